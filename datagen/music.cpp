@@ -1,0 +1,5 @@
+// music.cpp -- generates the music modules.
+#include "output.h"
+#include "sections.h"
+
+void gen_music() {}

@@ -1,0 +1,5 @@
+// sounds.cpp -- generates the sound effects.
+#include "output.h"
+#include "sections.h"
+
+void gen_sounds() {}

@@ -1,0 +1,30 @@
+// backgrounds.h -- the scrolling galaxy and the falling stars behind the menu
+// and the rounds.
+#pragma once
+
+#include "common.h"
+
+enum { BKGRND_IMAGES = 6, BKGRND_STARS = 112 };
+
+struct bkgrnd_star {
+    int x;
+    float y;
+    int depth; // 1 near .. 3 far
+};
+
+extern GLuint bkgrnd_gfx[BKGRND_IMAGES];
+extern GLuint bkgrnd_star_gfx;
+extern int bkgrnd_curr_image, bkgrnd_prev_image, bkgrnd_next_image;
+extern float bkgrnd_galaxy_scroll_amt;
+extern bkgrnd_star bkgrnd_stars[BKGRND_STARS];
+
+void BKGRND_load();
+void BKGRND_unload();
+void BKGRND_set_next(int next);
+void BKGRND_tick();
+void BKGRND_tick_galaxy();
+void BKGRND_tick_stars();
+void BKGRND_reset_stars();
+void BKGRND_draw();
+void BKGRND_draw_galaxy();
+void BKGRND_draw_stars();

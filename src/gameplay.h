@@ -1,0 +1,34 @@
+// gameplay.h -- game state 2: rounds one after another, from the level load and
+// slide-in through play to the round end, the next level or the way back.
+#pragma once
+
+enum {
+    GAMEPLAY_PHASE_IDLE = 0,
+    GAMEPLAY_PHASE_SLIDE_IN = 1,
+    GAMEPLAY_PHASE_PLAYING = 2,
+    GAMEPLAY_PHASE_LOST = 3,
+    GAMEPLAY_PHASE_WON = 4,
+    GAMEPLAY_PHASE_SLIDE_OUT = 5,
+    GAMEPLAY_PHASE_NEXT_LEVEL = 6,
+    GAMEPLAY_PHASE_LEAVING = 7,
+};
+
+enum {
+    GAMEPLAY_LAST_LEVEL = 10,
+    GAMEPLAY_BOARD_TOP = 48,      // y of the board frame
+    GAMEPLAY_BOARD_OFFSCREEN = -512,
+};
+
+extern int gameplay_phase;
+extern int gameplay_puzzle_slide_val; // x of the board frame
+extern int gameplay_curr_level;       // 1 .. 10 (11 after the last level is won)
+extern int gameplay_prev_outcome;     // 1 won, -1 lost, 0 no round yet
+extern int gameplay_next_bgm;
+extern int gameplay_rounds_till_bgm_switch;
+extern int gameplay_left_clicked, gameplay_right_clicked; // held-tick counters
+
+void GAMEPLAY_init();
+void GAMEPLAY_load();
+void GAMEPLAY_unload();
+void GAMEPLAY_tick();
+void GAMEPLAY_draw();

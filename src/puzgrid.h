@@ -1,0 +1,103 @@
+// puzgrid.h -- the puzzle board: cells and gems, level maps, the deal, the
+// reticle and rotation, matching, removal and collapse, and its drawing.
+#pragma once
+
+#include "common.h"
+
+enum {
+    PUZGRID_W = 15,
+    PUZGRID_H = 15,
+    PUZGRID_CELLS = PUZGRID_W * PUZGRID_H,
+    PUZGRID_CELL_SIZE = 32,  // logical units
+    PUZGRID_FRAME_SIZE = 512,
+    PUZGRID_SLIDE_TICKS = 15,
+};
+
+// Cell codes (puzgrid_walls).
+enum {
+    PUZGRID_CELL_OPEN = 0,
+    PUZGRID_CELL_WALL = 1,
+    PUZGRID_CELL_START = 97,
+    PUZGRID_CELL_EXIT = 99,
+};
+
+// Gem codes (puzgrid_gems): colours 0 .. difficulty-1, and these.
+enum {
+    PUZGRID_GEM_PRINCESS = 127,
+    PUZGRID_GEM_EMPTY = -1,
+};
+
+// Animation codes: the side a gem slides in from.
+enum {
+    PUZGRID_ANIM_REST = 0,
+    PUZGRID_ANIM_FROM_BELOW = 1,
+    PUZGRID_ANIM_FROM_RIGHT = 2,
+    PUZGRID_ANIM_FROM_LEFT = 3,
+    PUZGRID_ANIM_FROM_ABOVE = 4,
+};
+
+// Directions of puzgrid_swap_gems.
+enum {
+    PUZGRID_DIR_UP = 1,
+    PUZGRID_DIR_LEFT = 2,
+    PUZGRID_DIR_RIGHT = 3,
+    PUZGRID_DIR_DOWN = 4,
+};
+
+// Per-cell arrays, index y * 15 + x.
+extern unsigned char puzgrid_walls[PUZGRID_CELLS];
+extern signed char puzgrid_gems[PUZGRID_CELLS];
+extern unsigned char puzgrid_remove[PUZGRID_CELLS];
+extern unsigned char puzgrid_animations[PUZGRID_CELLS];
+
+extern int puzgrid_difficulty;       // number of gem colours: 4, 5 or 6
+extern int puzgrid_animation_clock;  // -15 .. 0; negative while the board moves
+extern int PUZGRID_BORDER_HPOS, PUZGRID_BORDER_VPOS; // frame corner of the latest draw
+extern int PUZGRID_GEM_HPOS, PUZGRID_GEM_VPOS;       // corner of cell (0, 0)
+extern int puzgrid_reticle_x, puzgrid_reticle_y;     // lower-right cell of the block, 1 .. 14
+extern int puzgrid_cursor_is_inside;
+extern int puzgrid_max_monsters, puzgrid_turns_between_monsters;
+extern int puzgrid_combo_length;
+extern int puzgrid_num_colours_matched;
+extern int puzgrid_multi_directions_matched;
+extern int puzgrid_square_matched;
+extern int puzgrid_four_or_more_matched;
+extern int puzgrid_shine_anim_clock, puzgrid_shine_anim_colour;
+
+// Assets.
+extern SAMPLE *puzgrid_rotate_smp;
+extern SAMPLE *puzgrid_match1_smp, *puzgrid_match2_smp, *puzgrid_match3_smp, *puzgrid_match4_smp,
+    *puzgrid_match5_smp;
+extern GLuint puzgrid_wall_gfx, puzgrid_exit_gfx, puzgrid_exit_sign_gfx;
+extern GLuint puzgrid_border_gfx, puzgrid_borderbg_gfx, puzgrid_reticle_gfx;
+extern GLuint puzgrid_gem_gfx[6];
+extern GLuint puzgrid_shine_gfx[12];
+extern GLuint puzgrid_princess_idle_gfx[24];
+extern GLuint puzgrid_player_gfx;
+
+// Board model and level maps.
+void puzgrid_set_difficulty_level(int code);
+int puzgrid_get_difficulty_level(); // 0 easy, 1 medium, 2 hard
+void puzgrid_load_map(const char *path);
+void puzgrid_randomize_puzzle();
+int puzgrid_check_player_at_exit(); // -1 when the princess stands beside the exit
+
+// Reticle and rotation.
+void puzgrid_reset_reticle();
+void puzgrid_move_reticle(int x, int y);
+void puzgrid_rotate_reticled_gems(int clockwise);
+int puzgrid_swap_gems(int x, int y, int direction); // -1 done, 0 refused
+
+// Matching, removal and collapse.
+int puzgrid_check_for_matches();   // lines and squares found
+int puzgrid_remove_matched_gems(); // gems removed
+int puzgrid_collapse_gems();       // -1 while something falls
+
+// Assets, animation and drawing.
+void puzgrid_load_assets();
+void puzgrid_unload_assets();
+void puzgrid_animate();
+void puzgrid_shine_tick();
+void puzgrid_draw(int x, int y);
+void puzgrid_draw_reticle();
+void puzgrid_draw_exit_sign(int x, int y);

@@ -1,0 +1,25 @@
+// round_end_anim.h -- the win and loss banners that close a round, the clear
+// time, the prompts, and the click that ends the display.
+#pragma once
+
+#include "common.h"
+
+enum {
+    RNDEND_WIN = 1,
+    RNDEND_LOSS = 2,
+};
+
+extern int rndend_state;      // 0 idle, 1 sliding in, 2 arrived
+extern int rndend_type;       // 1 win, anything else a loss
+extern int rndend_tick_count; // 0 .. 41
+extern int RNDEND_done;       // -1 once the click has been taken
+extern int fade_anim_timer;
+extern GLuint rndend_win_gfx, rndend_loss_gfx;
+extern SAMPLE *rndend_win_chime, *rndend_loss_chime;
+
+void RNDEND_load_assets();
+void RNDEND_unload_assets();
+void RNDEND_start(int type);
+void RNDEND_reset();
+void RNDEND_tick();
+void RNDEND_paint();

@@ -1,0 +1,17 @@
+// unlocks.h -- the highest level unlocked at each difficulty, and its
+// three-byte save file in the home directory.
+#pragma once
+
+enum {
+    UNLOCKED_DIFFICULTIES = 3,
+    UNLOCKED_MIN_LEVEL = 1,
+    UNLOCKED_MAX_LEVEL = 11, // all ten levels won
+};
+
+#define UNLOCKED_FILE_NAME ".pinecrest_unlocked"
+
+// Indexed by difficulty code - 4.
+extern unsigned char unlockables[UNLOCKED_DIFFICULTIES];
+
+void UNLOCKED_load();
+void UNLOCKED_save();

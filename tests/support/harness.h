@@ -1,0 +1,43 @@
+// harness.h -- what the module tests share: the real platform opened once per
+// test program (an 800x600 window on the X display), scratch folders, captured
+// standard error and small file helpers.
+#pragma once
+
+// GoogleTest comes before the game headers: X11 (pulled in by AllegroGL)
+// defines macros such as None that clash with it.
+#include <gtest/gtest.h>
+
+#include "common.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// Opens Allegro, the OpenGL window, sound and timers once (idempotent). The
+// working directory is then the build folder, which holds the data tree.
+void harness_start();
+// The build folder with the generated data tree.
+const std::string &harness_data_dir();
+
+// Runs fn with standard error sent to a file, and returns what it wrote.
+std::string capture_stderr(const std::function<void()> &fn);
+
+// Writes bytes to a file (creating or replacing it); false on failure.
+bool write_file(const std::string &path, const std::vector<unsigned char> &bytes);
+bool write_file(const std::string &path, const std::string &text);
+std::vector<unsigned char> read_file(const std::string &path);
+
+// A fresh empty folder that becomes the working directory while the object
+// lives; the previous working directory comes back afterwards.
+class ScratchDir {
+public:
+    ScratchDir();
+    ~ScratchDir();
+    ScratchDir(const ScratchDir &) = delete;
+    ScratchDir &operator=(const ScratchDir &) = delete;
+    const std::string &path() const { return path_; }
+
+private:
+    std::string path_;
+    std::string previous_;
+};

@@ -1,0 +1,19 @@
+// pixels.h -- reading back what a test drew: pixels of the back buffer in
+// logical-screen coordinates (800x600 window, y downward), and screenshots.
+#pragma once
+
+#include <string>
+
+struct Rgb {
+    int r, g, b;
+};
+
+// Clears the frame and selects the logical screen, as the main loop does
+// before a state's draw.
+void begin_frame();
+// The colour at logical (x, y) of the frame drawn so far (not yet flipped).
+Rgb pixel_at(int x, int y);
+// True when every channel is within tolerance of the expected colour.
+bool near_colour(Rgb actual, Rgb expected, int tolerance = 8);
+// Writes the frame drawn so far as a PNG-convertible PPM (for looking at it).
+bool save_frame_ppm(const std::string &path);
