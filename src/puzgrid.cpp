@@ -1,50 +1,789 @@
 // puzgrid.cpp -- the puzzle board: cells and gems, level maps, the deal, the
 // reticle and rotation, matching, removal and collapse, and its drawing.
-// (Placeholder until this module is built: state and no-op operations.)
 #include "puzgrid.h"
+
+#include "announcements.h"
+#include "gameclock.h"
+#include "particles.h"
+#include "round_start_anim.h"
+
+#include <GL/gl.h>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+// ==== board state ============================================================
 
 unsigned char puzgrid_walls[PUZGRID_CELLS];
 signed char puzgrid_gems[PUZGRID_CELLS];
 unsigned char puzgrid_remove[PUZGRID_CELLS];
 unsigned char puzgrid_animations[PUZGRID_CELLS];
-int puzgrid_difficulty;
-int puzgrid_animation_clock;
-int PUZGRID_BORDER_HPOS, PUZGRID_BORDER_VPOS;
-int PUZGRID_GEM_HPOS, PUZGRID_GEM_VPOS;
-int puzgrid_reticle_x, puzgrid_reticle_y;
-int puzgrid_cursor_is_inside;
-int puzgrid_max_monsters, puzgrid_turns_between_monsters;
-int puzgrid_combo_length;
-int puzgrid_num_colours_matched;
-int puzgrid_multi_directions_matched;
-int puzgrid_square_matched;
-int puzgrid_four_or_more_matched;
-int puzgrid_shine_anim_clock, puzgrid_shine_anim_colour;
+int puzgrid_difficulty = PUZGRID_DIFFICULTY_EASY;
+int puzgrid_animation_clock = 0;
+int PUZGRID_BORDER_HPOS = 0, PUZGRID_BORDER_VPOS = 0;
+int PUZGRID_GEM_HPOS = 0, PUZGRID_GEM_VPOS = 0;
+int puzgrid_reticle_x = 0, puzgrid_reticle_y = 0;
+int puzgrid_cursor_is_inside = 0;
+int puzgrid_max_monsters = 0, puzgrid_turns_between_monsters = 0;
+int puzgrid_combo_length = 0;
+int puzgrid_num_colours_matched = 0;
+int puzgrid_multi_directions_matched = 0;
+int puzgrid_square_matched = 0;
+int puzgrid_four_or_more_matched = 0;
+int puzgrid_shine_anim_clock = PUZGRID_SHINE_FIRST_WAIT, puzgrid_shine_anim_colour = 1;
 SAMPLE *puzgrid_rotate_smp;
 SAMPLE *puzgrid_match1_smp, *puzgrid_match2_smp, *puzgrid_match3_smp, *puzgrid_match4_smp, *puzgrid_match5_smp;
 GLuint puzgrid_wall_gfx, puzgrid_exit_gfx, puzgrid_exit_sign_gfx;
 GLuint puzgrid_border_gfx, puzgrid_borderbg_gfx, puzgrid_reticle_gfx;
-GLuint puzgrid_gem_gfx[6];
-GLuint puzgrid_shine_gfx[12];
-GLuint puzgrid_princess_idle_gfx[24];
+GLuint puzgrid_gem_gfx[PUZGRID_GEM_IMAGES];
+GLuint puzgrid_shine_gfx[PUZGRID_SHINE_FRAMES];
+GLuint puzgrid_princess_idle_gfx[PUZGRID_IDLE_FRAMES];
 GLuint puzgrid_player_gfx;
 
-void puzgrid_set_difficulty_level(int) {}
-int puzgrid_get_difficulty_level() { return 0; }
-void puzgrid_load_map(const char *) {}
-void puzgrid_randomize_puzzle() {}
-int puzgrid_check_player_at_exit() { return 0; }
-void puzgrid_reset_reticle() {}
-void puzgrid_move_reticle(int, int) {}
-void puzgrid_rotate_reticled_gems(int) {}
-int puzgrid_swap_gems(int, int, int) { return 0; }
-int puzgrid_check_for_matches() { return 0; }
-int puzgrid_remove_matched_gems() { return 0; }
-int puzgrid_collapse_gems() { return 0; }
-void puzgrid_load_assets() {}
-void puzgrid_unload_assets() {}
-void puzgrid_animate() {}
-void puzgrid_shine_tick() {}
-void puzgrid_draw(int, int) {}
-void puzgrid_draw_reticle() {}
-void puzgrid_draw_exit_sign(int, int) {}
+// ==== module-private state ===================================================
+
+namespace {
+
+const int kDefaultExitX = 1, kDefaultExitY = 1;   // the board of a missing map
+const int kDefaultStartX = 5, kDefaultStartY = 5;
+const int kMapRows = PUZGRID_H + 2;               // cell rows, then the two monster rows
+const int kMonsterCountRow = PUZGRID_H;
+const int kMonsterIntervalRow = PUZGRID_H + 1;
+// A level map larger than this is not a level map.
+const int kMapMaxSide = 4096;
+const int kPcxHeaderSize = 128;
+const int kPcxManufacturer = 10;
+const int kPcxBitsPerPlane = 8;
+const int kPcxRunFlag = 0xC0;  // a byte with both top bits set counts a run
+const int kPcxRunCount = 0x3F;
+
+const int kPrincessCharge = -3;                   // tenths of a second, on top of the click
+const int kShineRandomWait = 100;                 // the shine returns after 100 + rand % 100 steps
+const double kParticleBurstSpeed = 0.26666666666666666; // removal: 4/15 units a tick per step
+const double kParticleDropSpeed = 0.08888888888888888;  // refill: 4/45
+const int kParticleSpread = 27;                   // velocity steps -13 .. 13
+const int kParticleSpreadMid = 13;
+const int kParticleLifeBase = 223;
+const int kParticleLifeSpread = 32;
+const double kBlockerRefillLife = 0.8;            // refills under blockers burn shorter
+const int kRemovalHearts = 5, kRemovalSparks = 3, kRefillSparks = 4;
+
+const float kWallShadeDark = 0.133f;
+const float kWallShadeLit = 1.0f;
+const int kPrincessRise = 28;                     // she reaches this far above her cell
+const int kPlayerFramesPerImage = 4;
+const int kPlayerCycle = PUZGRID_IDLE_FRAMES * kPlayerFramesPerImage;
+const int kReticleSize = 67;
+const float kReticleMargin = 1.5f;
+const int kExitSignW = 128, kExitSignH = 64;
+const int kExitSignLeft = -48, kExitSignAbove = -62;
+
+int hold_timer = 0;        // shine countdown moves on odd counts
+int player_anim_clock = 0; // drawn frames within the idle cycle
+int reticle_hue = 0;
+int exit_hue = 0;
+int more_randomness = 0;   // spreads the top-row refill away from its left neighbour
+
+inline int cell(int x, int y) { return y * PUZGRID_W + x; }
+
+inline bool blocks(int code) { return code == PUZGRID_CELL_WALL || code == PUZGRID_CELL_EXIT; }
+
+inline bool cell_blocks(int x, int y) { return blocks(puzgrid_walls[cell(x, y)]); }
+
+inline int bump(int v) { return (v + 1) % puzgrid_difficulty; }
+
+inline int draw_colour() { return std::rand() % puzgrid_difficulty; }
+
+inline double spread_step() { return double(std::rand() % kParticleSpread - kParticleSpreadMid); }
+
+inline int fresh_life() { return kParticleLifeBase + std::rand() % kParticleLifeSpread; }
+
+// A burst at a point: life first, then the y and the x velocity, per particle.
+void burst(float x, float y, int kind, int count, double speed, double life_factor, int image) {
+    for (int i = 0; i < count; ++i) {
+        const int life = int(double(fresh_life()) * life_factor);
+        const float yv = float(spread_step() * speed);
+        const float xv = float(spread_step() * speed);
+        PARTICLE_spawn(x, y, xv, yv, kind, life, image);
+    }
+}
+
+float cell_left(int x) { return float(PUZGRID_GEM_HPOS + PUZGRID_CELL_SIZE * x); }
+float cell_top(int y) { return float(PUZGRID_GEM_VPOS + PUZGRID_CELL_SIZE * y); }
+
+// ---- reading a level map -------------------------------------------------
+
+unsigned read_le16(const unsigned char *p) { return unsigned(p[0]) | (unsigned(p[1]) << 8); }
+
+// Allegro's PCX reader trusts the header: a negative or huge size, or data
+// that ends early, can crash it or keep it busy for minutes. A PCX is handed
+// over only when its header is sane and its pixel data is complete.
+bool pcx_is_sound(const char *path) {
+    FILE *f = std::fopen(path, "rb");
+    if (!f)
+        return false;
+    unsigned char header[kPcxHeaderSize];
+    bool ok = std::fread(header, 1, sizeof header, f) == sizeof header;
+    const unsigned xmin = read_le16(header + 4), ymin = read_le16(header + 6);
+    const unsigned xmax = read_le16(header + 8), ymax = read_le16(header + 10);
+    const int planes = header[65];
+    const unsigned bytes_per_line = read_le16(header + 66);
+    ok = ok && header[0] == kPcxManufacturer && header[3] == kPcxBitsPerPlane && (planes == 1 || planes == 3);
+    ok = ok && xmin <= xmax && ymin <= ymax;
+    const unsigned width = xmax - xmin + 1, height = ymax - ymin + 1;
+    ok = ok && width <= unsigned(kMapMaxSide) && height <= unsigned(kMapMaxSide);
+    ok = ok && bytes_per_line >= width && bytes_per_line <= unsigned(2 * kMapMaxSide);
+    // Walk the run-length data: every line must be there in full.
+    const unsigned long needed = (unsigned long)bytes_per_line * unsigned(planes) * height;
+    unsigned long got = 0;
+    while (ok && got < needed) {
+        const int ch = std::fgetc(f);
+        if (ch == EOF) {
+            ok = false;
+            break;
+        }
+        if ((ch & kPcxRunFlag) == kPcxRunFlag) {
+            if (std::fgetc(f) == EOF) {
+                ok = false;
+                break;
+            }
+            got += unsigned(ch & kPcxRunCount);
+        } else {
+            got += 1;
+        }
+    }
+    std::fclose(f);
+    return ok;
+}
+
+bool has_pcx_extension(const char *path) {
+    const char *dot = std::strrchr(path, '.');
+    return dot && (ustricmp(dot, ".pcx") == 0);
+}
+
+// The pixel's colour as 0xRRGGBB, or -1 where the image has no pixel.
+int map_colour(BITMAP *bmp, int x, int y) {
+    if (x >= bmp->w || y >= bmp->h)
+        return -1;
+    const int depth = bitmap_color_depth(bmp);
+    const int c = getpixel(bmp, x, y);
+    return (getr_depth(depth, c) << 16) | (getg_depth(depth, c) << 8) | getb_depth(depth, c);
+}
+
+int cell_code_for(int colour) {
+    switch (colour) {
+    case PUZGRID_MAP_WALL: return PUZGRID_CELL_WALL;
+    case PUZGRID_MAP_START: return PUZGRID_CELL_START;
+    case PUZGRID_MAP_EXIT: return PUZGRID_CELL_EXIT;
+    default: return PUZGRID_CELL_OPEN;
+    }
+}
+
+void default_board() {
+    std::memset(puzgrid_walls, PUZGRID_CELL_OPEN, sizeof puzgrid_walls);
+    puzgrid_walls[cell(kDefaultExitX, kDefaultExitY)] = PUZGRID_CELL_EXIT;
+    puzgrid_walls[cell(kDefaultStartX, kDefaultStartY)] = PUZGRID_CELL_START;
+    puzgrid_max_monsters = 0;
+    puzgrid_turns_between_monsters = 0;
+}
+
+// Loads an image with its pixels at 24 bits, whatever the file holds.
+BITMAP *load_map_image(const char *path) {
+    const int old_depth = get_color_depth();
+    const int old_conversion = get_color_conversion();
+    set_color_depth(24);
+    set_color_conversion(COLORCONV_TOTAL);
+    PALETTE pal;
+    BITMAP *bmp = load_bitmap(path, pal);
+    set_color_conversion(old_conversion);
+    set_color_depth(old_depth);
+    return bmp;
+}
+
+// ---- drawing helpers -------------------------------------------------------
+
+// Draw offset of a sliding gem with animation code code, at slide clock t.
+void slide_offset(int code, int t, int *dx, int *dy) {
+    *dx = 0;
+    *dy = 0;
+    switch (code) {
+    case PUZGRID_ANIM_FROM_BELOW: *dy = -2 * t; break;
+    case PUZGRID_ANIM_FROM_RIGHT: *dx = -2 * t; break;
+    case PUZGRID_ANIM_FROM_LEFT: *dx = 2 * t; break;
+    case PUZGRID_ANIM_FROM_ABOVE: *dy = 2 * t; break;
+    default: break;
+    }
+}
+
+bool is_wall(int x, int y) {
+    if (x < 0 || y < 0 || x >= PUZGRID_W || y >= PUZGRID_H)
+        return false;
+    return puzgrid_walls[cell(x, y)] == PUZGRID_CELL_WALL;
+}
+
+void set_hsv_colour(float hue, float saturation, float value, int alpha) {
+    int r = 0, g = 0, b = 0;
+    hsv_to_rgb(hue, saturation, value, &r, &g, &b);
+    glColor4ub(GLubyte(r), GLubyte(g), GLubyte(b), GLubyte(alpha));
+}
+
+} // namespace
+
+// ==== board model and level maps ============================================
+
+void puzgrid_set_difficulty_level(int code) {
+    if (code < PUZGRID_DIFFICULTY_EASY || code > PUZGRID_DIFFICULTY_HARD) {
+        COMMON_REPORT(0, "Invalid difficulty level; setting to sensible default.");
+        code = PUZGRID_DIFFICULTY_MEDIUM;
+    }
+    puzgrid_difficulty = code;
+}
+
+int puzgrid_get_difficulty_level() { return puzgrid_difficulty - PUZGRID_DIFFICULTY_EASY; }
+
+void puzgrid_load_map(const char *path) {
+    if (!exists(path)) {
+        default_board();
+        return;
+    }
+    BITMAP *bmp = nullptr;
+    if (!has_pcx_extension(path) || pcx_is_sound(path))
+        bmp = load_map_image(path);
+    if (!bmp) {
+        COMMON_REPORT(-1, "unreadable level map, playing the plain board: %s", path);
+        default_board();
+        return;
+    }
+    for (int y = 0; y < PUZGRID_H; ++y)
+        for (int x = 0; x < PUZGRID_W; ++x)
+            puzgrid_walls[cell(x, y)] = (unsigned char)cell_code_for(map_colour(bmp, x, y));
+    static_assert(kMapRows == kMonsterIntervalRow + 1, "two monster rows follow the cells");
+    for (int x = 0; x < PUZGRID_W; ++x) {
+        if (map_colour(bmp, x, kMonsterCountRow) != PUZGRID_MAP_WHITE)
+            puzgrid_max_monsters = 0;
+        if (map_colour(bmp, x, kMonsterIntervalRow) != PUZGRID_MAP_WHITE)
+            puzgrid_turns_between_monsters = 0;
+    }
+    destroy_bitmap(bmp);
+}
+
+void puzgrid_randomize_puzzle() {
+    // Rows 0 and 1 together, column by column. Row 1 is kept apart from its
+    // own left neighbour, like every row below it.
+    for (int x = 0; x < PUZGRID_W; ++x) {
+        int top = draw_colour();
+        int second = draw_colour();
+        if (x > 0) {
+            if (top == puzgrid_gems[cell(x - 1, 0)])
+                top = bump(puzgrid_gems[cell(x - 1, 0)]);
+            if (second == puzgrid_gems[cell(x - 1, 1)])
+                second = bump(second);
+        }
+        puzgrid_gems[cell(x, 0)] = (signed char)top;
+        puzgrid_gems[cell(x, 1)] = (signed char)second;
+    }
+    for (int y = 2; y < PUZGRID_H; ++y) {
+        for (int x = 0; x < PUZGRID_W; ++x) {
+            int v = draw_colour();
+            if (v == puzgrid_gems[cell(x, y - 2)] && v == puzgrid_gems[cell(x, y - 1)])
+                v = bump(v);
+            if (x > 0 && v == puzgrid_gems[cell(x - 1, y)])
+                v = bump(v);
+            puzgrid_gems[cell(x, y)] = (signed char)v;
+        }
+    }
+    for (int i = 0; i < PUZGRID_CELLS; ++i)
+        if (puzgrid_walls[i] == PUZGRID_CELL_START)
+            puzgrid_gems[i] = PUZGRID_GEM_PRINCESS;
+}
+
+int puzgrid_check_player_at_exit() {
+    int exit_at = -1, princess_at = -1;
+    for (int i = 0; i < PUZGRID_CELLS; ++i) {
+        if (puzgrid_walls[i] == PUZGRID_CELL_EXIT)
+            exit_at = i;
+        if (puzgrid_gems[i] == PUZGRID_GEM_PRINCESS)
+            princess_at = i;
+    }
+    if (exit_at < 0 || princess_at < 0)
+        return 0;
+    const int ex = exit_at % PUZGRID_W, ey = exit_at / PUZGRID_W;
+    const int px = princess_at % PUZGRID_W, py = princess_at / PUZGRID_W;
+    const bool beside = (ex == px && std::abs(ey - py) == 1) || (ey == py && std::abs(ex - px) == 1);
+    return beside ? -1 : 0;
+}
+
+// ==== reticle and rotation ===================================================
+
+void puzgrid_reset_reticle() {
+    puzgrid_reticle_x = PUZGRID_RETICLE_HOME;
+    puzgrid_reticle_y = PUZGRID_RETICLE_HOME;
+}
+
+void puzgrid_move_reticle(int x, int y) {
+    puzgrid_cursor_is_inside = -1;
+    const int cx = (x - PUZGRID_GEM_HPOS) / PUZGRID_CELL_SIZE;
+    const int cy = (y - PUZGRID_GEM_VPOS) / PUZGRID_CELL_SIZE;
+    const bool x_in = cx >= PUZGRID_RETICLE_MIN && cx <= PUZGRID_RETICLE_MAX;
+    const bool y_in = cy >= PUZGRID_RETICLE_MIN && cy <= PUZGRID_RETICLE_MAX;
+    if (x_in && y_in) {
+        puzgrid_reticle_x = cx;
+        puzgrid_reticle_y = cy;
+        return;
+    }
+    puzgrid_cursor_is_inside = 0;
+    if (cx < PUZGRID_RETICLE_MIN)
+        puzgrid_reticle_x = PUZGRID_RETICLE_MIN;
+    else if (cx > PUZGRID_RETICLE_MAX)
+        puzgrid_reticle_x = PUZGRID_RETICLE_MAX;
+    if (cy < PUZGRID_RETICLE_MIN)
+        puzgrid_reticle_y = PUZGRID_RETICLE_MIN;
+    else if (cy > PUZGRID_RETICLE_MAX)
+        puzgrid_reticle_y = PUZGRID_RETICLE_MAX;
+}
+
+int puzgrid_reticle_is_live() {
+    const int rx = puzgrid_reticle_x, ry = puzgrid_reticle_y;
+    if (!puzgrid_cursor_is_inside || rx < PUZGRID_RETICLE_MIN || rx > PUZGRID_RETICLE_MAX ||
+        ry < PUZGRID_RETICLE_MIN || ry > PUZGRID_RETICLE_MAX)
+        return 0;
+    if (cell_blocks(rx - 1, ry - 1) || cell_blocks(rx, ry - 1) || cell_blocks(rx - 1, ry) || cell_blocks(rx, ry))
+        return 0;
+    return -1;
+}
+
+void puzgrid_rotate_reticled_gems(int clockwise) {
+    if (puzgrid_animation_clock < 0 || !puzgrid_reticle_is_live())
+        return;
+    const int tl = cell(puzgrid_reticle_x - 1, puzgrid_reticle_y - 1);
+    const int tr = cell(puzgrid_reticle_x, puzgrid_reticle_y - 1);
+    const int bl = cell(puzgrid_reticle_x - 1, puzgrid_reticle_y);
+    const int br = cell(puzgrid_reticle_x, puzgrid_reticle_y);
+
+    puzgrid_combo_length = 0;
+    puzgrid_animation_clock = -PUZGRID_SLIDE_TICKS;
+
+    const signed char g_tl = puzgrid_gems[tl], g_tr = puzgrid_gems[tr];
+    const signed char g_bl = puzgrid_gems[bl], g_br = puzgrid_gems[br];
+    const bool princess = g_tl == PUZGRID_GEM_PRINCESS || g_tr == PUZGRID_GEM_PRINCESS ||
+                          g_bl == PUZGRID_GEM_PRINCESS || g_br == PUZGRID_GEM_PRINCESS;
+    if (princess) {
+        ANCMT_spawn_time_lost(-1);
+        GMCLK_add(kPrincessCharge);
+    } else {
+        ANCMT_spawn_time_lost(0);
+    }
+
+    if (!clockwise) {
+        puzgrid_gems[tl] = g_tr;
+        puzgrid_animations[tl] = PUZGRID_ANIM_FROM_RIGHT;
+        puzgrid_gems[tr] = g_br;
+        puzgrid_animations[tr] = PUZGRID_ANIM_FROM_BELOW;
+        puzgrid_gems[br] = g_bl;
+        puzgrid_animations[br] = PUZGRID_ANIM_FROM_LEFT;
+        puzgrid_gems[bl] = g_tl;
+        puzgrid_animations[bl] = PUZGRID_ANIM_FROM_ABOVE;
+    } else {
+        puzgrid_gems[tl] = g_bl;
+        puzgrid_animations[tl] = PUZGRID_ANIM_FROM_BELOW;
+        puzgrid_gems[tr] = g_tl;
+        puzgrid_animations[tr] = PUZGRID_ANIM_FROM_LEFT;
+        puzgrid_gems[br] = g_tr;
+        puzgrid_animations[br] = PUZGRID_ANIM_FROM_ABOVE;
+        puzgrid_gems[bl] = g_br;
+        puzgrid_animations[bl] = PUZGRID_ANIM_FROM_RIGHT;
+    }
+    COMMON_play_sample(puzgrid_rotate_smp);
+}
+
+int puzgrid_swap_gems(int x, int y, int direction) {
+    if (puzgrid_animation_clock < 0)
+        return 0;
+    int nx = x, ny = y, own_code = 0, other_code = 0;
+    switch (direction) {
+    case PUZGRID_DIR_UP:
+        if (y < 1)
+            return 0;
+        ny = y - 1;
+        own_code = PUZGRID_ANIM_FROM_BELOW;
+        other_code = PUZGRID_ANIM_FROM_ABOVE;
+        break;
+    case PUZGRID_DIR_LEFT:
+        if (x < 1)
+            return 0;
+        nx = x - 1;
+        own_code = PUZGRID_ANIM_FROM_RIGHT;
+        other_code = PUZGRID_ANIM_FROM_LEFT;
+        break;
+    case PUZGRID_DIR_RIGHT:
+        if (x > PUZGRID_W - 2)
+            return 0;
+        nx = x + 1;
+        own_code = PUZGRID_ANIM_FROM_LEFT;
+        other_code = PUZGRID_ANIM_FROM_RIGHT;
+        break;
+    case PUZGRID_DIR_DOWN:
+        if (y > PUZGRID_H - 2)
+            return 0;
+        ny = y + 1;
+        own_code = PUZGRID_ANIM_FROM_ABOVE;
+        other_code = PUZGRID_ANIM_FROM_BELOW;
+        break;
+    default:
+        return 0; // no such direction: nothing was swapped
+    }
+    if (x < 0 || y < 0 || x >= PUZGRID_W || y >= PUZGRID_H)
+        return 0;
+    const int here = cell(x, y), there = cell(nx, ny);
+    if (puzgrid_walls[there] != PUZGRID_CELL_OPEN)
+        return 0;
+    const signed char g = puzgrid_gems[here];
+    puzgrid_gems[here] = puzgrid_gems[there];
+    puzgrid_gems[there] = g;
+    puzgrid_animations[here] = (unsigned char)own_code;
+    puzgrid_animations[there] = (unsigned char)other_code;
+    return -1;
+}
+
+// ==== matching, removal and collapse ==========================================
+
+int puzgrid_check_for_matches() {
+    if (puzgrid_animation_clock < 0)
+        return 0;
+    int count = 0, run = 0, tally = 0, previous = 0;
+    bool square = false, across = false, down = false;
+    int both_directions = 0;
+
+    // A line found while the tally stands at exactly one lengthens the run.
+    auto note_line = [&](int c, int compared_with) {
+        ++count;
+        if (c != compared_with)
+            ++tally;
+        if (tally == 1)
+            run = run <= 2 ? 3 : run + 1;
+    };
+
+    for (int y = 0; y < PUZGRID_H; ++y) {
+        for (int x = 0; x < PUZGRID_W; ++x) {
+            if (cell_blocks(x, y))
+                continue;
+            const int c = puzgrid_gems[cell(x, y)];
+            int pending = previous;
+            // The princess travels with the gems but never forms a match.
+            if (c != PUZGRID_GEM_PRINCESS) {
+                if (y <= PUZGRID_H - 3 && !cell_blocks(x, y + 1) && !cell_blocks(x, y + 2) &&
+                    puzgrid_gems[cell(x, y + 1)] == c && puzgrid_gems[cell(x, y + 2)] == c) {
+                    note_line(c, previous);
+                    puzgrid_remove[cell(x, y)] = puzgrid_remove[cell(x, y + 1)] = puzgrid_remove[cell(x, y + 2)] = 1;
+                    down = true;
+                    pending = c;
+                }
+                if (x <= PUZGRID_W - 3 && !cell_blocks(x + 1, y) && !cell_blocks(x + 2, y) &&
+                    puzgrid_gems[cell(x + 1, y)] == c && puzgrid_gems[cell(x + 2, y)] == c) {
+                    note_line(c, pending);
+                    puzgrid_remove[cell(x, y)] = puzgrid_remove[cell(x + 1, y)] = puzgrid_remove[cell(x + 2, y)] = 1;
+                    across = true;
+                    pending = c;
+                }
+                if (x <= PUZGRID_W - 2 && y <= PUZGRID_H - 2 && !cell_blocks(x + 1, y) && !cell_blocks(x, y + 1) &&
+                    !cell_blocks(x + 1, y + 1) && puzgrid_gems[cell(x + 1, y)] == c &&
+                    puzgrid_gems[cell(x, y + 1)] == c && puzgrid_gems[cell(x + 1, y + 1)] == c) {
+                    ++count;
+                    puzgrid_remove[cell(x, y)] = puzgrid_remove[cell(x + 1, y)] = 1;
+                    puzgrid_remove[cell(x, y + 1)] = puzgrid_remove[cell(x + 1, y + 1)] = 1;
+                    square = true;
+                }
+            }
+            if (across && down)
+                both_directions = -1;
+            previous = pending;
+        }
+    }
+    if (count != 0)
+        ++puzgrid_combo_length;
+    puzgrid_num_colours_matched = tally;
+    puzgrid_multi_directions_matched = both_directions;
+    puzgrid_square_matched = square ? -1 : 0;
+    puzgrid_four_or_more_matched = (run > 3 && both_directions == 0) ? 1 : 0;
+    return count;
+}
+
+int puzgrid_remove_matched_gems() {
+    if (puzgrid_animation_clock < 0)
+        return 0;
+    int removed = 0;
+    for (int y = 0; y < PUZGRID_H; ++y) {
+        for (int x = 0; x < PUZGRID_W; ++x) {
+            const int i = cell(x, y);
+            if (puzgrid_remove[i] != 1)
+                continue;
+            puzgrid_remove[i] = 0;
+            const int c = puzgrid_gems[i];
+            puzgrid_gems[i] = PUZGRID_GEM_EMPTY;
+            burst(cell_left(x), cell_top(y), PARTICLE_HEART, kRemovalHearts, kParticleBurstSpeed, 1.0, c);
+            burst(cell_left(x), cell_top(y), PARTICLE_SPARK, kRemovalSparks, kParticleBurstSpeed, 1.0, c);
+            ++removed;
+        }
+    }
+    if (removed > 0) {
+        SAMPLE *const chimes[] = {puzgrid_match1_smp, puzgrid_match2_smp, puzgrid_match3_smp, puzgrid_match4_smp,
+                                  puzgrid_match5_smp};
+        const int chime_count = int(sizeof chimes / sizeof chimes[0]);
+        if (puzgrid_combo_length > 0)
+            COMMON_play_sample(chimes[puzgrid_combo_length < chime_count ? puzgrid_combo_length - 1 : chime_count - 1]);
+    }
+    return removed;
+}
+
+int puzgrid_collapse_gems() {
+    if (puzgrid_animation_clock < 0)
+        return -1;
+    bool fell = false;
+    for (int y = PUZGRID_H - 2; y >= 0; --y) {
+        for (int x = 0; x < PUZGRID_W; ++x) {
+            const int i = cell(x, y), below = cell(x, y + 1);
+            if (blocks(puzgrid_walls[i]))
+                continue;
+            if (puzgrid_gems[below] == PUZGRID_GEM_EMPTY && !blocks(puzgrid_walls[below])) {
+                puzgrid_gems[below] = puzgrid_gems[i];
+                puzgrid_gems[i] = PUZGRID_GEM_EMPTY;
+                puzgrid_animations[i] = PUZGRID_ANIM_FROM_ABOVE;
+                fell = true;
+            }
+            if (puzgrid_walls[i] == PUZGRID_CELL_OPEN && puzgrid_gems[i] == PUZGRID_GEM_EMPTY)
+                puzgrid_animations[i] = PUZGRID_ANIM_FROM_ABOVE;
+        }
+    }
+    for (int x = 0; x < PUZGRID_W; ++x) {
+        if (puzgrid_gems[cell(x, 0)] != PUZGRID_GEM_EMPTY)
+            continue;
+        int c = draw_colour();
+        if (x > 0 && c == puzgrid_gems[cell(x - 1, 0)]) {
+            const int r = more_randomness++;
+            c = (r / 3 + c + 1) % puzgrid_difficulty;
+        }
+        puzgrid_gems[cell(x, 0)] = (signed char)c;
+        burst(cell_left(x), float(PUZGRID_GEM_VPOS - PUZGRID_CELL_SIZE), PARTICLE_SPARK, kRefillSparks,
+              kParticleDropSpeed, 1.0, c);
+    }
+    for (int y = 1; y < PUZGRID_H; ++y) {
+        for (int x = 0; x < PUZGRID_W; ++x) {
+            if (puzgrid_gems[cell(x, y)] != PUZGRID_GEM_EMPTY || puzgrid_walls[cell(x, y - 1)] == PUZGRID_CELL_OPEN)
+                continue;
+            const int c = draw_colour();
+            puzgrid_gems[cell(x, y)] = (signed char)c;
+            burst(cell_left(x), cell_top(y), PARTICLE_SPARK, kRefillSparks, kParticleDropSpeed, kBlockerRefillLife,
+                  c);
+        }
+    }
+    if (fell)
+        puzgrid_animation_clock = -PUZGRID_SLIDE_TICKS;
+    return fell ? -1 : 0;
+}
+
+// ==== assets, animation and drawing ===========================================
+
+void puzgrid_load_assets() {
+    puzgrid_rotate_smp = COMMON_LOAD_SAMPLE("./snd/rotate.wav");
+    puzgrid_match1_smp = COMMON_LOAD_SAMPLE("./snd/match1.wav");
+    puzgrid_match2_smp = COMMON_LOAD_SAMPLE("./snd/match2.wav");
+    puzgrid_match3_smp = COMMON_LOAD_SAMPLE("./snd/match3.wav");
+    puzgrid_match4_smp = COMMON_LOAD_SAMPLE("./snd/match4.wav");
+    puzgrid_match5_smp = COMMON_LOAD_SAMPLE("./snd/match5.wav");
+
+    puzgrid_wall_gfx = COMMON_load_texture("./gfx/puzzle/wall.tga");
+    puzgrid_exit_gfx = COMMON_load_texture("./gfx/puzzle/exit-door.tga");
+    puzgrid_exit_sign_gfx = COMMON_load_texture("./gfx/puzzle/exit-sign.tga");
+    puzgrid_border_gfx = COMMON_load_texture("./gfx/puzzle/puzzle-border.tga");
+    puzgrid_borderbg_gfx = COMMON_load_texture("./gfx/puzzle/puzzle-back.tga");
+    puzgrid_reticle_gfx = COMMON_load_texture("./gfx/puzzle/reticle/reticle.tga");
+
+    // Gems, shine and the princess are drawn edge to edge: no wrapped seams.
+    char path[1024];
+    auto load_clamped = [&path]() {
+        const GLuint tex = COMMON_load_texture(path);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
+        return tex;
+    };
+    for (int i = 0; i < PUZGRID_GEM_IMAGES; ++i) {
+        std::snprintf(path, sizeof path, "./gfx/puzzle/%02d.tga", i + 1);
+        puzgrid_gem_gfx[i] = load_clamped();
+    }
+    for (int i = 0; i < PUZGRID_SHINE_FRAMES; ++i) {
+        std::snprintf(path, sizeof path, "./gfx/puzzle/shine/shine%02d.tga", i + 1);
+        puzgrid_shine_gfx[i] = load_clamped();
+    }
+    for (int i = 0; i < PUZGRID_IDLE_FRAMES; ++i) {
+        std::snprintf(path, sizeof path, "./gfx/hero/idle%02d.tga", i + 1);
+        puzgrid_princess_idle_gfx[i] = load_clamped();
+    }
+    puzgrid_player_gfx = puzgrid_princess_idle_gfx[0];
+}
+
+void puzgrid_unload_assets() {
+    glDeleteTextures(PUZGRID_GEM_IMAGES, puzgrid_gem_gfx);
+    glDeleteTextures(PUZGRID_SHINE_FRAMES, puzgrid_shine_gfx);
+    glDeleteTextures(PUZGRID_IDLE_FRAMES, puzgrid_princess_idle_gfx);
+    SAMPLE **const samples[] = {&puzgrid_rotate_smp, &puzgrid_match1_smp, &puzgrid_match2_smp,
+                                &puzgrid_match3_smp, &puzgrid_match4_smp, &puzgrid_match5_smp};
+    for (SAMPLE **s : samples) {
+        if (*s)
+            destroy_sample(*s);
+        *s = nullptr;
+    }
+    GLuint *const singles[] = {&puzgrid_wall_gfx, &puzgrid_exit_gfx, &puzgrid_exit_sign_gfx,
+                               &puzgrid_border_gfx, &puzgrid_borderbg_gfx, &puzgrid_reticle_gfx};
+    for (GLuint *t : singles) {
+        glDeleteTextures(1, t);
+        *t = 0;
+    }
+    std::memset(puzgrid_gem_gfx, 0, sizeof puzgrid_gem_gfx);
+    std::memset(puzgrid_shine_gfx, 0, sizeof puzgrid_shine_gfx);
+    std::memset(puzgrid_princess_idle_gfx, 0, sizeof puzgrid_princess_idle_gfx);
+    puzgrid_player_gfx = 0;
+}
+
+void puzgrid_animate() {
+    puzgrid_shine_tick();
+    if (puzgrid_animation_clock < 0)
+        ++puzgrid_animation_clock;
+    if (puzgrid_animation_clock == 0)
+        std::memset(puzgrid_animations, PUZGRID_ANIM_REST, sizeof puzgrid_animations);
+}
+
+void puzgrid_shine_tick() {
+    ++hold_timer;
+    if (hold_timer % 2 == 0)
+        return;
+    --puzgrid_shine_anim_clock;
+    if (puzgrid_shine_anim_clock >= 0)
+        return;
+    puzgrid_shine_anim_clock = kShineRandomWait + std::rand() % kShineRandomWait;
+    puzgrid_shine_anim_colour = std::rand() % puzgrid_difficulty;
+}
+
+void puzgrid_wall_shading(int x, int y, float corners[4]) {
+    // Corners in the lit sprite's order: top-left, top-right, bottom-right,
+    // bottom-left; each darkens when the three cells outside it are all walls.
+    const int sx[4] = {-1, 1, 1, -1};
+    const int sy[4] = {-1, -1, 1, 1};
+    for (int k = 0; k < 4; ++k) {
+        const bool enclosed = is_wall(x + sx[k], y) && is_wall(x, y + sy[k]) && is_wall(x + sx[k], y + sy[k]);
+        corners[k] = enclosed ? kWallShadeDark : kWallShadeLit;
+    }
+}
+
+void puzgrid_draw(int x, int y) {
+    glColor4ub(255, 255, 255, 255);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+
+    if (++player_anim_clock >= kPlayerCycle)
+        player_anim_clock = 0;
+    puzgrid_player_gfx = puzgrid_princess_idle_gfx[player_anim_clock / kPlayerFramesPerImage];
+
+    PUZGRID_BORDER_HPOS = x;
+    PUZGRID_BORDER_VPOS = y;
+    PUZGRID_GEM_HPOS = x + PUZGRID_FRAME_INSET;
+    PUZGRID_GEM_VPOS = y + PUZGRID_FRAME_INSET;
+
+    COMMON_draw_sprite(puzgrid_borderbg_gfx, float(x), float(y), 3, PUZGRID_FRAME_SIZE, PUZGRID_FRAME_SIZE);
+
+    const int t = puzgrid_animation_clock;
+    const bool shining = puzgrid_shine_anim_clock >= 0 && puzgrid_shine_anim_clock < PUZGRID_SHINE_FRAMES;
+    for (int cy = 0; cy < PUZGRID_H; ++cy) {
+        for (int cx = 0; cx < PUZGRID_W; ++cx) {
+            const int i = cell(cx, cy);
+            const int gem = puzgrid_gems[i];
+            if (puzgrid_walls[i] == PUZGRID_CELL_WALL || gem == PUZGRID_GEM_EMPTY || gem == PUZGRID_GEM_PRINCESS)
+                continue;
+            if (gem < 0 || gem >= PUZGRID_GEM_IMAGES)
+                continue;
+            int dx = 0, dy = 0;
+            slide_offset(puzgrid_animations[i], t, &dx, &dy);
+            const float gx = cell_left(cx) + float(dx), gy = cell_top(cy) + float(dy);
+            COMMON_draw_sprite(puzgrid_gem_gfx[gem], gx, gy, 2, PUZGRID_CELL_SIZE, PUZGRID_CELL_SIZE);
+            if (shining && gem == puzgrid_shine_anim_colour) {
+                const float depth = puzgrid_animations[i] == PUZGRID_ANIM_REST ? 1.0f : 2.0f;
+                COMMON_draw_sprite(puzgrid_shine_gfx[puzgrid_shine_anim_clock], gx, gy, depth, PUZGRID_CELL_SIZE,
+                                   PUZGRID_CELL_SIZE);
+            }
+        }
+    }
+
+    COMMON_draw_sprite(puzgrid_border_gfx, float(PUZGRID_BORDER_HPOS), float(PUZGRID_BORDER_VPOS), 1,
+                       PUZGRID_FRAME_SIZE, PUZGRID_FRAME_SIZE);
+    glDisable(GL_BLEND);
+
+    for (int cy = 0; cy < PUZGRID_H; ++cy) {
+        for (int cx = 0; cx < PUZGRID_W; ++cx) {
+            const int code = puzgrid_walls[cell(cx, cy)];
+            if (code == PUZGRID_CELL_WALL) {
+                float shade[4];
+                puzgrid_wall_shading(cx, cy, shade);
+                COMMON_draw_lit_sprite(puzgrid_wall_gfx, cell_left(cx), cell_top(cy), 1, PUZGRID_CELL_SIZE,
+                                       PUZGRID_CELL_SIZE, shade[0], shade[1], shade[2], shade[3]);
+            } else if (code == PUZGRID_CELL_EXIT) {
+                glColor3ub(255, 255, 255);
+                COMMON_draw_sprite(puzgrid_exit_gfx, cell_left(cx), cell_top(cy), 1, PUZGRID_CELL_SIZE,
+                                   PUZGRID_CELL_SIZE);
+                puzgrid_draw_exit_sign(int(cell_left(cx)), int(cell_top(cy)));
+            }
+        }
+    }
+
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    for (int cy = 0; cy < PUZGRID_H; ++cy) {
+        for (int cx = 0; cx < PUZGRID_W; ++cx) {
+            const int i = cell(cx, cy);
+            if (puzgrid_gems[i] != PUZGRID_GEM_PRINCESS)
+                continue;
+            int dx = 0, dy = 0;
+            slide_offset(puzgrid_animations[i], t, &dx, &dy);
+            glColor4ub(255, 255, 255, 255);
+            COMMON_draw_sprite(puzgrid_player_gfx, cell_left(cx) + float(dx),
+                               cell_top(cy) + float(dy - kPrincessRise), 0, PUZGRID_CELL_SIZE,
+                               2 * PUZGRID_CELL_SIZE);
+        }
+    }
+    glDisable(GL_BLEND);
+}
+
+void puzgrid_draw_reticle() {
+    glEnable(GL_BLEND);
+    if (!RNDSTRT_done)
+        return;
+    if (puzgrid_reticle_is_live()) {
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+        reticle_hue += 2;
+        set_hsv_colour(float(reticle_hue % 360), 0.6f, 1.0f, 255);
+    } else {
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        reticle_hue += 1;
+        set_hsv_colour(float(reticle_hue % 360), 0.2f, 0.6f, 255);
+    }
+    const float left = float(PUZGRID_BORDER_HPOS + PUZGRID_CELL_SIZE * puzgrid_reticle_x - PUZGRID_FRAME_INSET) -
+                       kReticleMargin;
+    const float top = float(PUZGRID_BORDER_VPOS + PUZGRID_CELL_SIZE * puzgrid_reticle_y - PUZGRID_FRAME_INSET) -
+                      kReticleMargin;
+    COMMON_draw_sprite(puzgrid_reticle_gfx, left, top, 1, kReticleSize, kReticleSize);
+    glDisable(GL_BLEND);
+}
+
+void puzgrid_draw_exit_sign(int x, int y) {
+    const int n = ++exit_hue;
+    int r = 0, g = 0, b = 0;
+    hsv_to_rgb(float(n % 400) * 0.9f, 0.25f, 1.0f, &r, &g, &b);
+    const int alpha = int(std::sin(double(n) * 0.0025974025) * 32.0 + 127.0);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glColor4ub(GLubyte(r), GLubyte(g), GLubyte(b), GLubyte(alpha));
+    const float bob = float(std::sin(double(n) * 0.025) * 5.0);
+    COMMON_draw_sprite(puzgrid_exit_sign_gfx, float(x + kExitSignLeft), float(y + kExitSignAbove) + bob, 0,
+                       kExitSignW, kExitSignH);
+    glDisable(GL_BLEND);
+    glColor4ub(255, 255, 255, 255);
+}

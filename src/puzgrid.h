@@ -11,6 +11,33 @@ enum {
     PUZGRID_CELL_SIZE = 32,  // logical units
     PUZGRID_FRAME_SIZE = 512,
     PUZGRID_SLIDE_TICKS = 15,
+    PUZGRID_FRAME_INSET = 16,  // from the frame's corner to cell (0, 0)
+    PUZGRID_GEM_IMAGES = 6,
+    PUZGRID_SHINE_FRAMES = 12,
+    PUZGRID_IDLE_FRAMES = 24,
+    PUZGRID_SHINE_FIRST_WAIT = 100, // shine steps before the first shine
+};
+
+// Difficulty codes: the number of gem colours.
+enum {
+    PUZGRID_DIFFICULTY_EASY = 4,
+    PUZGRID_DIFFICULTY_MEDIUM = 5,
+    PUZGRID_DIFFICULTY_HARD = 6,
+};
+
+// Reticle positions: the block's lower-right cell stays within 1 .. 14.
+enum {
+    PUZGRID_RETICLE_MIN = 1,
+    PUZGRID_RETICLE_MAX = 14,
+    PUZGRID_RETICLE_HOME = 7,
+};
+
+// Level map colours (0xRRGGBB, compared exactly).
+enum {
+    PUZGRID_MAP_WALL = 0x000000,
+    PUZGRID_MAP_START = 0xFF0000,
+    PUZGRID_MAP_EXIT = 0x00FF00,
+    PUZGRID_MAP_WHITE = 0xFFFFFF, // the open colour of the two monster rows
 };
 
 // Cell codes (puzgrid_walls).
@@ -70,23 +97,27 @@ extern SAMPLE *puzgrid_match1_smp, *puzgrid_match2_smp, *puzgrid_match3_smp, *pu
     *puzgrid_match5_smp;
 extern GLuint puzgrid_wall_gfx, puzgrid_exit_gfx, puzgrid_exit_sign_gfx;
 extern GLuint puzgrid_border_gfx, puzgrid_borderbg_gfx, puzgrid_reticle_gfx;
-extern GLuint puzgrid_gem_gfx[6];
-extern GLuint puzgrid_shine_gfx[12];
-extern GLuint puzgrid_princess_idle_gfx[24];
+extern GLuint puzgrid_gem_gfx[PUZGRID_GEM_IMAGES];
+extern GLuint puzgrid_shine_gfx[PUZGRID_SHINE_FRAMES];
+extern GLuint puzgrid_princess_idle_gfx[PUZGRID_IDLE_FRAMES];
 extern GLuint puzgrid_player_gfx;
 
 // Board model and level maps.
 void puzgrid_set_difficulty_level(int code);
 int puzgrid_get_difficulty_level(); // 0 easy, 1 medium, 2 hard
+// A missing map gives the plain default board; an unreadable one too, with a report.
 void puzgrid_load_map(const char *path);
 void puzgrid_randomize_puzzle();
 int puzgrid_check_player_at_exit(); // -1 when the princess stands beside the exit
 
 // Reticle and rotation.
 void puzgrid_reset_reticle();
-void puzgrid_move_reticle(int x, int y);
+void puzgrid_move_reticle(int x, int y); // a point in the logical screen
+// -1 when a click at rest would turn the block under the reticle: the cursor
+// is over the board and the block holds no wall and no exit.
+int puzgrid_reticle_is_live();
 void puzgrid_rotate_reticled_gems(int clockwise);
-int puzgrid_swap_gems(int x, int y, int direction); // -1 done, 0 refused
+int puzgrid_swap_gems(int x, int y, int direction); // -1 done, 0 refused (also for a bad direction)
 
 // Matching, removal and collapse.
 int puzgrid_check_for_matches();   // lines and squares found
@@ -101,3 +132,6 @@ void puzgrid_shine_tick();
 void puzgrid_draw(int x, int y);
 void puzgrid_draw_reticle();
 void puzgrid_draw_exit_sign(int x, int y);
+// Corner brightness of the wall at (x, y) for the lit sprite, in its order:
+// top-left, top-right, bottom-right, bottom-left.
+void puzgrid_wall_shading(int x, int y, float corners[4]);
