@@ -1,7 +1,11 @@
 // gameclock.cpp -- the round clock: time left in tenths of a second, gains and
 // charges, and the hourglass with its gain notes.
-// (Placeholder until this module is built: state and no-op operations.)
 #include "gameclock.h"
+
+#include <GL/gl.h>
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
 
 int gmclk_time_remaining;
 int gmclk_time_elapsed;
@@ -10,12 +14,147 @@ int GMCLK_should_count_down;
 gmclk_note gmclk_announcement_pool[GMCLK_NOTES];
 GLuint gmclk_hourglass_gfx, gmclk_sandtop_gfx, gmclk_sandbot_gfx;
 
-void GMCLK_load() {}
-void GMCLK_unload() {}
-void GMCLK_reset(int) {}
-void GMCLK_tick() {}
-void GMCLK_add(int) {}
-void GMCLK_spawn_announcement(const char *) {}
-int GMCLK_get_time_remaining() { return 0; }
-int GMCLK_get_total_time_elapsed() { return 0; }
-void GMCLK_draw() {}
+// ==== module-private state ===================================================
+
+namespace {
+
+const float kTenth = 0.1f;
+const float kPerMaxTime = 0.0020833334f;        // 1 / 480
+const float kSandAtEmpty = 0.11328125f;         // 29/256: the strip left in the top bulb
+const float kSandSpan = 0.88671875f;
+const int kSandTextureHeight = 256;
+
+// The hourglass box, measured from the right edge of the screen.
+const float kGlassLeft = 160, kGlassRight = 32;
+const float kGlassTop = 32, kGlassMiddle = 160, kGlassBottom = 288;
+const int kGlassWidth = 128, kGlassHeight = 256;
+
+const float kTimeTextLeft = 184, kTimeTextTop = 290, kTimeTextSize = 24, kTimeTextSpacing = -6;
+const int kTimeAlpha = 192;
+const int kTimeRed = 50, kTimePaleRed = 100;     // tenths: red at 5.0 s and less, pale red to 10.0 s
+
+const float kNoteTop = 344, kNoteRow = 28, kNoteSize = 28, kNoteSpacing = -8;
+const int kNoteSpeed = 7, kNoteStop = 200;       // units a tick; distance from the right edge at rest
+const int kNoteFadeFrom = 64, kNoteFadeStep = 4;
+const size_t kNoteTextMax = 9;                   // 8 characters and the NUL
+
+int last_used = 0; // record the next note takes
+
+// Quad of the sand strips: vertex x, y, z and texture u, v.
+GLfloat sand_vertices[4 * 3];
+GLfloat sand_uv[4 * 2];
+
+void draw_sand_strip(GLuint texture, float right_edge, float top_y, float top_v) {
+    const float left = right_edge - kGlassLeft, right = right_edge - kGlassRight;
+    const GLfloat v[] = {left, top_y, 0, right, top_y, 0, left, kGlassBottom, 0, right, kGlassBottom, 0};
+    const GLfloat uv[] = {0, top_v, 1, top_v, 0, 1, 1, 1};
+    std::memcpy(sand_vertices, v, sizeof sand_vertices);
+    std::memcpy(sand_uv, uv, sizeof sand_uv);
+    COMMON_bind_texture(texture);
+    glVertexPointer(3, GL_FLOAT, 0, sand_vertices);
+    glTexCoordPointer(2, GL_FLOAT, 0, sand_uv);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+}
+
+} // namespace
+
+// ==== assets ===================================================================
+
+void GMCLK_load() {
+    gmclk_hourglass_gfx = COMMON_load_texture("./gfx/timer/hourglass.tga");
+    gmclk_sandtop_gfx = COMMON_load_texture("./gfx/timer/sand-top.tga");
+    gmclk_sandbot_gfx = COMMON_load_texture("./gfx/timer/sand-bottom.tga");
+}
+
+void GMCLK_unload() {
+    glDeleteTextures(1, &gmclk_hourglass_gfx);
+    glDeleteTextures(1, &gmclk_sandtop_gfx);
+    glDeleteTextures(1, &gmclk_sandbot_gfx);
+}
+
+// ==== counting ==================================================================
+
+void GMCLK_reset(int time) {
+    gmclk_time_elapsed = 0;
+    gmclk_ticks = 0;
+    GMCLK_should_count_down = -1;
+    gmclk_time_remaining = time;
+    for (gmclk_note &note : gmclk_announcement_pool)
+        note.timer = 0;
+}
+
+void GMCLK_tick() {
+    ++gmclk_ticks;
+    if (gmclk_ticks >= GMCLK_TICKS_PER_UNIT && GMCLK_should_count_down) {
+        ++gmclk_time_elapsed;
+        gmclk_ticks = 0;
+        --gmclk_time_remaining;
+    }
+    if (gmclk_time_remaining < 0)
+        gmclk_time_remaining = 0;
+    for (gmclk_note &note : gmclk_announcement_pool)
+        if (note.timer > 0)
+            --note.timer;
+}
+
+void GMCLK_add(int amount) {
+    // No lower bound here: a charge below zero is corrected by the next tick.
+    gmclk_time_remaining = std::min(gmclk_time_remaining + amount, int(GMCLK_MAX_TIME));
+    if (amount > 0) {
+        char text[kNoteTextMax];
+        std::snprintf(text, sizeof text, "+%1.1f sec", double(float(amount) * kTenth));
+        GMCLK_spawn_announcement(text);
+    }
+}
+
+void GMCLK_spawn_announcement(const char *text) {
+    gmclk_note &note = gmclk_announcement_pool[last_used];
+    std::snprintf(note.text, kNoteTextMax, "%s", text);
+    note.timer = GMCLK_NOTE_LIFE;
+    last_used = (last_used + 1) % GMCLK_NOTES;
+}
+
+int GMCLK_get_time_remaining() { return gmclk_time_remaining; }
+
+int GMCLK_get_total_time_elapsed() { return gmclk_time_elapsed; }
+
+// ==== drawing ===================================================================
+
+void GMCLK_draw() {
+    const float w = common_effective_display_width;
+
+    glColor3ub(255, 255, 255);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_TEXTURE_2D);
+    glDisableClientState(GL_COLOR_ARRAY);
+
+    // The sand surfaces sit 128 x s above and below the middle of the glass.
+    const float c = std::clamp(float(gmclk_time_remaining) * kPerMaxTime, 0.0f, 1.0f);
+    const float s = kSandAtEmpty + kSandSpan * c;
+    const float h = float(kSandTextureHeight) * s;
+    draw_sand_strip(gmclk_sandtop_gfx, w, kGlassMiddle - h / 2, 0.5f - s / 2);
+    draw_sand_strip(gmclk_sandbot_gfx, w, kGlassMiddle + h / 2, 0.5f + s / 2);
+
+    COMMON_draw_sprite(gmclk_hourglass_gfx, w - kGlassLeft, kGlassTop, 0, kGlassWidth, kGlassHeight);
+
+    char text[14];
+    std::snprintf(text, sizeof text, "%02.1f sec.", double(float(gmclk_time_remaining) * kTenth));
+    if (gmclk_time_remaining <= kTimeRed)
+        glColor4ub(255, 64, 64, kTimeAlpha);
+    else if (gmclk_time_remaining <= kTimePaleRed)
+        glColor4ub(255, 160, 160, kTimeAlpha);
+    else
+        glColor4ub(255, 255, 255, kTimeAlpha);
+    COMMON_glprint(common_gamefont, w - kTimeTextLeft, kTimeTextTop, -1, kTimeTextSize, kTimeTextSpacing, text);
+
+    for (int i = 0; i < GMCLK_NOTES; ++i) {
+        const gmclk_note &note = gmclk_announcement_pool[i];
+        if (note.timer <= 0)
+            continue;
+        const int t = note.timer;
+        glColor4ub(255, 255, 255, GLubyte(t >= kNoteFadeFrom ? 255 : kNoteFadeStep * t));
+        const float x = w - float(std::min(kNoteSpeed * (GMCLK_NOTE_LIFE - t), kNoteStop));
+        COMMON_glprint(common_gamefont, x, kNoteTop + kNoteRow * float(i), -1, kNoteSize, kNoteSpacing, note.text);
+    }
+}

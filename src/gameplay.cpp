@@ -1,18 +1,326 @@
 // gameplay.cpp -- game state 2: rounds one after another, from the level load and
 // slide-in through play to the round end, the next level or the way back.
-// (Placeholder until this module is built: state and no-op operations.)
 #include "gameplay.h"
 
-int gameplay_phase;
-int gameplay_puzzle_slide_val;
-int gameplay_curr_level;
-int gameplay_prev_outcome;
-int gameplay_next_bgm;
-int gameplay_rounds_till_bgm_switch;
-int gameplay_left_clicked, gameplay_right_clicked;
+#include "announcements.h"
+#include "backgrounds.h"
+#include "common.h"
+#include "gameclock.h"
+#include "mouse_effects.h"
+#include "particles.h"
+#include "puzgrid.h"
+#include "round_end_anim.h"
+#include "round_start_anim.h"
+#include "screenwipe.h"
+#include "unlocks.h"
 
-void GAMEPLAY_init() {}
-void GAMEPLAY_load() {}
-void GAMEPLAY_unload() {}
-void GAMEPLAY_tick() {}
-void GAMEPLAY_draw() {}
+#include <GL/gl.h>
+#include <cstdio>
+#include <cstdlib>
+
+int gameplay_phase = GAMEPLAY_PHASE_IDLE;
+int gameplay_puzzle_slide_val = 0;
+int gameplay_curr_level = 1;
+int gameplay_prev_outcome = 0;
+int gameplay_next_bgm = 0;
+int gameplay_rounds_till_bgm_switch = 0;
+int gameplay_left_clicked = 0, gameplay_right_clicked = 0;
+
+// ==== module-private state ===================================================
+
+namespace {
+
+const int kRoundTracks = 6;         // round music is tracks 1 .. 6
+const int kRoundsPerTrack = 3;      // round-end left clicks between track changes
+const int kSlideStep = 8;           // units a tick
+const int kSlideOutEnd = -511;      // the board is off screen below this
+const float kRestingSlide = 80;     // x of the resting frame, times the aspect ratio
+const int kReticleStart = 128;      // where the reticle is put before a round
+const int kReticleReach = 16;       // the reticle takes the grid corner nearest the mouse
+
+// Time in tenths of a second.
+const int kClickCost = 1;
+const int kTwoColoursGain = 2, kSquareGain = 2, kTwoDirectionsGain = 4, kFourOrMoreGain = 2;
+const int kRemovalGain = 12, kRemovalGainPerLink = 4;
+
+const float kCaptionX = 32, kCaptionY = 564, kCaptionZ = 1, kCaptionSize = 18, kCaptionSpacing = -4;
+
+int puzzle_needs_collapsing = 0; // a collapse step is still owed after a removal
+
+int resting_slide() { return int(kRestingSlide * common_aspect_ratio); }
+
+bool clicked(int held_ticks) { return held_ticks == 1; }
+
+// A round track picked at random. A pick equal to the track already playing
+// would leave the music silent after its fade (asking for the current track
+// does nothing), so such a pick is replaced by one of the other five.
+int gameplay_pick_next_bgm() {
+    const int r = std::rand();
+    const int t = COMMON_get_bgm();
+    int next = (t + r + 1) % kRoundTracks + 1;
+    if (next == t)
+        next = (t + std::rand() % (kRoundTracks - 1)) % kRoundTracks + 1;
+    return next;
+}
+
+void gameplay_get_mouse_state_debounced() {
+    gameplay_left_clicked = (mouse_b & 1) ? gameplay_left_clicked + 1 : 0;
+    gameplay_right_clicked = (mouse_b & 2) ? gameplay_right_clicked + 1 : 0;
+}
+
+void gameplay_leave() {
+    COMMON_fade_bgm();
+    SCRNWIPE_start_wipe_out();
+    gameplay_phase = GAMEPLAY_PHASE_LEAVING;
+}
+
+void gameplay_handle_slide_in() {
+    const int rest = resting_slide();
+    if (gameplay_puzzle_slide_val >= rest) {
+        gameplay_puzzle_slide_val = rest;
+        gameplay_phase = GAMEPLAY_PHASE_PLAYING;
+        return;
+    }
+    if (gameplay_puzzle_slide_val == GAMEPLAY_BOARD_OFFSCREEN) {
+        if (scrnwipe_direction == SCRNWIPE_OUT) {
+            glClear(GL_COLOR_BUFFER_BIT);
+            SCRNWIPE_start_wipe_in();
+        }
+        RNDSTRT_reset();
+        puzgrid_move_reticle(kReticleStart, kReticleStart);
+    }
+    gameplay_puzzle_slide_val += kSlideStep;
+}
+
+void gameplay_award_match_bonuses() {
+    if (puzgrid_num_colours_matched > 1) {
+        ANCMT_spawn(ANCMT_TWO_COLOURS, 0);
+        GMCLK_add(kTwoColoursGain);
+    }
+    if (puzgrid_square_matched) {
+        ANCMT_spawn(ANCMT_SQUARE, 0);
+        GMCLK_add(kSquareGain);
+    }
+    if (puzgrid_multi_directions_matched) {
+        ANCMT_spawn(ANCMT_TWO_DIRECTIONS, 0);
+        GMCLK_add(kTwoDirectionsGain);
+    }
+    if (puzgrid_four_or_more_matched) {
+        ANCMT_spawn(ANCMT_FOUR_OR_MORE, 0);
+        GMCLK_add(kFourOrMoreGain);
+    }
+}
+
+void gameplay_check_round_over() {
+    if (puzgrid_check_player_at_exit()) {
+        gameplay_prev_outcome = 1;
+        gameplay_phase = GAMEPLAY_PHASE_WON;
+        RNDEND_start(RNDEND_WIN);
+        GMCLK_should_count_down = 0; // the clock keeps the time left
+    } else if (GMCLK_get_time_remaining() == 0) {
+        gameplay_prev_outcome = -1;
+        gameplay_phase = GAMEPLAY_PHASE_LOST;
+        RNDEND_start(RNDEND_LOSS);
+    }
+}
+
+void gameplay_handle_playing() {
+    if (!RNDSTRT_done)
+        return; // the countdown holds the clock and the input
+    GMCLK_tick();
+    gameplay_get_mouse_state_debounced();
+    if (clicked(gameplay_left_clicked) || clicked(gameplay_right_clicked))
+        MEFX_spawn_shockring(float(mouse_x), float(mouse_y));
+    puzgrid_move_reticle(mouse_x + kReticleReach, mouse_y + kReticleReach);
+    if (puzgrid_animation_clock != 0)
+        return; // nothing is decided while the board moves
+
+    if (puzzle_needs_collapsing) {
+        puzzle_needs_collapsing = puzgrid_collapse_gems();
+        gameplay_check_round_over();
+        return;
+    }
+
+    // Both buttons down on one tick: one turn, clockwise, charged once.
+    if (clicked(gameplay_left_clicked)) {
+        puzgrid_rotate_reticled_gems(gameplay_right_clicked);
+        GMCLK_add(-kClickCost);
+    } else if (clicked(gameplay_right_clicked)) {
+        puzgrid_rotate_reticled_gems(1);
+        GMCLK_add(-kClickCost);
+    }
+
+    puzzle_needs_collapsing = puzgrid_check_for_matches();
+    if (puzzle_needs_collapsing)
+        gameplay_award_match_bonuses();
+    if (puzgrid_remove_matched_gems()) {
+        ANCMT_spawn(ANCMT_COMBO, puzgrid_combo_length);
+        GMCLK_add(kRemovalGainPerLink * puzgrid_combo_length + kRemovalGain);
+        if (puzzle_needs_collapsing)
+            puzzle_needs_collapsing = puzgrid_collapse_gems();
+    }
+    gameplay_check_round_over();
+}
+
+void gameplay_handle_won() {
+    RNDEND_tick();
+    GMCLK_tick();
+    gameplay_get_mouse_state_debounced();
+    if (clicked(gameplay_left_clicked) && RNDEND_done) {
+        MEFX_spawn_shockring(float(mouse_x), float(mouse_y));
+        gameplay_phase = GAMEPLAY_PHASE_SLIDE_OUT;
+        RNDEND_reset();
+        if (--gameplay_rounds_till_bgm_switch == 0) {
+            gameplay_rounds_till_bgm_switch = kRoundsPerTrack;
+            gameplay_next_bgm = gameplay_pick_next_bgm();
+            COMMON_fade_bgm();
+        }
+    } else if (clicked(gameplay_right_clicked) && RNDEND_done) {
+        gameplay_leave();
+        UNLOCKED_save();
+    }
+}
+
+void gameplay_handle_slide_out() {
+    if (gameplay_puzzle_slide_val >= kSlideOutEnd) {
+        gameplay_puzzle_slide_val -= kSlideStep;
+        return;
+    }
+    if (common_bgm_fade_done || COMMON_get_bgm() == gameplay_next_bgm) {
+        gameplay_phase = GAMEPLAY_PHASE_NEXT_LEVEL;
+        gameplay_puzzle_slide_val = GAMEPLAY_BOARD_OFFSCREEN;
+    }
+}
+
+void gameplay_handle_next_level() {
+    if (gameplay_prev_outcome == 1) {
+        ++gameplay_curr_level;
+        // The entry never goes down, and never past "all ten levels won".
+        const int index = puzgrid_get_difficulty_level();
+        int unlocked = gameplay_curr_level < UNLOCKED_MAX_LEVEL ? gameplay_curr_level : UNLOCKED_MAX_LEVEL;
+        if (index >= 0 && index < UNLOCKED_DIFFICULTIES && unlocked > unlockables[index])
+            unlockables[index] = (unsigned char)unlocked;
+        UNLOCKED_save();
+    }
+    if (gameplay_curr_level <= GAMEPLAY_LAST_LEVEL) {
+        char path[32];
+        std::snprintf(path, sizeof path, "./lvl/%02d.pcx", gameplay_curr_level);
+        puzgrid_load_map(path);
+        puzgrid_randomize_puzzle();
+        GMCLK_reset(GMCLK_ROUND_START);
+        gameplay_phase = GAMEPLAY_PHASE_SLIDE_IN;
+    } else {
+        gameplay_leave(); // the last level has been won
+    }
+}
+
+void gameplay_handle_leaving() {
+    if (scrnwipe_state == SCRNWIPE_IDLE && scrnwipe_direction == SCRNWIPE_OUT && common_bgm_fade_done) {
+        common_curr_state_done = -1;
+        common_next_state = COMMON_STATE_MAINMENU;
+    } else if (scrnwipe_state == SCRNWIPE_IDLE && scrnwipe_direction != SCRNWIPE_OUT) {
+        // The wipe out was asked for while a wipe in ran, which ignored it.
+        SCRNWIPE_start_wipe_out();
+    }
+}
+
+} // namespace
+
+// ==== state operations ==========================================================
+
+void GAMEPLAY_load() {
+    GMCLK_load();
+    RNDSTRT_load_assets();
+    RNDEND_load_assets();
+    puzgrid_load_assets();
+    ANCMT_load();
+}
+
+void GAMEPLAY_unload() {
+    puzgrid_unload_assets();
+    GMCLK_unload();
+    RNDSTRT_unload_assets();
+    RNDEND_unload_assets();
+    ANCMT_unload();
+}
+
+void GAMEPLAY_init() {
+    gameplay_next_bgm = gameplay_pick_next_bgm();
+    COMMON_set_bgm(gameplay_next_bgm);
+
+    gameplay_rounds_till_bgm_switch = kRoundsPerTrack;
+    gameplay_phase = GAMEPLAY_PHASE_NEXT_LEVEL;
+    gameplay_puzzle_slide_val = GAMEPLAY_BOARD_OFFSCREEN;
+
+    glClear(GL_COLOR_BUFFER_BIT);
+    SCRNWIPE_start_wipe_in();
+    RNDSTRT_reset();
+    puzgrid_move_reticle(kReticleStart, kReticleStart);
+
+    puzgrid_set_difficulty_level(common_next_state_param);
+}
+
+void GAMEPLAY_tick() {
+    if (key[KEY_ESC])
+        gameplay_leave();
+
+    MEFX_tick(float(mouse_x), float(mouse_y));
+    puzgrid_animate();
+    PARTICLE_tick();
+    SCRNWIPE_tick();
+    ANCMT_tick();
+    BKGRND_tick();
+
+    // A new track starts once the fade a round end asked for is over; not while
+    // leaving, where the fading music is on its way out for the menu.
+    if (common_bgm_fade_done && gameplay_phase != GAMEPLAY_PHASE_LEAVING)
+        COMMON_set_bgm(gameplay_next_bgm);
+
+    if (scrnwipe_state == SCRNWIPE_IDLE)
+        RNDSTRT_tick();
+
+    switch (gameplay_phase) {
+    case GAMEPLAY_PHASE_SLIDE_IN:
+        gameplay_handle_slide_in();
+        break;
+    case GAMEPLAY_PHASE_PLAYING:
+        gameplay_handle_playing();
+        break;
+    case GAMEPLAY_PHASE_LOST:
+    case GAMEPLAY_PHASE_WON:
+        gameplay_handle_won();
+        break;
+    case GAMEPLAY_PHASE_SLIDE_OUT:
+        gameplay_handle_slide_out();
+        break;
+    case GAMEPLAY_PHASE_NEXT_LEVEL:
+        gameplay_handle_next_level();
+        break;
+    case GAMEPLAY_PHASE_LEAVING:
+        gameplay_handle_leaving();
+        break;
+    default:
+        break;
+    }
+}
+
+void GAMEPLAY_draw() {
+    BKGRND_draw();
+    puzgrid_draw(gameplay_puzzle_slide_val, GAMEPLAY_BOARD_TOP);
+    puzgrid_draw_reticle();
+    if (gameplay_phase == GAMEPLAY_PHASE_PLAYING) {
+        char caption[32];
+        std::snprintf(caption, sizeof caption, "Level %d", gameplay_curr_level);
+        glColor4f(1, 1, 1, 1);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        COMMON_glprint(common_gamefont, kCaptionX, kCaptionY, kCaptionZ, kCaptionSize, kCaptionSpacing, caption);
+    }
+    PARTICLE_draw();
+    ANCMT_draw();
+    GMCLK_draw();
+    MEFX_draw();
+    RNDSTRT_paint();
+    RNDEND_paint();
+    SCRNWIPE_draw();
+}

@@ -1,7 +1,16 @@
 // round_end_anim.cpp -- the win and loss banners that close a round, the clear
 // time, the prompts, and the click that ends the display.
-// (Placeholder until this module is built: state and no-op operations.)
 #include "round_end_anim.h"
+
+#include "gameclock.h"
+#include "particles.h"
+
+#include <GL/gl.h>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 int rndend_state;
 int rndend_type;
@@ -11,9 +20,177 @@ int fade_anim_timer;
 GLuint rndend_win_gfx, rndend_loss_gfx;
 SAMPLE *rndend_win_chime, *rndend_loss_chime;
 
-void RNDEND_load_assets() {}
-void RNDEND_unload_assets() {}
-void RNDEND_start(int) {}
-void RNDEND_reset() {}
-void RNDEND_tick() {}
-void RNDEND_paint() {}
+// ==== module-private state ===================================================
+
+namespace {
+
+enum { STATE_IDLE = 0, STATE_SLIDING = 1, STATE_ARRIVED = 2 };
+
+const int kArrival = 40; // ticks of the slide-in
+const int kAtRest = 41;
+
+const int kWinWidth = 512, kLossWidth = 256;
+const float kSlideStep = 0.025f; // 1/40 of the travel a tick
+const float kBannerTop = 236, kBannerBottom = 364;
+
+const float kBurstY = 300;
+const int kBurstSpeeds = 27, kBurstSpeedShift = 13;
+const int kSparkLife = 223, kSparkLifeSpread = 32;
+const int kHeartLife = 191, kHeartLifeSpread = 64;
+const int kBrightSpark = 5; // the white spark image
+const int kWinArrivalRounds = 200, kLossArrivalSparks = 100, kClickSparks = 80;
+const int kWinSpread = 512, kLossSpread = 256;
+
+const float kTextZ = 3, kTextSize = 28, kTextSpacing = -8;
+const float kTextAdvance = kTextSize + kTextSpacing;
+const float kClearTimeTop = 392, kLeftPromptTop = 427, kRightPromptTop = 455;
+const float kPulse = 0.024271844f; // 1 / 41.2
+const float kTenth = 0.1f;
+
+const char *const kContinue = "Left Click To Continue";
+const char *const kRetry = "Left Click To Retry";
+const char *const kToMenu = "Right Click To Return To The Menu";
+
+GLfloat rndend_vert_tmp[4 * 3];
+GLfloat rndend_uv_tmp[4 * 2];
+
+float random_speed(double factor) {
+    return float(double(std::rand() % kBurstSpeeds - kBurstSpeedShift) * factor);
+}
+
+// One particle with the draws in the order x, x velocity, y velocity, life, image.
+void burst_particle(int kind, int spread, double xv_factor, double yv_factor, int life, int life_spread,
+                    int image) {
+    const float x = common_effective_display_width / 2 - float(spread / 2) + float(std::rand() % spread);
+    const float xv = random_speed(xv_factor);
+    const float yv = random_speed(yv_factor);
+    const int l = life + std::rand() % life_spread;
+    const int img = image >= 0 ? image : std::rand() % PARTICLE_IMAGES;
+    PARTICLE_spawn(x, kBurstY, xv, yv, kind, l, img);
+}
+
+void arrival_burst() {
+    if (rndend_type == RNDEND_WIN) {
+        for (int i = 0; i < kWinArrivalRounds; ++i) {
+            burst_particle(PARTICLE_HEART, kWinSpread, 0.4, 0.4, kHeartLife, kHeartLifeSpread, -1);
+            burst_particle(PARTICLE_SPARK, kWinSpread, 0.5714285714285714, 0.5714285714285714, kSparkLife,
+                           kSparkLifeSpread, kBrightSpark);
+        }
+    } else {
+        for (int i = 0; i < kLossArrivalSparks; ++i)
+            burst_particle(PARTICLE_SPARK, kLossSpread, 0.5128205128205129, 0.4444444444444444, kSparkLife,
+                           kSparkLifeSpread, 0);
+    }
+}
+
+void click_burst() {
+    const int spread = rndend_type == RNDEND_WIN ? kWinSpread : kLossSpread;
+    for (int i = 0; i < kClickSparks; ++i)
+        burst_particle(PARTICLE_SPARK, spread, 0.4, 0.36363636363636365, kSparkLife, kSparkLifeSpread,
+                       kBrightSpark);
+}
+
+void print_centred(const char *text, float y) {
+    const float w = common_effective_display_width;
+    COMMON_glprint(common_gamefont, (w - kTextAdvance * float(std::strlen(text))) / 2, y, kTextZ, kTextSize,
+                   kTextSpacing, text);
+}
+
+} // namespace
+
+// ==== assets and state ===========================================================
+
+void RNDEND_load_assets() {
+    rndend_win_gfx = COMMON_load_texture("./gfx/round/win.tga");
+    rndend_loss_gfx = COMMON_load_texture("./gfx/round/loss.tga");
+    rndend_win_chime = COMMON_LOAD_SAMPLE("./snd/win.wav");
+    rndend_loss_chime = COMMON_LOAD_SAMPLE("./snd/loss.wav");
+    RNDEND_reset();
+    const GLfloat uv[] = {0, 0, 1, 0, 1, 1, 0, 1};
+    std::copy(uv, uv + 8, rndend_uv_tmp);
+}
+
+void RNDEND_unload_assets() {
+    glDeleteTextures(1, &rndend_win_gfx);
+    glDeleteTextures(1, &rndend_loss_gfx);
+    destroy_sample(rndend_win_chime);
+    destroy_sample(rndend_loss_chime);
+    rndend_win_chime = rndend_loss_chime = nullptr;
+}
+
+void RNDEND_start(int type) {
+    rndend_state = STATE_SLIDING;
+    rndend_type = type;
+}
+
+void RNDEND_reset() {
+    rndend_tick_count = 0;
+    rndend_state = STATE_IDLE;
+    RNDEND_done = 0;
+    fade_anim_timer = 0;
+}
+
+// ==== the display ================================================================
+
+void RNDEND_tick() {
+    static int left_clicked = 0, right_clicked = 0; // held-tick counters
+    if (rndend_state == STATE_IDLE)
+        return;
+    left_clicked = (mouse_b & 1) ? left_clicked + 1 : 0;
+    right_clicked = (mouse_b & 2) ? right_clicked + 1 : 0;
+
+    if (rndend_tick_count < kArrival) {
+        ++rndend_tick_count;
+        return;
+    }
+    if (rndend_tick_count == kArrival) {
+        rndend_state = STATE_ARRIVED;
+        arrival_burst();
+        COMMON_play_sample(rndend_type == RNDEND_WIN ? rndend_win_chime : rndend_loss_chime);
+        rndend_tick_count = kAtRest;
+        return;
+    }
+    // Only a new press counts: a button held through the arrival must be let go first.
+    if (left_clicked == 1 || right_clicked == 1) {
+        RNDEND_done = -1;
+        click_burst();
+    }
+}
+
+void RNDEND_paint() {
+    if (rndend_state == STATE_IDLE || RNDEND_done)
+        return;
+    const float w = common_effective_display_width;
+    const int t = rndend_tick_count;
+    const bool win = rndend_type == RNDEND_WIN;
+    const float s = float(win ? kWinWidth : kLossWidth);
+
+    const float centre = w / 2 - float(kArrival - t) * kSlideStep * 0.5f * (s + w);
+    const GLfloat quad[] = {centre - s / 2, kBannerTop,    0, centre + s / 2, kBannerTop,    0,
+                            centre + s / 2, kBannerBottom, 0, centre - s / 2, kBannerBottom, 0};
+    std::copy(quad, quad + 12, rndend_vert_tmp);
+    COMMON_bind_texture(win ? rndend_win_gfx : rndend_loss_gfx);
+    glColor4f(1, 1, 1, 1);
+    glEnable(GL_TEXTURE_2D);
+    glDisableClientState(GL_COLOR_ARRAY);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glVertexPointer(3, GL_FLOAT, 0, rndend_vert_tmp);
+    glTexCoordPointer(2, GL_FLOAT, 0, rndend_uv_tmp);
+    glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+
+    if (t < kArrival)
+        return;
+    if (win) {
+        char text[64];
+        std::snprintf(text, sizeof text, "Clear Time: %03.1f sec.",
+                      double(float(GMCLK_get_total_time_elapsed()) * kTenth));
+        glColor4f(1, 1, 1, 1);
+        print_centred(text, kClearTimeTop);
+    }
+    const float alpha = (std::sin(float(fade_anim_timer) * kPulse) + 1) / 2;
+    glColor4f(1, 1, 1, alpha);
+    print_centred(win ? kContinue : kRetry, kLeftPromptTop);
+    print_centred(kToMenu, kRightPromptTop);
+    ++fade_anim_timer;
+}

@@ -1,7 +1,12 @@
 // round_start_anim.cpp -- the countdown that opens every round: three ready
 // stages, go, their chimes and the heart burst.
-// (Placeholder until this module is built: state and no-op operations.)
 #include "round_start_anim.h"
+
+#include "particles.h"
+
+#include <GL/gl.h>
+#include <algorithm>
+#include <cstdlib>
 
 int rndstrt_tick_count;
 int rndstrt_curr_anim_pos;
@@ -9,8 +14,127 @@ int RNDSTRT_done;
 GLuint rndstrt_ready, rndstrt_go;
 SAMPLE *rndstrt_ready_chime, *rndstrt_go_chime;
 
-void RNDSTRT_load_assets() {}
-void RNDSTRT_unload_assets() {}
-void RNDSTRT_reset() {}
-int RNDSTRT_tick() { return 0; }
-void RNDSTRT_paint() {}
+// ==== module-private state ===================================================
+
+namespace {
+
+// Each stage lasts a second; the fourth (go) ends the countdown.
+const int kStageTicks = 60;
+const int kGoStart = 3 * kStageTicks;  // 180
+const int kEnd = 4 * kStageTicks;      // 240
+const int kBurstPosition = 30;         // half a second into go
+
+const int kHearts = 32;
+const int kBurstSpread = 384, kBurstY = 300;
+const int kBurstSpeeds = 27, kBurstSpeedShift = 13;
+const float kBurstSpeedStep = 0.4f;
+const int kHeartLife = 191, kHeartLifeSpread = 64;
+
+// The picture is 384 x 192, centred, and falls from above with an offset of
+// 300 / position until the position reaches 36.
+const float kHalfW = 192, kTop = 204, kBottom = 396;
+const float kFall = 300;
+const int kFallEnd = 36;
+const int kFadeFrom = 47;
+const float kFadeTicks = 22;
+
+const float kCaptionTop = 364, kCaptionSize = 36, kCaptionSpacing = -8;
+
+struct Caption {
+    const char *text;
+    float left_of_centre;
+};
+const Caption kCaptions[] = {{"Three...", 96}, {"Two...", 72}, {"One...", 72}};
+
+GLfloat rndstrt_vert_tmp[4 * 3];
+GLfloat rndstrt_uv_tmp[4 * 2];
+
+} // namespace
+
+// ==== assets and reset =========================================================
+
+void RNDSTRT_load_assets() {
+    rndstrt_ready = COMMON_load_texture("./gfx/round/ready.tga");
+    rndstrt_go = COMMON_load_texture("./gfx/round/go.tga");
+    rndstrt_ready_chime = COMMON_LOAD_SAMPLE("./snd/ready.wav");
+    rndstrt_go_chime = COMMON_LOAD_SAMPLE("./snd/go.wav");
+    RNDSTRT_reset();
+    const GLfloat uv[] = {0, 0, 1, 0, 1, 1, 0, 1};
+    std::copy(uv, uv + 8, rndstrt_uv_tmp);
+}
+
+void RNDSTRT_unload_assets() {
+    glDeleteTextures(1, &rndstrt_ready);
+    glDeleteTextures(1, &rndstrt_go);
+    destroy_sample(rndstrt_ready_chime);
+    destroy_sample(rndstrt_go_chime);
+    rndstrt_ready_chime = rndstrt_go_chime = nullptr;
+}
+
+void RNDSTRT_reset() {
+    rndstrt_tick_count = 0;
+    rndstrt_curr_anim_pos = 0;
+    RNDSTRT_done = 0;
+}
+
+// ==== the countdown =============================================================
+
+int RNDSTRT_tick() {
+    if (RNDSTRT_done)
+        return 0;
+    if (rndstrt_tick_count == 0 || rndstrt_tick_count == kStageTicks || rndstrt_tick_count == 2 * kStageTicks)
+        COMMON_play_sample(rndstrt_ready_chime);
+    else if (rndstrt_tick_count == kGoStart)
+        COMMON_play_sample(rndstrt_go_chime);
+
+    ++rndstrt_tick_count;
+    ++rndstrt_curr_anim_pos;
+    if (rndstrt_tick_count > kEnd) {
+        RNDSTRT_done = -1;
+        return 0;
+    }
+    if (rndstrt_tick_count > kGoStart && rndstrt_curr_anim_pos == kBurstPosition) {
+        const float w = common_effective_display_width;
+        for (int i = 0; i < kHearts; ++i) {
+            const float x = w / 2 - kHalfW + float(std::rand() % kBurstSpread);
+            const float xv = float(std::rand() % kBurstSpeeds - kBurstSpeedShift) * kBurstSpeedStep;
+            const float yv = float(std::rand() % kBurstSpeeds - kBurstSpeedShift) * kBurstSpeedStep;
+            const int life = kHeartLife + std::rand() % kHeartLifeSpread;
+            const int image = std::rand() % PARTICLE_IMAGES;
+            PARTICLE_spawn(x, float(kBurstY), xv, yv, PARTICLE_HEART, life, image);
+        }
+    }
+    if (rndstrt_tick_count % kStageTicks == 0)
+        rndstrt_curr_anim_pos = 0;
+    return 0;
+}
+
+void RNDSTRT_paint() {
+    if (RNDSTRT_done || rndstrt_curr_anim_pos == 0)
+        return;
+    const float w = common_effective_display_width;
+    const int p = rndstrt_curr_anim_pos;
+    const GLuint picture = rndstrt_tick_count < kGoStart ? rndstrt_ready : rndstrt_go;
+    const float off = kFall / float(std::min(p, kFallEnd));
+
+    const GLfloat quad[] = {w / 2 - kHalfW, kTop - off,    0, w / 2 + kHalfW, kTop - off,    0,
+                            w / 2 + kHalfW, kBottom - off, 0, w / 2 - kHalfW, kBottom - off, 0};
+    std::copy(quad, quad + 12, rndstrt_vert_tmp);
+
+    const float alpha = p < kFadeFrom ? 1.0f : 1.0f - float(p - kFadeFrom) / kFadeTicks;
+    glColor4f(1, 1, 1, alpha);
+    COMMON_bind_texture(picture);
+    glEnable(GL_TEXTURE_2D);
+    glDisableClientState(GL_COLOR_ARRAY);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glVertexPointer(3, GL_FLOAT, 0, rndstrt_vert_tmp);
+    glTexCoordPointer(2, GL_FLOAT, 0, rndstrt_uv_tmp);
+    glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+
+    if (rndstrt_tick_count < kGoStart) {
+        const Caption &caption = kCaptions[rndstrt_tick_count / kStageTicks];
+        COMMON_glprint(common_gamefont, w / 2 - caption.left_of_centre, kCaptionTop - off, 0, kCaptionSize,
+                       kCaptionSpacing, caption.text);
+    }
+}
