@@ -10,7 +10,11 @@ enum {
     PARTICLE_SPARK = 3,
 };
 
-enum { PARTICLE_POOL_SIZE = 1024, PARTICLE_IMAGES = 6 };
+enum {
+    PARTICLE_POOL_SIZE = 1024,
+    PARTICLE_IMAGES = 6,
+    PARTICLE_SEARCH = 64, // slots a spawn examines before it drops the particle
+};
 
 struct prtcl_particle {
     float x, y;   // top-left corner
@@ -28,6 +32,8 @@ extern GLuint prtcl_confetti_gfx;
 
 void PARTICLE_load();
 void PARTICLE_init();
+// Places one particle of the kind in the first free slot among the 64 after
+// the pool's search start; when all 64 are alive the particle is dropped.
 void PARTICLE_spawn(float x, float y, float xv, float yv, int kind, int life, int image);
 void PARTICLE_tick();
 void PARTICLE_draw();
