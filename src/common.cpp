@@ -11,7 +11,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <vector>
 #include <pwd.h>
+#include <strings.h>
 #include <unistd.h>
 
 // ==== state shared with main and the game states ===========================
@@ -107,8 +109,8 @@ void move_to_executable_dir() {
     char *slash = std::strrchr(exe, '/');
     if (!slash)
         return;
-    *slash = '\0';
-    if (exe[0] && chdir(exe) != 0)
+    slash[slash == exe ? 1 : 0] = '\0'; // the root keeps its slash
+    if (chdir(exe) != 0)
         COMMON_REPORT(-1, "cannot enter the game's directory %s", exe);
 }
 
@@ -130,8 +132,13 @@ int COMMON_setup(int fullscreen) {
     std::srand(unsigned(std::time(nullptr)));
 
     if (install_allegro(SYSTEM_AUTODETECT, &errno, atexit) != 0) {
-        std::fprintf(stderr, "Pinecrest cannot start: %s\n",
-                     allegro_error[0] ? allegro_error : "no X display (is DISPLAY set?)");
+        const char *display = std::getenv("DISPLAY");
+        if (allegro_error[0])
+            std::fprintf(stderr, "Pinecrest cannot start Allegro: %s\n", allegro_error);
+        else if (!display || !*display)
+            std::fprintf(stderr, "Pinecrest cannot start: no X display (DISPLAY is not set).\n");
+        else
+            std::fprintf(stderr, "Pinecrest cannot start: the X display %s cannot be opened.\n", display);
         return -1;
     }
     install_allegro_gl();
@@ -187,10 +194,97 @@ void COMMON_shutdown() {
     remove_int(game_heartbeat);
     remove_int(sample_framerate);
     glDeleteTextures(1, &common_gamefont);
+    common_gamefont = 0;
     set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
 }
 
 // ==== textures and sprites ===================================================
+
+namespace {
+
+// Largest image side the loader accepts; bigger headers are corrupt here.
+const int kMaxImageSide = 4096;
+const size_t kTgaHeaderBytes = 18;
+const size_t kPcxHeaderBytes = 128;
+enum { TGA_TRUE_COLOUR = 2, TGA_GREY = 3, TGA_TRUE_COLOUR_RLE = 10, TGA_GREY_RLE = 11 };
+const int kTgaRightToLeft = 0x10, kTgaInterleaved = 0xc0; // descriptor bits
+const int kTgaRepeatPacket = 0x80, kTgaPacketCount = 0x7f;
+enum { PCX_MAKER = 10, PCX_RUN_LENGTH = 1 };
+
+int read_le16(const unsigned char *p) { return p[0] | (p[1] << 8); }
+
+bool side_ok(int side) { return side >= 1 && side <= kMaxImageSide; }
+
+// TGA: true colour (24/32 bits) or grey (8 bits), raw or run-length coded,
+// stored left to right, not interleaved, with every pixel present and no
+// run-length packet crossing the end of a row.
+bool tga_is_sane(const unsigned char *data, size_t size) {
+    if (size < kTgaHeaderBytes)
+        return false;
+    const int id_length = data[0], colour_map_type = data[1], image_type = data[2];
+    const int width = read_le16(data + 12), height = read_le16(data + 14);
+    const int bits = data[16], descriptor = data[17];
+    const bool rle = image_type == TGA_TRUE_COLOUR_RLE || image_type == TGA_GREY_RLE;
+    const bool true_colour =
+        (image_type == TGA_TRUE_COLOUR || image_type == TGA_TRUE_COLOUR_RLE) && (bits == 24 || bits == 32);
+    const bool grey = (image_type == TGA_GREY || image_type == TGA_GREY_RLE) && bits == 8;
+    if (!(true_colour || grey) || colour_map_type != 0 || !side_ok(width) || !side_ok(height))
+        return false;
+    if (descriptor & (kTgaRightToLeft | kTgaInterleaved))
+        return false;
+    const size_t pixel_bytes = size_t(bits / 8);
+    size_t at = kTgaHeaderBytes + size_t(id_length);
+    if (!rle)
+        return size >= at + size_t(width) * size_t(height) * pixel_bytes;
+    for (int row = 0; row < height; ++row) {
+        int left = width;
+        while (left > 0) {
+            if (at >= size)
+                return false;
+            const int packet = data[at++];
+            const int count = (packet & kTgaPacketCount) + 1;
+            if (count > left)
+                return false;
+            at += (packet & kTgaRepeatPacket) ? pixel_bytes : pixel_bytes * size_t(count);
+            left -= count;
+        }
+    }
+    return at <= size;
+}
+
+// PCX: run-length coded, 8 bits a plane, one plane (paletted) or three (RGB).
+bool pcx_is_sane(const unsigned char *data, size_t size) {
+    if (size < kPcxHeaderBytes)
+        return false;
+    const int width = read_le16(data + 8) - read_le16(data + 4) + 1;
+    const int height = read_le16(data + 10) - read_le16(data + 6) + 1;
+    const int planes = data[65], bytes_per_line = read_le16(data + 66);
+    return data[0] == PCX_MAKER && data[2] == PCX_RUN_LENGTH && data[3] == 8 && (planes == 1 || planes == 3) && side_ok(width) &&
+           side_ok(height) && bytes_per_line >= width;
+}
+
+} // namespace
+
+// Allegro's loaders trust the header: a TGA claiming a huge size, for one,
+// makes load_bitmap write outside the picture. Only files that pass these
+// checks are handed to it.
+int COMMON_check_image(const char *path) {
+    const char *dot = std::strrchr(path, '.');
+    const bool tga = dot && strcasecmp(dot, ".tga") == 0;
+    const bool pcx = dot && strcasecmp(dot, ".pcx") == 0;
+    if (!tga && !pcx)
+        return 0;
+    std::FILE *f = std::fopen(path, "rb");
+    if (!f)
+        return 0;
+    std::vector<unsigned char> data;
+    unsigned char chunk[16384];
+    size_t got;
+    while ((got = std::fread(chunk, 1, sizeof chunk, f)) > 0)
+        data.insert(data.end(), chunk, chunk + got);
+    std::fclose(f);
+    return tga ? tga_is_sane(data.data(), data.size()) : pcx_is_sane(data.data(), data.size());
+}
 
 namespace {
 
@@ -243,7 +337,7 @@ GLuint COMMON_load_texture(const char *path) {
 
     BITMAP *bmp = nullptr;
     if (exists(path)) {
-        bmp = load_bitmap(path, nullptr);
+        bmp = COMMON_check_image(path) ? load_bitmap(path, nullptr) : nullptr;
         if (!bmp)
             COMMON_REPORT(-1, "unreadable image: %s", path);
     } else {

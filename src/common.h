@@ -54,6 +54,9 @@ void COMMON_shutdown();
 // Loads a TGA or PCX image as a texture (left bound). A missing or unreadable
 // image is reported and replaced by a one-pixel green texture.
 GLuint COMMON_load_texture(const char *path);
+// Non-zero when path is a TGA or PCX file whose header and data Allegro's
+// loader can read safely (sides 1..4096, complete run-length rows).
+int COMMON_check_image(const char *path);
 void COMMON_bind_texture(GLuint texture);
 void COMMON_draw_sprite(GLuint texture, float x, float y, float z, int width, int height);
 // Corner brightness: top-left, top-right, bottom-right, bottom-left.

@@ -1,5 +1,7 @@
 // main.cpp -- Pinecrest's entry point: start-up, the table of game states, the
 // 60 Hz loop that ticks and draws the current state, and shutdown.
+#include "main.h"
+
 #include "backgrounds.h"
 #include "common.h"
 #include "gameplay.h"
@@ -9,28 +11,43 @@
 #include "screenwipe.h"
 #include "splash.h"
 
+// ==== the game's table ======================================================
+
 namespace {
 
-struct GameState {
-    void (*init)();
-    void (*load)();
-    void (*unload)();
-    void (*tick)();
-    void (*draw)();
-};
-
-const GameState kStates[] = {
+const MAIN_state_ops kStates[] = {
     {SPLASH_init, SPLASH_load, SPLASH_unload, SPLASH_tick, SPLASH_draw},
     {MAINMENU_init, MAINMENU_load, MAINMENU_unload, MAINMENU_tick, MAINMENU_draw},
     {GAMEPLAY_init, GAMEPLAY_load, GAMEPLAY_unload, GAMEPLAY_tick, GAMEPLAY_draw},
 };
-const int kStateCount = int(sizeof kStates / sizeof kStates[0]);
 
-bool valid_state(int state) { return state >= 0 && state < kStateCount; }
+const MAIN_op kWholeRunLoad[] = {MEFX_load, PARTICLE_load, PARTICLE_init, SCRNWIPE_load, BKGRND_load};
+const MAIN_op kWholeRunUnload[] = {SCRNWIPE_unload, PARTICLE_unload, MEFX_unload, BKGRND_unload};
 
-void enter_state(int state) {
-    kStates[state].load();
-    kStates[state].init();
+template <typename T, int N> constexpr int count_of(const T (&)[N]) { return N; }
+
+} // namespace
+
+const MAIN_program main_pinecrest = {
+    COMMON_setup,
+    COMMON_shutdown,
+    kWholeRunLoad,
+    count_of(kWholeRunLoad),
+    kWholeRunUnload,
+    count_of(kWholeRunUnload),
+    kStates,
+    count_of(kStates),
+};
+
+// ==== the loop =================================================================
+
+namespace {
+
+const int kFullscreen = -1;
+
+void enter_state(const MAIN_program &program, int state) {
+    program.states[state].load();
+    program.states[state].init();
 }
 
 // Waits for the 60 Hz flag without holding a core: the flag holds at most one
@@ -42,28 +59,29 @@ void wait_for_tick() {
 
 } // namespace
 
-int main() {
-    if (COMMON_setup(-1) != 0)
+int MAIN_run(const MAIN_program &program) {
+    if (program.setup(kFullscreen) != 0)
         return 1;
+    for (int i = 0; i < program.whole_run_load_count; ++i)
+        program.whole_run_load[i]();
 
-    MEFX_load();
-    PARTICLE_load();
-    PARTICLE_init();
-    SCRNWIPE_load();
-    BKGRND_load();
-
+    common_curr_state_done = 0;
     common_next_state = COMMON_STATE_SPLASH;
-    enter_state(common_next_state);
+    enter_state(program, common_next_state);
     common_curr_state = common_next_state;
 
     for (;;) {
         if (common_curr_state_done) {
-            kStates[common_curr_state].unload();
-            if (!valid_state(common_next_state)) {
-                common_curr_state = COMMON_STATE_QUIT;
+            program.states[common_curr_state].unload();
+            if (common_next_state == COMMON_STATE_QUIT)
+                break;
+            if (common_next_state < 0 || common_next_state >= program.state_count) {
+                // A state number with no table entry cannot be entered: end
+                // the run cleanly rather than call through a wild pointer.
+                COMMON_REPORT(-1, "no game state %d; ending the game", common_next_state);
                 break;
             }
-            enter_state(common_next_state);
+            enter_state(program, common_next_state);
             common_curr_state_done = 0;
             common_curr_state = common_next_state;
         }
@@ -71,18 +89,22 @@ int main() {
         poll_keyboard();
         poll_mouse();
         COMMON_fixup_mouse_coords();
-        kStates[common_curr_state].tick();
+        program.states[common_curr_state].tick();
         common_time_for_logic = 0;
         COMMON_to_ortho();
-        kStates[common_curr_state].draw();
+        program.states[common_curr_state].draw();
         COMMON_flip_buffer();
     }
+    common_curr_state = COMMON_STATE_QUIT;
 
-    SCRNWIPE_unload();
-    PARTICLE_unload();
-    MEFX_unload();
-    BKGRND_unload();
-    COMMON_shutdown();
+    for (int i = 0; i < program.whole_run_unload_count; ++i)
+        program.whole_run_unload[i]();
+    program.shutdown();
     return 0;
 }
+
+// The tests compile this file with PINECREST_NO_ENTRY_POINT to drive MAIN_run.
+#ifndef PINECREST_NO_ENTRY_POINT
+int main() { return MAIN_run(main_pinecrest); }
 END_OF_MAIN()
+#endif

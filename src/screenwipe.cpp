@@ -1,16 +1,99 @@
 // screenwipe.cpp -- the horizontal wipe that covers or uncovers the screen
-// between screens.
-// (Placeholder until this module is built: state and no-op operations.)
+// between screens: a mask image sliding from the right edge to the left,
+// with a black cover behind it.
 #include "screenwipe.h"
 
-int scrnwipe_state;
-int scrnwipe_direction;
-int scrnwipe_hpos;
-GLuint scrnwipe_in_gfx, scrnwipe_out_gfx;
+// ==== public state ==========================================================
 
-void SCRNWIPE_load() {}
-void SCRNWIPE_unload() {}
-void SCRNWIPE_start_wipe_in() {}
-void SCRNWIPE_start_wipe_out() {}
-void SCRNWIPE_tick() {}
-void SCRNWIPE_draw() {}
+int scrnwipe_state = SCRNWIPE_IDLE;
+int scrnwipe_direction = SCRNWIPE_NONE;
+int scrnwipe_hpos = 0;
+GLuint scrnwipe_in_gfx = 0, scrnwipe_out_gfx = 0;
+
+// ==== module-private state ====================================================
+
+namespace {
+
+const char *const kWipeInPath = "./gfx/transition/wipe_in.pcx";
+const char *const kWipeOutPath = "./gfx/transition/wipe_out.pcx";
+const float kWipeDepth = -1.0f;
+
+GLuint load_mask(const char *path) {
+    if (!exists(path))
+        COMMON_REPORT(-1, "missing asset: %s", path);
+    const GLuint texture = COMMON_load_texture(path);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return texture;
+}
+
+void start_wipe(int direction) {
+    if (scrnwipe_state != SCRNWIPE_IDLE)
+        return;
+    scrnwipe_state = SCRNWIPE_RUNNING;
+    scrnwipe_direction = direction;
+    scrnwipe_hpos = int(common_effective_display_width);
+}
+
+// An opaque black rectangle over everything drawn so far.
+void draw_black_cover(float x, float width) {
+    const float h = float(COMMON_DISPLAY_H);
+    const GLfloat vertices[] = {x, 0, kWipeDepth, x + width, 0, kWipeDepth,
+                                x + width, h, kWipeDepth, x, h, kWipeDepth};
+    const GLfloat unused_uv[8] = {};
+    glDisable(GL_BLEND);
+    glDisable(GL_TEXTURE_2D);
+    glDisableClientState(GL_COLOR_ARRAY);
+    glColor3f(0, 0, 0);
+    glTexCoordPointer(2, GL_FLOAT, 0, unused_uv);
+    glVertexPointer(3, GL_FLOAT, 0, vertices);
+    glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+    glEnable(GL_BLEND);
+    glEnable(GL_TEXTURE_2D);
+}
+
+} // namespace
+
+// ==== public operations =========================================================
+
+void SCRNWIPE_load() {
+    scrnwipe_in_gfx = load_mask(kWipeInPath);
+    scrnwipe_out_gfx = load_mask(kWipeOutPath);
+}
+
+void SCRNWIPE_unload() {
+    glDeleteTextures(1, &scrnwipe_in_gfx);
+    glDeleteTextures(1, &scrnwipe_out_gfx);
+    scrnwipe_in_gfx = scrnwipe_out_gfx = 0;
+}
+
+void SCRNWIPE_start_wipe_in() { start_wipe(SCRNWIPE_IN); }
+
+void SCRNWIPE_start_wipe_out() { start_wipe(SCRNWIPE_OUT); }
+
+void SCRNWIPE_tick() {
+    if (scrnwipe_state == SCRNWIPE_IDLE)
+        return;
+    scrnwipe_hpos -= SCRNWIPE_SPEED;
+    if (float(scrnwipe_hpos) <= -common_effective_display_width)
+        scrnwipe_state = SCRNWIPE_IDLE;
+}
+
+void SCRNWIPE_draw() {
+    const float W = common_effective_display_width;
+    const float pos = float(scrnwipe_hpos);
+    // Masks multiply the screen by one minus their colour: white covers.
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ZERO, GL_ONE_MINUS_SRC_COLOR);
+    if (scrnwipe_direction == SCRNWIPE_IN) {
+        glColor3f(1, 1, 1);
+        COMMON_draw_sprite(scrnwipe_in_gfx, pos, 0, kWipeDepth, int(W), COMMON_DISPLAY_H);
+        if (scrnwipe_hpos > 0)
+            draw_black_cover(0, pos);
+    } else if (scrnwipe_direction == SCRNWIPE_OUT) {
+        glColor3f(1, 1, 1);
+        COMMON_draw_sprite(scrnwipe_out_gfx, pos, 0, kWipeDepth, int(W), COMMON_DISPLAY_H);
+        if (scrnwipe_hpos < 0)
+            draw_black_cover(W - 1 + pos, float(int(W + SCRNWIPE_SPEED)));
+    }
+}

@@ -4,12 +4,17 @@
 
 #include "common.h"
 
-enum { SPLASH_BUILD_NUMBER = 153, SPLASH_HOLD_MS = 2750 };
+enum {
+    SPLASH_BUILD_NUMBER = 153,
+    SPLASH_HOLD_MS = 2750, // the picture stands still this long between the wipes
+    SPLASH_SIZE = 512,     // the picture is drawn SPLASH_SIZE x SPLASH_SIZE
+    SPLASH_TOP = 44,
+};
 
 extern GLuint splash_gfx;
 
-void SPLASH_init();
+void SPLASH_init(); // writes the build lines
 void SPLASH_load();
 void SPLASH_unload();
-void SPLASH_tick();
+void SPLASH_tick(); // wipe in, hold, wipe out, then the main menu; runs once a program run
 void SPLASH_draw();
