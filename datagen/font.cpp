@@ -1,5 +1,81 @@
-// font.cpp -- generates the bitmap font grid.
+// font.cpp -- generates the bitmap font grid: 16 x 8 square cells for the codes
+// 32 to 159, white DejaVu Sans Bold glyphs on transparent, for the game to tint.
 #include "output.h"
+#include "paint.h"
 #include "sections.h"
 
-void gen_font() {}
+#include <cairo.h>
+#include <cmath>
+
+namespace {
+
+constexpr int kColumns = 16, kRows = 8;
+constexpr int kCell = 64;                 // pixels; the game draws cells at 16 to 36 units
+constexpr int kFirstCode = 32;
+constexpr int kLastPrintable = 126;
+constexpr double kFontSize = 46;
+// Widest ink allowed in a cell: the game overlaps cells (spacing about -0.25 of
+// the size), so a wide letter is narrowed to keep clear of its neighbours.
+constexpr double kMaxInkWidth = 0.66 * kCell;
+
+// Symbols for the cells after the printable set (codes 128 to 143); the rest
+// stay empty. UTF-8 strings of glyphs that DejaVu Sans Bold has.
+const char *const kSymbols[] = {
+    "\u2665", "\u2605", "\u25c6", "\u25cf", "\u25b2", "\u25bc", "\u25c0", "\u25b6",
+    "\u266a", "\u266b", "\u2713", "\u2717", "\u263a", "\u2600", "\u2190", "\u2192",
+};
+constexpr int kFirstSymbolCode = 128;
+
+// True when the face has a real glyph (not the missing-glyph box) for the text.
+bool face_has_glyphs(cairo_t *cr, const char *text) {
+    cairo_scaled_font_t *font = cairo_get_scaled_font(cr);
+    cairo_glyph_t *glyphs = nullptr;
+    int count = 0;
+    bool ok = cairo_scaled_font_text_to_glyphs(font, 0, 0, text, -1, &glyphs, &count, nullptr, nullptr,
+                                               nullptr) == CAIRO_STATUS_SUCCESS;
+    for (int i = 0; ok && i < count; ++i)
+        ok = glyphs[i].index != 0;
+    cairo_glyph_free(glyphs);
+    return ok && count > 0;
+}
+
+// One glyph, its ink centred across the cell, on the baseline shared by all.
+void draw_glyph(cairo_t *cr, const char *text, int cell, double baseline) {
+    const TextBox box = paint_text_box(cr, text);
+    if (box.width <= 0 || !face_has_glyphs(cr, text))
+        return;
+    const double cx = (cell % kColumns + 0.5) * kCell;
+    const double top = (cell / kColumns) * kCell;
+    const double squeeze = box.width > kMaxInkWidth ? kMaxInkWidth / box.width : 1.0;
+    cairo_save(cr);
+    cairo_translate(cr, cx, top + baseline);
+    cairo_scale(cr, squeeze, 1.0);
+    cairo_move_to(cr, -box.x_bearing - box.width / 2.0, 0);
+    cairo_text_path(cr, text);
+    cairo_restore(cr);
+    cairo_fill(cr);
+}
+
+} // namespace
+
+void gen_font() {
+    Canvas canvas(kColumns * kCell, kRows * kCell);
+    cairo_t *cr = canvas.cr();
+    paint_font(cr, FontFace::DejaVuSansBold, kFontSize);
+    paint_set(cr, colour_hex(0xffffff));
+
+    // Centre the span from the tallest ascender to the deepest descender.
+    const TextBox span = paint_text_box(cr, "dgjy|[]()");
+    const double baseline = kCell / 2.0 - (span.y_bearing + span.height / 2.0);
+
+    char text[2] = {0, 0};
+    for (int code = kFirstCode + 1; code <= kLastPrintable; ++code) {
+        text[0] = char(code);
+        draw_glyph(cr, text, code - kFirstCode, baseline);
+    }
+    int code = kFirstSymbolCode;
+    for (const char *symbol : kSymbols)
+        draw_glyph(cr, symbol, code++ - kFirstCode, baseline);
+
+    save_tga("gfx/font/gamefont.tga", canvas.finish(), true);
+}
