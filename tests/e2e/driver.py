@@ -1,0 +1,1068 @@
+# driver.py -- drives the real pinecrest executable for the whole-game tests:
+# its own X server, a sandbox copy of the game, real mouse and key input, and
+# checks of what a player sees (screenshots), hears (captured sound) and keeps.
+"""Whole-game test driver (python3, standard library only).
+
+A scenario file looks like this:
+
+    import driver
+    def scenario(run):
+        with run.xserver() as x:
+            box = run.sandbox()
+            game = run.start_game(box, x)
+            run.require(game.wait_for_menu(), "the menu comes up")
+    driver.main(scenario)
+
+Every wait polls a condition with a timeout; the only fixed pause is the
+~50 ms a mouse button is held (a shorter click falls between two polls of
+the game's 60 Hz loop).
+"""
+
+import argparse
+import atexit
+import os
+import re
+import select
+import shutil
+import signal
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import traceback
+
+DATA_DIRS = ("gfx", "snd", "bgm", "lvl")
+EXECUTABLE = "pinecrest"
+SAVE_FILE = ".pinecrest_unlocked"
+
+DISPLAY_W, DISPLAY_H = 800, 600      # the game's OpenGL display, in pixels
+LOGICAL_H = 600.0                    # height of the logical screen in units
+BUTTON_HOLD_S = 0.05                 # a click the game's tick poll cannot miss
+POLL_S = 0.05                        # pause between two polls of a condition
+
+LEFT, RIGHT = 1, 3                   # xdotool button numbers
+
+# Colours the game uses for text and placeholders (red, green, blue bytes).
+WHITE = (255, 255, 255)
+RED = (255, 0, 0)
+GREEN = (0, 255, 0)
+
+# Fixed places on the screens, in logical units (see the game's modules).
+SPLASH_Y, SPLASH_SIZE = 44, 512
+LOGO_Y, LOGO_W, LOGO_H = 40, 360, 180
+MENU_ROW_Y = (256, 292, 328, 364)    # Play, difficulty, level, Exit
+MENU_TEXT_SIZE, MENU_TEXT_SPACING = 32, -8
+MENU_HIT_HALF_WIDTH = 256
+BOARD_Y, BOARD_SIZE, CELL = 48, 512, 32
+BOARD_CELL_INSET = 16
+LEVEL_CAPTION = (32, 564, 18, -4)    # x, y, size, spacing of "Level %d"
+CLOCK_TEXT = (-184, 290, 24, -6)     # x from the right edge, y, size, spacing
+BANNER_Y, BANNER_H = 236, 128
+WIN_BANNER_W, LOSS_BANNER_W = 512, 256
+
+_live_processes = []                 # every process we started, for cleanup
+
+
+# ---------------------------------------------------------------------------
+# Outcome bookkeeping
+
+
+class StepFailed(Exception):
+    """A required step failed; the scenario cannot go on."""
+
+
+class Run:
+    """One scenario run: its checks, its temporary folders and its processes."""
+
+    def __init__(self, game_dir, keep=False):
+        self.game_dir = os.path.abspath(game_dir)
+        self.keep = keep
+        self.passed = 0
+        self.failed = 0
+        self.started = time.monotonic()
+        self.work = tempfile.mkdtemp(prefix="pinecrest-e2e-")
+        self._servers = []
+        self._games = []
+
+    def log(self, text):
+        print("[%6.1fs] %s" % (time.monotonic() - self.started, text), flush=True)
+
+    def check(self, ok, what, detail=""):
+        """Records one check; returns ok so callers can branch on it."""
+        if ok:
+            self.passed += 1
+            self.log("PASS %s" % what)
+        else:
+            self.failed += 1
+            self.log("FAIL %s%s" % (what, (": " + detail) if detail else ""))
+        return bool(ok)
+
+    def require(self, ok, what, detail=""):
+        """Like check, but a failure ends the scenario."""
+        if not self.check(ok, what, detail):
+            raise StepFailed(what)
+
+    def xserver(self, **kwargs):
+        server = XServer(self, **kwargs)
+        self._servers.append(server)
+        return server
+
+    def sandbox(self, name="sandbox", **kwargs):
+        return Sandbox(self, os.path.join(self.work, name), **kwargs)
+
+    def start_game(self, sandbox, server, **kwargs):
+        game = Game(self, sandbox, server, **kwargs)
+        game.start()
+        self._games.append(game)
+        return game
+
+    def stop_games(self):
+        """Stops every game of this run that is still running."""
+        for game in self._games:
+            if game.running():
+                self.log("stopping pinecrest (pid %d), still running" % game.proc.pid)
+                game.stop()
+
+    def finish(self):
+        self.stop_games()
+        stop_all_processes()
+        for server in self._servers:
+            server.stop()
+        if self.failed or self.keep:
+            self.log("kept the sandbox for inspection: %s" % self.work)
+        else:
+            shutil.rmtree(self.work, ignore_errors=True)
+
+
+def main(scenario):
+    """Runs scenario(run) and exits with the outcome ("N passed, N failed")."""
+    parser = argparse.ArgumentParser(description=scenario.__doc__)
+    parser.add_argument("--game", required=True, help="build folder with pinecrest and its data tree")
+    parser.add_argument("--keep", action="store_true", help="keep the sandbox even when everything passed")
+    args = parser.parse_args()
+    run = Run(args.game, keep=args.keep)
+    try:
+        scenario(run)
+    except StepFailed as failure:
+        run.log("stopped: a required step failed (%s)" % failure)
+    except Exception:  # a fault of the test itself still counts as a failure
+        run.failed += 1
+        run.log("FAIL the scenario raised:\n" + traceback.format_exc())
+    finally:
+        run.finish()
+    elapsed = time.monotonic() - run.started
+    print("%d passed, %d failed (%.1f s)" % (run.passed, run.failed, elapsed), flush=True)
+    sys.exit(1 if run.failed or not run.passed else 0)
+
+
+def report_pattern(module, function, message, red=False):
+    """Regular expression of one report on standard error: the header naming
+    src/<module>.cpp, the function and a line, then the message."""
+    if red:
+        head = r"\n\x1b\[31msrc/%s\.cpp, %s\(\), line \d+\x1b\[0m: " % (module, function)
+    else:
+        head = r"\nsrc/%s\.cpp, %s\(\), line \d+: " % (module, function)
+    return head + message
+
+
+# ---------------------------------------------------------------------------
+# Processes: every one we start is stopped again by its id.
+
+
+def spawn(args, **kwargs):
+    proc = subprocess.Popen(args, **kwargs)
+    _live_processes.append(proc)
+    return proc
+
+
+def stop_process(proc, grace=3.0):
+    if proc.poll() is None:
+        try:
+            proc.terminate()
+            proc.wait(timeout=grace)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+            proc.wait()
+        except ProcessLookupError:
+            pass
+    if proc in _live_processes:
+        _live_processes.remove(proc)
+
+
+def stop_all_processes():
+    # The game first, the X servers last (they were started first).
+    for proc in reversed(list(_live_processes)):
+        stop_process(proc)
+
+
+def _on_signal(signum, _frame):
+    stop_all_processes()
+    sys.exit(128 + signum)
+
+
+atexit.register(stop_all_processes)
+signal.signal(signal.SIGTERM, _on_signal)
+signal.signal(signal.SIGINT, _on_signal)
+
+
+def wait_until(predicate, timeout, interval=POLL_S):
+    """Polls predicate until it returns a true value or timeout seconds pass."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = predicate()
+        if value:
+            return value
+        if time.monotonic() >= deadline:
+            return value
+        time.sleep(interval)
+
+
+# ---------------------------------------------------------------------------
+# X servers
+
+
+XORG_DUMMY_CONF = """\
+Section "ServerFlags"
+    Option "AutoAddDevices" "false"
+    Option "AllowEmptyInput" "true"
+    Option "DontVTSwitch" "true"
+EndSection
+Section "Device"
+    Identifier "dummy"
+    Driver "dummy"
+    VideoRam 256000
+EndSection
+Section "Monitor"
+    Identifier "monitor"
+    HorizSync 5.0 - 1000.0
+    VertRefresh 5.0 - 200.0
+    Modeline "1920x1080" 148.50 1920 2008 2052 2200 1080 1084 1089 1125 +hsync +vsync
+    Modeline "1024x768" 65.00 1024 1048 1184 1344 768 771 777 806 -hsync -vsync
+    Modeline "800x600" 40.00 800 840 968 1056 600 601 605 628 +hsync +vsync
+EndSection
+Section "Screen"
+    Identifier "screen"
+    Device "dummy"
+    Monitor "monitor"
+    DefaultDepth 24
+    SubSection "Display"
+        Depth 24
+        Modes "%(mode)s" %(others)s
+        Virtual %(width)d %(height)d
+    EndSubSection
+EndSection
+"""
+
+
+class XServer:
+    """An X server of our own: Xvfb (default) or Xorg with the dummy driver,
+    which can switch video modes as a real full-screen display does."""
+
+    def __init__(self, run, width=DISPLAY_W, height=DISPLAY_H, kind="xvfb"):
+        self.run = run
+        self.width, self.height, self.kind = width, height, kind
+        self.proc = None
+        self.display = None
+        self.folder = tempfile.mkdtemp(prefix="x-", dir=run.work)
+        self.log_path = os.path.join(self.folder, kind + ".log")
+
+    def __enter__(self):
+        if self.proc is None:
+            self.start()
+        return self
+
+    def __exit__(self, *_exc):
+        self.stop()
+
+    def env(self):
+        return {"DISPLAY": self.display}
+
+    def start(self):
+        read_fd, write_fd = os.pipe()
+        if self.kind == "xvfb":
+            args = ["Xvfb", "-displayfd", str(write_fd), "-screen", "0",
+                    "%dx%dx24" % (self.width, self.height), "-nolisten", "tcp", "-noreset"]
+        else:
+            conf = os.path.join(self.folder, "xorg.conf")
+            mode = "%dx%d" % (self.width, self.height)
+            others = " ".join('"%s"' % m for m in ("1920x1080", "1024x768", "800x600") if m != mode)
+            with open(conf, "w") as f:
+                f.write(XORG_DUMMY_CONF % {"mode": mode, "others": others,
+                                           "width": self.width, "height": self.height})
+            args = ["Xorg", "-displayfd", str(write_fd), "-config", conf, "-noreset",
+                    "-nolisten", "tcp", "-logfile", self.log_path]
+        with open(os.path.join(self.folder, "server.out"), "w") as out:
+            self.proc = spawn(args, stdout=out, stderr=subprocess.STDOUT, pass_fds=(write_fd,))
+        os.close(write_fd)
+        number = b""
+        deadline = time.monotonic() + 20
+        while not number.endswith(b"\n") and time.monotonic() < deadline:
+            ready, _, _ = select.select([read_fd], [], [], 0.2)
+            if ready:
+                chunk = os.read(read_fd, 64)
+                if not chunk:
+                    break
+                number += chunk
+            elif self.proc.poll() is not None:
+                break
+        os.close(read_fd)
+        if not number.strip():
+            with open(os.path.join(self.folder, "server.out")) as f:
+                out = f.read()
+            raise StepFailed("%s did not start (status %s): %s" % (self.kind, self.proc.poll(), out[-2000:]))
+        self.display = ":" + number.decode().strip()
+        self.run.log("%s %dx%d running on %s" % (self.kind, self.width, self.height, self.display))
+
+    def stop(self):
+        if self.proc is not None:
+            stop_process(self.proc)
+            self.proc = None
+
+    def tool(self, *args, timeout=20):
+        """Runs an X client tool on this display; returns its stdout as text."""
+        env = dict(os.environ, DISPLAY=self.display)
+        done = subprocess.run(args, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                              timeout=timeout)
+        if done.returncode != 0:
+            raise RuntimeError("%s failed: %s" % (" ".join(args), done.stderr.decode(errors="replace")))
+        return done.stdout.decode(errors="replace")
+
+    def screenshot(self):
+        env = dict(os.environ, DISPLAY=self.display)
+        done = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"], env=env,
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=30)
+        if done.returncode != 0:
+            raise RuntimeError("import failed: " + done.stderr.decode(errors="replace"))
+        return Shot.from_ppm(done.stdout)
+
+    def video_mode(self):
+        """The current video mode (width, height) as XF86VidMode reports it."""
+        text = self.tool("xdpyinfo", "-ext", "XFree86-VidModeExtension")
+        match = re.search(r"Current Video Mode Setting:\s*\n\s*[\d.]+\s+(\d+)\s+\d+\s+\d+\s+\d+\s+(\d+)", text)
+        if not match:
+            return None
+        return int(match.group(1)), int(match.group(2))
+
+
+# ---------------------------------------------------------------------------
+# Screenshots and pictures
+
+
+class Shot:
+    """An RGB picture: a screenshot, or an image file of the data tree."""
+
+    def __init__(self, width, height, rgb, alpha=None):
+        self.width, self.height = width, height
+        self.rgb = rgb          # bytes, 3 per pixel, rows top to bottom
+        self.alpha = alpha      # bytes, 1 per pixel, or None (opaque)
+
+    @staticmethod
+    def from_ppm(data):
+        fields = []
+        pos = 0
+        while len(fields) < 4:
+            while data[pos:pos + 1].isspace():
+                pos += 1
+            if data[pos:pos + 1] == b"#":
+                pos = data.index(b"\n", pos) + 1
+                continue
+            end = pos
+            while not data[end:end + 1].isspace():
+                end += 1
+            fields.append(data[pos:end])
+            pos = end
+        pos += 1
+        if fields[0] != b"P6" or int(fields[3]) != 255:
+            raise ValueError("not an 8-bit binary PPM")
+        width, height = int(fields[1]), int(fields[2])
+        return Shot(width, height, data[pos:pos + width * height * 3])
+
+    def pixel(self, x, y):
+        i = (int(y) * self.width + int(x)) * 3
+        return self.rgb[i], self.rgb[i + 1], self.rgb[i + 2]
+
+    def alpha_at(self, x, y):
+        return 255 if self.alpha is None else self.alpha[int(y) * self.width + int(x)]
+
+    def save_png(self, path):
+        header = b"P6\n%d %d\n255\n" % (self.width, self.height)
+        subprocess.run(["convert", "ppm:-", "-strip", "png:" + path], input=header + self.rgb,
+                       check=True, timeout=60)
+
+    def mean_brightness(self, x0, y0, x1, y1):
+        total = count = 0
+        for y in range(int(y0), int(y1)):
+            for x in range(int(x0), int(x1)):
+                total += sum(self.pixel(x, y))
+                count += 3
+        return total / max(count, 1)
+
+
+def read_tga(path):
+    """Reads an uncompressed or run-length TGA (24 or 32 bits) into a Shot."""
+    with open(path, "rb") as f:
+        data = f.read()
+    id_len, cmap_type, kind = data[0], data[1], data[2]
+    width, height, bpp, desc = struct.unpack("<HHBB", data[12:18])
+    if cmap_type != 0 or kind not in (2, 10) or bpp not in (24, 32):
+        raise ValueError("%s: unsupported TGA (type %d, %d bits)" % (path, kind, bpp))
+    size = bpp // 8
+    pos = 18 + id_len
+    count = width * height
+    if kind == 2:
+        pixels = data[pos:pos + count * size]
+    else:
+        out = bytearray()
+        while len(out) < count * size:
+            head = data[pos]
+            pos += 1
+            n = (head & 0x7F) + 1
+            if head & 0x80:
+                out += data[pos:pos + size] * n
+                pos += size
+            else:
+                out += data[pos:pos + n * size]
+                pos += n * size
+        pixels = bytes(out)
+    rgb = bytearray(count * 3)
+    alpha = bytearray(count) if size == 4 else None
+    top_down = bool(desc & 0x20)
+    for row in range(height):
+        src_row = row if top_down else height - 1 - row
+        for x in range(width):
+            s = (src_row * width + x) * size
+            d = row * width + x
+            rgb[d * 3:d * 3 + 3] = bytes((pixels[s + 2], pixels[s + 1], pixels[s]))
+            if alpha is not None:
+                alpha[d] = pixels[s + 3]
+    return Shot(width, height, bytes(rgb), bytes(alpha) if alpha is not None else None)
+
+
+def placeholder_picture():
+    """The one-pixel green texture the game shows for a missing image."""
+    return Shot(1, 1, bytes(GREEN), None)
+
+
+def write_pcx24(path, rows):
+    """Writes rows of (r, g, b) tuples as a run-length 24-bit PCX file."""
+    height, width = len(rows), len(rows[0])
+    line = width + (width & 1)
+    header = struct.pack("<BBBBHHHHHH48sBBHHHH54s", 10, 5, 1, 8, 0, 0, width - 1, height - 1,
+                         72, 72, bytes(48), 0, 3, line, 1, 0, 0, bytes(54))
+    body = bytearray()
+    for row in rows:
+        for plane in range(3):
+            values = [row[x][plane] for x in range(width)] + [0] * (line - width)
+            i = 0
+            while i < len(values):
+                run = 1
+                while i + run < len(values) and values[i + run] == values[i] and run < 63:
+                    run += 1
+                if run > 1 or values[i] >= 0xC0:
+                    body += bytes((0xC0 | run, values[i]))
+                else:
+                    body.append(values[i])
+                i += run
+    with open(path, "wb") as f:
+        f.write(header + bytes(body))
+
+
+LEVEL_COLOURS = {"#": (0, 0, 0), ".": (255, 255, 255), "S": (255, 0, 0), "E": (0, 255, 0)}
+
+
+def level_map(lines):
+    """Turns a 15x15 character grid (# wall, . open, S start, E exit) into the
+    15x17 pixel rows of a level map; the two monster rows are white."""
+    assert len(lines) == 15 and all(len(line) == 15 for line in lines)
+    rows = [[LEVEL_COLOURS[c] for c in line] for line in lines]
+    rows += [[LEVEL_COLOURS["."]] * 15 for _ in range(2)]
+    return rows
+
+
+# A level won by one left click: the princess (S) is the top-left cell of the
+# only free 2x2 block; a counter-clockwise turn puts her right above the exit
+# (E). Walls keep the block out of every match, so nothing else can move her.
+# The right part of the board is open for gems to match and fall.
+ONE_CLICK_LEVEL = [
+    "#######........",
+    "#######........",
+    "#######........",
+    "###S.##........",
+    "###..##........",
+    "###E###........",
+    "#######........",
+    "#######........",
+    "#######........",
+    "#######........",
+    "#######........",
+    "#######........",
+    "#######........",
+    "#######........",
+    "#######........",
+]
+ONE_CLICK_BLOCK = (4, 4)   # lower-right cell of the block to turn
+
+# The same block and exit walled in on a board with nothing else: no gem can
+# ever match, so a round without clicks runs exactly out its 30 seconds.
+STILL_LEVEL = [
+    "###############",
+    "###############",
+    "###############",
+    "###S.##########",
+    "###..##########",
+    "###E###########",
+] + ["###############"] * 9
+
+
+# ---------------------------------------------------------------------------
+# Captured sound
+
+
+class Capture:
+    """A WAV file that ALSA's file plugin is writing (16-bit stereo). The
+    header's sizes are not trusted: the data runs to the end of the file."""
+
+    FRAME = 4               # bytes of one stereo 16-bit frame
+    WINDOW = 4410           # frames in a window of 0.1 s at 44100 Hz
+
+    def __init__(self, path):
+        self.path = path
+
+    def data_span(self):
+        """(offset of the first sample, number of whole windows) so far."""
+        try:
+            with open(self.path, "rb") as f:
+                head = f.read(4096)
+                size = os.fstat(f.fileno()).st_size
+        except FileNotFoundError:
+            return None, 0
+        at = head.find(b"data")
+        if head[:4] != b"RIFF" or at < 0:
+            return None, 0
+        start = at + 8
+        return start, max(0, (size - start) // (self.FRAME * self.WINDOW))
+
+    def window_rms(self, index):
+        """Root mean square level of window index, over both channels."""
+        start, count = self.data_span()
+        if start is None or index >= count:
+            return 0.0
+        with open(self.path, "rb") as f:
+            f.seek(start + index * self.FRAME * self.WINDOW)
+            raw = f.read(self.FRAME * self.WINDOW)
+        samples = struct.unpack("<%dh" % (len(raw) // 2), raw)
+        return (sum(v * v for v in samples) / max(len(samples), 1)) ** 0.5
+
+    def levels(self, first, last):
+        return [self.window_rms(i) for i in range(max(first, 0), last)]
+
+    def sampled_levels(self, limit=300):
+        """Levels of up to limit windows spread evenly over the whole capture."""
+        _, count = self.data_span()
+        stride = max(1, count // limit)
+        return [self.window_rms(i) for i in range(0, count, stride)]
+
+
+# ---------------------------------------------------------------------------
+# Where things are drawn, and what they should look like
+
+
+class Screen:
+    """The logical screen of one game run: 600 units high and W units wide,
+    mapped onto the 800x600 pixels of the display."""
+
+    def __init__(self, logical_width=800.0):
+        self.W = float(logical_width)
+        self.sx = DISPLAY_W / self.W   # pixels per logical unit across
+
+    def px(self, lx, ly):
+        """Display pixel of a logical point."""
+        return lx * self.sx, ly
+
+    def board_rest_x(self):
+        aspect = self.W / LOGICAL_H
+        return int(80.0 * aspect)
+
+    def cell_corner(self, cx, cy, board_x=None):
+        bx = self.board_rest_x() if board_x is None else board_x
+        return bx + BOARD_CELL_INSET + CELL * cx, BOARD_Y + BOARD_CELL_INSET + CELL * cy
+
+    def sprite_points(self, picture, rect, blended=True, step=6):
+        """Display pixels inside a sprite drawn at the logical rect (x, y, w, h)
+        whose colour is certain: the texels around them are alike (so filtering
+        cannot change them) and, for a blended sprite, opaque. Returns
+        (px, py, rgb) triples."""
+        x, y, w, h = rect
+        scale_u = picture.width / (w * self.sx)   # texels per display pixel
+        scale_v = picture.height / float(h)
+        radius_u = max(1, int(scale_u * 1.5 + 1))
+        radius_v = max(1, int(scale_v * 1.5 + 1))
+        points = []
+        px0, px1 = int(x * self.sx) + 1, int((x + w) * self.sx) - 1
+        for py in range(int(y) + 1, int(y + h) - 1, step):
+            for px in range(max(px0, 0), min(px1, DISPLAY_W), step):
+                if not 0 <= py < DISPLAY_H:
+                    continue
+                u = ((px + 0.5) / self.sx - x) / w * picture.width
+                v = ((py + 0.5) - y) / h * picture.height
+                ok, rgb = _uniform_texels(picture, u, v, radius_u, radius_v, blended)
+                if ok:
+                    points.append((px, py, rgb))
+        return points
+
+    def text_points(self, font, text, x, y, size, spacing):
+        """Display pixels that the bitmap font certainly inks for this text
+        (opaque white texels in the middle of strokes)."""
+        cell_w, cell_h = font.width / 16.0, font.height / 8.0
+        advance = size + spacing
+        quads = []
+        for i, ch in enumerate(text):
+            m = ord(ch) - 32
+            quads.append((x + i * advance, (m % 16) * cell_w, (m // 16) * cell_h))
+        scale_u = cell_w / (size * self.sx)
+        radius_u = max(1, int(scale_u * 1.5 + 1))
+        radius_v = max(1, int(cell_h / size * 1.5 + 1))
+        points = []
+        left, right = x, x + (len(text) - 1) * advance + size
+        for py in range(int(y), int(y + size)):
+            for px in range(int(left * self.sx), int(right * self.sx) + 1):
+                lx = (px + 0.5) / self.sx
+                ink = False
+                for qx, cu, cv in quads:
+                    if qx <= lx < qx + size:
+                        u = cu + (lx - qx) / size * cell_w
+                        v = cv + (py + 0.5 - y) / size * cell_h
+                        ok, rgb = _uniform_texels(font, u, v, radius_u, radius_v, True)
+                        if ok and min(rgb) > 200:
+                            ink = True
+                if ink:
+                    points.append((px, py))
+        return points
+
+
+def _uniform_texels(picture, u, v, radius_u, radius_v, need_opaque):
+    cu, cv = int(u), int(v)
+    if not (0 <= cu - radius_u and cu + radius_u < picture.width
+            and 0 <= cv - radius_v and cv + radius_v < picture.height):
+        if picture.width == 1 and picture.height == 1:
+            return True, picture.pixel(0, 0)
+        return False, None
+    ref = picture.pixel(cu, cv)
+    for ty in range(cv - radius_v, cv + radius_v + 1):
+        for tx in range(cu - radius_u, cu + radius_u + 1):
+            if need_opaque and picture.alpha_at(tx, ty) < 250:
+                return False, None
+            p = picture.pixel(tx, ty)
+            if max(abs(p[0] - ref[0]), abs(p[1] - ref[1]), abs(p[2] - ref[2])) > 10:
+                return False, None
+    return True, ref
+
+
+def match_fraction(shot, points, tolerance=40):
+    """Share of (px, py, rgb) points whose screenshot colour is within
+    tolerance of the expected colour."""
+    if not points:
+        return 0.0
+    good = 0
+    for px, py, rgb in points:
+        p = shot.pixel(px, py)
+        if max(abs(p[0] - rgb[0]), abs(p[1] - rgb[1]), abs(p[2] - rgb[2])) <= tolerance:
+            good += 1
+    return good / len(points)
+
+
+def ink_fraction(shot, points, colour=WHITE, tolerance=70):
+    """Share of text ink points shown in the given colour."""
+    if not points:
+        return 0.0
+    good = 0
+    for px, py in points:
+        p = shot.pixel(px, py)
+        if max(abs(p[0] - colour[0]), abs(p[1] - colour[1]), abs(p[2] - colour[2])) <= tolerance:
+            good += 1
+    return good / len(points)
+
+
+# ---------------------------------------------------------------------------
+# The sandbox: a private copy of the game
+
+
+ALSA_NULL = """\
+pcm.!default { type null }
+ctl.!default { type hw card 0 }
+"""
+
+# What the game plays goes through a plug (format conversion) into a file PCM
+# that writes a WAV named by an environment variable, and on to the null device.
+ALSA_CAPTURE = """\
+pcm.!default {
+    type plug
+    slave {
+        pcm "pinecrest_capture"
+        format S16_LE
+        rate 44100
+        channels 2
+    }
+}
+pcm.pinecrest_capture {
+    type file
+    slave.pcm "pinecrest_null"
+    file {
+        @func getenv
+        vars [ PINECREST_CAPTURE_WAV ]
+        default "/dev/null"
+    }
+    format "wav"
+}
+pcm.pinecrest_null { type null }
+ctl.!default { type hw card 0 }
+"""
+
+
+class Sandbox:
+    """A folder with a copy of the executable and its data tree, and a home
+    folder of its own (where the save file goes)."""
+
+    def __init__(self, run, root, remove=(), save=None):
+        self.run = run
+        self.root = root
+        self.game = os.path.join(root, "game")
+        self.home = os.path.join(root, "home")
+        os.makedirs(self.game)
+        os.makedirs(self.home)
+        shutil.copy2(os.path.join(run.game_dir, EXECUTABLE), self.game)
+        for name in DATA_DIRS:
+            src = os.path.join(run.game_dir, name)
+            if name not in remove and os.path.isdir(src):
+                shutil.copytree(src, os.path.join(self.game, name))
+        if save is not None:
+            self.write_save(save)
+
+    @property
+    def save_path(self):
+        return os.path.join(self.home, SAVE_FILE)
+
+    def write_save(self, values):
+        with open(self.save_path, "wb") as f:
+            f.write(bytes(values))
+
+    def read_save(self):
+        try:
+            with open(self.save_path, "rb") as f:
+                return list(f.read())
+        except FileNotFoundError:
+            return None
+
+    def write_level(self, number, lines):
+        os.makedirs(os.path.join(self.game, "lvl"), exist_ok=True)
+        write_pcx24(os.path.join(self.game, "lvl", "%02d.pcx" % number), level_map(lines))
+
+    def picture(self, relative):
+        """An image of the sandbox's data tree, or the green placeholder the
+        game shows when it is missing."""
+        path = os.path.join(self.game, relative)
+        if not os.path.exists(path):
+            return placeholder_picture()
+        return read_tga(path)
+
+
+# ---------------------------------------------------------------------------
+# The game
+
+
+class Game:
+    """The real pinecrest running in a sandbox on an X server."""
+
+    def __init__(self, run, sandbox, server, logical_width=800.0, capture_wav=None):
+        self.run = run
+        self.box = sandbox
+        self.x = server
+        self.screen = Screen(logical_width)
+        self.capture_wav = capture_wav
+        self.proc = None
+        self.stderr_path = os.path.join(sandbox.root, "stderr.txt")
+        self.shots = os.path.join(sandbox.root, "shots")
+        os.makedirs(self.shots, exist_ok=True)
+        self._font = None
+        self._shot_count = 0
+
+    # -- process ----------------------------------------------------------
+
+    def start(self):
+        alsa = os.path.join(self.box.root, "asound.conf")
+        with open(alsa, "w") as f:
+            f.write(ALSA_CAPTURE if self.capture_wav else ALSA_NULL)
+        env = {
+            "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
+            "DISPLAY": self.x.display,
+            "HOME": self.box.home,
+            "ALSA_CONFIG_PATH": "/usr/share/alsa/alsa.conf:" + alsa,
+            "LANG": "C",
+        }
+        for name in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"):
+            if name in os.environ:
+                env[name] = os.environ[name]
+        if self.capture_wav:
+            env["PINECREST_CAPTURE_WAV"] = self.capture_wav
+        # Started from the home folder: the game must find its data by itself.
+        self._stderr = open(self.stderr_path, "wb")
+        self.proc = spawn([os.path.join(self.box.game, EXECUTABLE)], cwd=self.box.home, env=env,
+                          stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=self._stderr)
+        self.run.log("started pinecrest (pid %d) in %s" % (self.proc.pid, self.box.game))
+
+    def find_window(self, timeout=30):
+        """Waits for the game's window to be mapped; returns its id or None."""
+        def search():
+            if not self.running():
+                return True
+            env = dict(os.environ, DISPLAY=self.x.display)
+            done = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", ""], env=env,
+                                  stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=20)
+            ids = done.stdout.decode().split()
+            return ids[0] if ids else None
+
+        found = wait_until(search, timeout)
+        self.window = found if isinstance(found, str) else None
+        return self.window
+
+    def running(self):
+        return self.proc.poll() is None
+
+    def wait_exit(self, timeout=30):
+        try:
+            status = self.proc.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            return None
+        self._stderr.close()
+        if self.proc in _live_processes:
+            _live_processes.remove(self.proc)
+        return status
+
+    def stop(self):
+        stop_process(self.proc)
+
+    def stderr(self):
+        with open(self.stderr_path, "rb") as f:
+            return f.read().decode(errors="replace")
+
+    def wait_for_stderr(self, pattern, timeout=30, count=1):
+        """Waits until pattern (a regular expression) has appeared count times."""
+        regex = re.compile(pattern)
+        return wait_until(lambda: len(regex.findall(self.stderr())) >= count, timeout)
+
+    # -- input ------------------------------------------------------------
+
+    def move_to(self, lx, ly):
+        """Moves the pointer to a point of the logical screen."""
+        px, py = self.screen.px(lx, ly)
+        self.x.tool("xdotool", "mousemove", str(int(round(px))), str(int(round(py))))
+
+    def click(self, lx, ly, button=LEFT):
+        self.move_to(lx, ly)
+        self.x.tool("xdotool", "mousedown", str(button))
+        time.sleep(BUTTON_HOLD_S)
+        self.x.tool("xdotool", "mouseup", str(button))
+
+    def key(self, name):
+        """Presses and releases a key with the pointer over the game's window
+        (without a window manager, keys go to the window under the pointer)."""
+        px, py = self.screen.px(self.screen.W - 8, 592)
+        self.x.tool("xdotool", "mousemove", str(int(px)), str(int(py)))
+        self.x.tool("xdotool", "keydown", name)
+        time.sleep(BUTTON_HOLD_S)
+        self.x.tool("xdotool", "keyup", name)
+
+    # -- looking ----------------------------------------------------------
+
+    def shot(self):
+        return self.x.screenshot()
+
+    def save_shot(self, label, shot=None):
+        shot = shot or self.shot()
+        self._shot_count += 1
+        path = os.path.join(self.shots, "%02d-%s.png" % (self._shot_count, label))
+        shot.save_png(path)
+        return path
+
+    def font(self):
+        if self._font is None:
+            self._font = self.box.picture("gfx/font/gamefont.tga")
+        return self._font
+
+    def watch(self, test, timeout, label):
+        """Takes screenshots until test(shot) is true or timeout seconds pass.
+        On a timeout the last screenshot is saved under label."""
+        last = [None]
+
+        def poll():
+            if not self.running():
+                return True  # nothing more will change; test the last frame
+            last[0] = self.shot()
+            return test(last[0])
+
+        wait_until(poll, timeout)
+        ok = last[0] is not None and self.running() and test(last[0])
+        if not ok and last[0] is not None:
+            self.run.log("  screenshot of the failed wait: %s" % self.save_shot(label, last[0]))
+        return ok
+
+    # Screens and their parts, each as a test on one screenshot.
+
+    def splash_points(self):
+        W = self.screen.W
+        return self.screen.sprite_points(self.box.picture("gfx/splash/splash.tga"),
+                                         ((W - SPLASH_SIZE) / 2, SPLASH_Y, SPLASH_SIZE, SPLASH_SIZE),
+                                         blended=False)
+
+    def logo_points(self):
+        W = self.screen.W
+        return self.screen.sprite_points(self.box.picture("gfx/mainmenu/logo.tga"),
+                                         ((W - LOGO_W) / 2, LOGO_Y, LOGO_W, LOGO_H))
+
+    def board_points(self, board_x=None):
+        bx = self.screen.board_rest_x() if board_x is None else board_x
+        return self.screen.sprite_points(self.box.picture("gfx/puzzle/puzzle-border.tga"),
+                                         (bx, BOARD_Y, BOARD_SIZE, BOARD_SIZE), step=4)
+
+    def banner_points(self, won):
+        W = self.screen.W
+        width = WIN_BANNER_W if won else LOSS_BANNER_W
+        centre = W / 2 + (width + W) / 80.0   # where the banner comes to rest
+        name = "gfx/round/win.tga" if won else "gfx/round/loss.tga"
+        return self.screen.sprite_points(self.box.picture(name),
+                                         (centre - width / 2, BANNER_Y, width, BANNER_H), step=4)
+
+    def menu_text_points(self, row, text):
+        W = self.screen.W
+        width = len(text) * (MENU_TEXT_SIZE + MENU_TEXT_SPACING)
+        return self.screen.text_points(self.font(), text, (W - width) / 2, MENU_ROW_Y[row],
+                                       MENU_TEXT_SIZE, MENU_TEXT_SPACING)
+
+    def exclusive_ink(self, text, other, x, y, size, spacing, right_limit=None):
+        """Ink points of text that other (drawn at the same place) leaves dark:
+        lit on screen only while text, not other, is shown."""
+        font = self.font()
+        mine = self.screen.text_points(font, text, x, y, size, spacing)
+        theirs = set(self.screen.text_points(font, other, x, y, size, spacing))
+        limit = None if right_limit is None else right_limit * self.screen.sx
+        return [p for p in mine if p not in theirs and (limit is None or p[0] < limit)]
+
+    def caption_points(self, level, other):
+        """Ink of the caption "Level <level>" that "Level <other>" would not show."""
+        x, y, size, spacing = LEVEL_CAPTION
+        return self.exclusive_ink("Level %d" % level, "Level %d" % other, x, y, size, spacing)
+
+    def clock_points(self):
+        """Ink of the clock's leading "3" (30.0 sec.) that a "2" would not show,
+        left of where the next digit begins."""
+        dx, y, size, spacing = CLOCK_TEXT
+        x = self.screen.W + dx
+        return self.exclusive_ink("3", "2", x, y, size, spacing, right_limit=x + size + spacing)
+
+    # Waits for what a player sees.
+
+    def wait_for_splash(self, timeout=30):
+        points = self.splash_points()
+        return self.watch(lambda s: match_fraction(s, points) > 0.9, timeout, "no-splash")
+
+    def wait_for_menu(self, timeout=40):
+        """The menu's logo fully shown (no wipe over it)."""
+        points = self.logo_points()
+        return self.watch(lambda s: match_fraction(s, points) > 0.9, timeout, "no-menu")
+
+    def menu_text_shown(self, shot, row, text, colour=WHITE):
+        return ink_fraction(shot, self.menu_text_points(row, text), colour) > 0.9
+
+    def open_menu_items(self, timeout=30):
+        """Clicks away the title ("Click To Start!") until the item list shows
+        "Play". Clicks land below the items, where the list has no item."""
+        W = self.screen.W
+        play = self.menu_text_points(0, "Play")
+
+        def attempt():
+            self.click(W / 2, 520)
+            return wait_until(lambda: ink_fraction(self.shot(), play) > 0.9, 0.6)
+
+        ok = wait_until(attempt, timeout, interval=0)
+        if not ok:
+            self.save_shot("no-menu-items")
+        return bool(ok)
+
+    def click_menu_item(self, row, button=LEFT):
+        self.click(self.screen.W / 2, MENU_ROW_Y[row] + 16, button)
+
+    def wait_for_board(self, timeout=40):
+        """The board's frame at rest in its playing place."""
+        points = self.board_points()
+        return self.watch(lambda s: match_fraction(s, points) > 0.85, timeout, "no-board")
+
+    def wait_for_next_board(self, timeout=40):
+        """The board slides out of its place and a board slides back in."""
+        points = self.board_points()
+        if not self.watch(lambda s: match_fraction(s, points) < 0.5, timeout, "board-stays"):
+            return False
+        return self.wait_for_board(timeout)
+
+    def wait_for_play(self, timeout=40):
+        """Waits until the round clock runs: first its "30.0" is seen whole
+        (the countdown), then the 3 turns into a 2. Only additive glows can
+        fall on the clock and they only brighten, so ink that goes dark means
+        the digit changed. The clock text is drawn at alpha 192."""
+        points = self.clock_points()
+
+        def lit(shot):
+            return ink_fraction(shot, points, WHITE, tolerance=100)
+
+        if not self.watch(lambda s: lit(s) > 0.9, timeout, "no-full-clock"):
+            return False
+        return self.watch(lambda s: lit(s) < 0.3, timeout, "clock-not-running")
+
+    def wait_for_banner(self, won, timeout=10):
+        points = self.banner_points(won)
+        return self.watch(lambda s: match_fraction(s, points) > 0.85, timeout,
+                          "no-win-banner" if won else "no-loss-banner")
+
+    def shot_shows_banner(self, won, shot=None):
+        return match_fraction(shot or self.shot(), self.banner_points(won)) > 0.85
+
+    def caption_shown(self, shot, level, other):
+        """The "Level <level>" caption of a round is shown, not "Level <other>"."""
+        return (ink_fraction(shot, self.caption_points(level, other)) > 0.85
+                and ink_fraction(shot, self.caption_points(other, level)) < 0.3)
+
+    def clear_time_shown(self, shot):
+        """The win's "Clear Time: " line, centred for a time of 1 or 2 digits
+        before the point."""
+        W = self.screen.W
+        for length in (len("Clear Time: 0.0 sec."), len("Clear Time: 00.0 sec.")):
+            points = self.screen.text_points(self.font(), "Clear Time:", (W - 20 * length) / 2, 392, 28, -8)
+            if ink_fraction(shot, points) > 0.9:
+                return True
+        return False
+
+    def cell_points(self, picture, cx, cy, top_skip=0, board_x=None):
+        """Certain pixels of a 32x32 picture drawn on cell (cx, cy), leaving
+        out its top rows (where the exit sign may hang)."""
+        lx, ly = self.screen.cell_corner(cx, cy, board_x)
+        points = self.screen.sprite_points(self.box.picture(picture), (lx, ly, CELL, CELL), step=2)
+        return [p for p in points if p[1] >= ly + top_skip]
+
+    def cell_shows_gem(self, shot, cx, cy, colours=4):
+        """Cell (cx, cy) shows one of the gem pictures of the first colours."""
+        for number in range(1, colours + 1):
+            points = self.cell_points("gfx/puzzle/%02d.tga" % number, cx, cy)
+            if points and match_fraction(shot, points) > 0.85:
+                return True
+        return False
+
+    def start_round(self):
+        """From the item list: Play, then the board at rest in its place."""
+        self.click_menu_item(0)
+        return self.wait_for_board()
+
+    def click_cell_corner(self, cx, cy, button=LEFT):
+        """Clicks the grid corner at the top-left of cell (cx, cy): the reticle
+        then frames the block whose lower-right cell is (cx, cy)."""
+        lx, ly = self.screen.cell_corner(cx, cy)
+        self.click(lx, ly, button)

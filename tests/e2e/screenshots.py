@@ -1,0 +1,67 @@
+# screenshots.py -- plays the real game on a virtual display and saves the
+# README's screenshots: the splash, the menu, a round in play, the win banner.
+# Usage: python3 tests/e2e/screenshots.py --game BUILD_DIR [--out FOLDER]
+import os
+import sys
+import time
+
+import driver
+
+OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "docs", "screenshots")
+
+
+def save(run, game, shot, name):
+    path = os.path.join(OUT, name + ".png")
+    shot.save_png(path)
+    run.check(os.path.getsize(path) > 0, "wrote %s (%d KiB)" % (os.path.relpath(path), os.path.getsize(path) // 1024))
+
+
+def tour(run):
+    """Saves splash.png, menu.png, round.png and win.png."""
+    os.makedirs(OUT, exist_ok=True)
+    with run.xserver() as x:
+        # The shipped level 1: splash, menu, and a round with particles flying.
+        box = run.sandbox("shipped")
+        game = run.start_game(box, x)
+        game.move_to(790, 590)
+        run.require(game.wait_for_splash(), "the splash is shown")
+        save(run, game, game.shot(), "splash")
+        run.require(game.wait_for_menu(), "the menu comes up")
+        run.require(game.open_menu_items(), "the item list opens")
+        game.move_to(game.screen.W / 2 + 120, driver.MENU_ROW_Y[0] + 16)   # highlight on Play
+        time.sleep(0.4)   # a picture, not a test: let the cursor trail settle behind the pointer
+        save(run, game, game.shot(), "menu")
+        run.require(game.start_round(), "a round starts")
+        run.require(game.wait_for_play(), "the countdown ends")
+        # A click on the board: a turn, a shock ring, and the go burst's hearts still in the air.
+        game.click_cell_corner(9, 9)
+        save(run, game, game.shot(), "round")
+        game.key("Escape")
+        run.require(game.wait_for_menu(), "back in the menu")
+        game.key("Escape")
+        run.check(game.wait_exit(30) == 0, "the game quits")
+
+        # A level won with one click, for the win banner.
+        box = run.sandbox("won")
+        box.write_level(1, driver.ONE_CLICK_LEVEL)
+        game = run.start_game(box, x)
+        run.require(game.wait_for_menu(), "the menu comes up")
+        run.require(game.open_menu_items(), "the item list opens")
+        run.require(game.start_round(), "the round starts")
+        run.require(game.wait_for_play(), "the countdown ends")
+        game.click_cell_corner(*driver.ONE_CLICK_BLOCK)
+        run.require(game.wait_for_banner(won=True), "the win banner shows")
+        game.move_to(game.screen.W - 40, 560)
+        save(run, game, game.shot(), "win")
+        game.key("Escape")
+        run.require(game.wait_for_menu(), "back in the menu")
+        game.key("Escape")
+        run.check(game.wait_exit(30) == 0, "the game quits")
+
+
+if __name__ == "__main__":
+    if "--out" in sys.argv:
+        at = sys.argv.index("--out")
+        OUT = os.path.abspath(sys.argv[at + 1])
+        del sys.argv[at:at + 2]
+    driver.main(tour)

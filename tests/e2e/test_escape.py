@@ -1,0 +1,30 @@
+# test_escape.py -- the Escape key: during a round it leaves for the menu, in
+# the menu it ends the game.
+import driver
+
+
+def scenario(run):
+    """Escape in a round returns to the menu; Escape in the menu quits."""
+    with run.xserver() as x:
+        box = run.sandbox()
+        game = run.start_game(box, x)
+
+        run.require(game.wait_for_menu(), "the menu comes up")
+        run.require(game.open_menu_items(), "the item list opens")
+        run.require(game.start_round(), "Play starts a round")
+        run.require(game.wait_for_play(), "the round is being played")
+
+        game.key("Escape")
+        run.require(game.wait_for_menu(), "Escape during the round returns to the menu")
+        reading = driver.report_pattern("unlocks", "UNLOCKED_load", r"encountered a problem reading savegame\.")
+        run.check(game.wait_for_stderr(reading, count=2, timeout=5),
+                  "entering the menu again reads the save file again")
+        run.check(game.running(), "the game is still running in the menu")
+
+        game.key("Escape")
+        status = game.wait_exit(timeout=20)
+        run.check(status == 0, "Escape in the menu quits with status 0", "status %r" % status)
+        run.check(game.stderr().endswith("\n"), "standard error ends with a line break")
+
+
+driver.main(scenario)

@@ -1,0 +1,44 @@
+# test_loss.py -- a round lost by waiting out the 30-second clock: the loss
+# banner, a left click to retry the same level, a right click back to the menu.
+import driver
+
+
+def scenario(run):
+    """A loss: the clock runs out, left click retries, right click returns to the menu."""
+    with run.xserver() as x:
+        box = run.sandbox()
+        box.write_level(1, driver.STILL_LEVEL)
+        game = run.start_game(box, x)
+
+        run.require(game.wait_for_menu(), "the menu comes up")
+        run.require(game.open_menu_items(), "the item list opens")
+        run.require(game.start_round(), "Play slides the board in")
+        run.require(game.wait_for_play(), "the countdown ends and the clock runs")
+        game.move_to(game.screen.W / 2, 580)   # out of the way, no click
+
+        run.check(not game.wait_for_banner(won=False, timeout=25),
+                  "no loss banner while time is left (25 s into 30 s)")
+        run.require(game.wait_for_banner(won=False, timeout=20), "the loss banner shows when the clock runs out")
+        shot = game.shot()
+        game.save_shot("loss", shot)
+        run.check(not game.shot_shows_banner(won=True, shot=shot), "it is not the win banner")
+        run.check(not game.clear_time_shown(shot), "a loss shows no Clear Time line")
+
+        game.click(game.screen.W / 2, 500)
+        run.require(game.wait_for_next_board(), "a left click retries: the board slides out and in again")
+        run.check(game.caption_shown(game.shot(), 1, 2), "the retry is Level 1 again")
+        run.require(game.wait_for_play(), "the retry opens with a full clock that runs again")
+        run.check(box.read_save() is None, "a loss saves nothing")
+
+        run.require(game.wait_for_banner(won=False, timeout=45), "the retry is lost too")
+        game.click(game.screen.W / 2, 500, driver.RIGHT)
+        run.check(game.wait_for_menu(), "a right click returns to the menu")
+        run.check(box.read_save() == [1, 1, 1], "leaving by a right click saves the table (1, 1, 1)",
+                  "save file %r" % box.read_save())
+
+        game.key("Escape")
+        status = game.wait_exit(timeout=20)
+        run.check(status == 0, "Escape in the menu quits with status 0", "status %r" % status)
+
+
+driver.main(scenario)
