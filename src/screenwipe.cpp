@@ -18,14 +18,6 @@ const char *const kWipeInPath = "./gfx/transition/wipe_in.pcx";
 const char *const kWipeOutPath = "./gfx/transition/wipe_out.pcx";
 const float kWipeDepth = -1.0f;
 
-GLuint load_mask(const char *path) {
-    if (!exists(path))
-        COMMON_REPORT(-1, "missing asset: %s", path);
-    const GLuint texture = COMMON_load_texture(path);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    return texture;
-}
 
 void start_wipe(int direction) {
     if (scrnwipe_state != SCRNWIPE_IDLE)
@@ -57,8 +49,17 @@ void draw_black_cover(float x, float width) {
 // ==== public operations =========================================================
 
 void SCRNWIPE_load() {
-    scrnwipe_in_gfx = load_mask(kWipeInPath);
-    scrnwipe_out_gfx = load_mask(kWipeOutPath);
+    const struct {
+        const char *path;
+        GLuint *texture;
+    } masks[] = {{kWipeInPath, &scrnwipe_in_gfx}, {kWipeOutPath, &scrnwipe_out_gfx}};
+    for (const auto &mask : masks) {
+        if (!exists(mask.path))
+            COMMON_REPORT(-1, "missing asset: %s", mask.path);
+        *mask.texture = COMMON_load_texture(mask.path);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
 }
 
 void SCRNWIPE_unload() {
