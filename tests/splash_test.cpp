@@ -1,0 +1,164 @@
+// splash_test.cpp -- the splash screen: its build lines, the centred picture
+// and the sequence of opening wipe, pause, closing wipe and hand-over.
+#include "harness.h"
+#include "pixels.h"
+
+#include "screenwipe.h"
+#include "splash.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <regex>
+#include <string>
+
+namespace {
+
+const Rgb kGreen{0, 255, 0};
+const Rgb kBlack{0, 0, 0};
+
+std::string rgb_text(Rgb c) {
+    return "(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + ")";
+}
+
+bool is_black(Rgb c) { return near_colour(c, kBlack, 4); }
+
+} // namespace
+
+class SplashTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { harness_start(); }
+    void SetUp() override {
+        saved_width_ = common_effective_display_width;
+        saved_aspect_ = common_aspect_ratio;
+    }
+    void TearDown() override {
+        common_effective_display_width = saved_width_;
+        common_aspect_ratio = saved_aspect_;
+    }
+    float saved_width_ = 0, saved_aspect_ = 0;
+};
+
+TEST_F(SplashTest, InitWritesTheThreeBuildLines) {
+    const std::string err = capture_stderr([] { SPLASH_init(); });
+    const std::string header = "\nsrc/splash\\.cpp, SPLASH_init\\(\\), line [0-9]+: ";
+    const std::string date = "[A-Z][a-z]{2} [ 1-3][0-9] [0-9]{4}", time = "[0-9]{2}:[0-9]{2}:[0-9]{2}";
+    const std::regex expected(header + "Public Demo #2" + header + "Build number #0153 at " + date + " " + time +
+                              header + "Will write savegames to .*\n");
+    const std::string home_line = std::string("Will write savegames to ") + common_user_home_path + "\n";
+    ASSERT_GE(err.size(), home_line.size()) << err;
+    EXPECT_EQ(err.substr(err.size() - home_line.size()), home_line);
+    EXPECT_TRUE(std::regex_match(err, expected)) << err;
+}
+
+struct CentringCase {
+    float aspect;
+    int first_column, last_column; // display pixels the picture covers
+};
+
+TEST_F(SplashTest, MissingPictureIsAGreenSquareCentredOnTheScreen) {
+    const CentringCase cases[] = {
+        {1.3333334f, 144, 655},       // W = 800: x from 144
+        {1920.0f / 1080.0f, 208, 591}, // W = 1066.67: x from 277.33, i.e. display pixel 208
+    };
+    ScratchDir dir;
+    std::string err = capture_stderr([] { SPLASH_load(); });
+    EXPECT_NE(err.find("missing image: ./gfx/splash/splash.tga"), std::string::npos) << err;
+    scrnwipe_direction = SCRNWIPE_NONE;
+    for (const CentringCase &c : cases) {
+        SCOPED_TRACE(c.aspect);
+        common_aspect_ratio = c.aspect;
+        common_effective_display_width = 600.0f * c.aspect;
+        begin_frame();
+        SPLASH_draw();
+        const struct {
+            int x, y;
+            Rgb colour;
+        } probes[] = {
+            {c.first_column + 1, 300, kGreen}, {c.last_column - 1, 300, kGreen}, {c.first_column - 2, 300, kBlack},
+            {c.last_column + 2, 300, kBlack},  {400, 44, kGreen},               {400, 555, kGreen},
+            {400, 43, kBlack},                 {400, 556, kBlack},
+        };
+        for (const auto &p : probes)
+            EXPECT_TRUE(near_colour(pixel_at(p.x, p.y), p.colour))
+                << "at " << p.x << "," << p.y << ": " << rgb_text(pixel_at(p.x, p.y));
+    }
+    SPLASH_unload();
+    EXPECT_EQ(splash_gfx, 0u);
+}
+
+// The splash runs once a program run, so one test walks the whole sequence.
+TEST_F(SplashTest, SequenceWipesInPausesOnceWipesOutAndAsksForTheMenu) {
+    using Clock = std::chrono::steady_clock;
+    const int kOpeningEnds = 108;  // tick 1 starts the wipe; it moves on the next 107
+    const int kClosingEnds = 108 + 107;
+    common_aspect_ratio = 1.3333334f;
+    common_effective_display_width = 800.0f;
+    SCRNWIPE_load();
+    SPLASH_load();
+    common_curr_state_done = 0;
+    common_next_state = COMMON_STATE_SPLASH;
+    // Input means nothing to the splash.
+    key[KEY_ESC] = 1;
+    mouse_b = 3;
+
+    int long_ticks = 0, done_at = 0;
+    double pause_ms = 0;
+    bool saw_picture = false;
+    for (int tick = 1; tick <= kClosingEnds + 5; ++tick) {
+        const Clock::time_point before = Clock::now();
+        SPLASH_tick();
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - before).count();
+        if (ms >= SPLASH_HOLD_MS) {
+            ++long_ticks;
+            pause_ms = ms;
+            EXPECT_EQ(tick, kOpeningEnds) << "the pause follows the end of the opening wipe";
+        }
+        if (tick == 1) {
+            EXPECT_EQ(scrnwipe_state, SCRNWIPE_RUNNING);
+            EXPECT_EQ(scrnwipe_direction, SCRNWIPE_IN);
+        }
+        if (tick == kOpeningEnds - 1) {
+            EXPECT_EQ(scrnwipe_direction, SCRNWIPE_IN);
+        }
+        if (tick == kOpeningEnds) {
+            EXPECT_EQ(scrnwipe_state, SCRNWIPE_RUNNING);
+            EXPECT_EQ(scrnwipe_direction, SCRNWIPE_OUT);
+            EXPECT_EQ(scrnwipe_hpos, 800);
+        }
+        if (common_curr_state_done && !done_at)
+            done_at = tick;
+        if (tick == 60 || tick == kOpeningEnds || tick == kOpeningEnds + 60 || tick == kClosingEnds) {
+            begin_frame();
+            SPLASH_draw();
+            save_frame_ppm(::testing::TempDir() + "splash_tick_" + std::to_string(tick) + ".ppm"); // to look at
+            if (tick == kOpeningEnds) {
+                // The whole picture shows: neither black nor the placeholder.
+                const Rgb centre = pixel_at(400, 300), corner = pixel_at(150, 50);
+                saw_picture = !is_black(centre) && !near_colour(centre, kGreen, 40) && !near_colour(corner, kGreen, 40);
+                EXPECT_TRUE(is_black(pixel_at(100, 300))) << "left of the picture";
+            }
+            if (tick == kClosingEnds) {
+                for (int x : {0, 400, 799})
+                    EXPECT_TRUE(is_black(pixel_at(x, 300))) << x << ": " << rgb_text(pixel_at(x, 300));
+            }
+        }
+    }
+    key[KEY_ESC] = 0;
+    mouse_b = 0;
+    EXPECT_EQ(long_ticks, 1) << "exactly one tick holds the picture";
+    EXPECT_GE(pause_ms, SPLASH_HOLD_MS);
+    EXPECT_TRUE(saw_picture);
+    EXPECT_EQ(done_at, kClosingEnds) << "the menu is asked for in the tick the closing wipe ends";
+    EXPECT_EQ(common_curr_state_done, -1);
+    EXPECT_EQ(common_next_state, COMMON_STATE_MAINMENU);
+    EXPECT_EQ(scrnwipe_state, SCRNWIPE_IDLE);
+
+    // The sequence never restarts: later ticks start no wipe.
+    common_curr_state_done = 0;
+    SPLASH_tick();
+    EXPECT_EQ(scrnwipe_state, SCRNWIPE_IDLE);
+    EXPECT_EQ(common_curr_state_done, -1);
+    SPLASH_unload();
+    SCRNWIPE_unload();
+}
