@@ -45,9 +45,9 @@ void gen_shine() {
         cairo_t *cr = canvas.cr();
         // The band, faded out towards the edge of the part every gem shape covers.
         cairo_push_group(cr);
-        const double along = -1.25 + 2.5 * progress; // band centre along the diagonal, in radii
+        const double along = -0.7 + 1.4 * progress; // band centre along the diagonal, in radii
         const double bx = c + along * kGemRadius * 0.7071, by = c + along * kGemRadius * 0.7071;
-        const double half = kGemRadius * 0.32;
+        const double half = kGemRadius * 0.5;
         const double dx = half * 0.7071;
         cairo_rectangle(cr, 0, 0, kGemImage, kGemImage);
         paint_fill_pattern(cr, paint_linear(bx - dx, by - dx, bx + dx, by + dx,
@@ -57,7 +57,7 @@ void gen_shine() {
                                              {0.65, colour_hex(0xffffff, 0.55)},
                                              {1.0, colour_hex(0xffffff, 0.0)}}));
         cairo_pop_group_to_source(cr);
-        cairo_pattern_t *fade = paint_radial(c, c + kGemRadius * 0.08, kGemRadius * 0.3, kGemRadius * 0.72,
+        cairo_pattern_t *fade = paint_radial(c, c + kGemRadius * 0.08, kGemRadius * 0.45, kGemRadius * 0.88,
                                              {{0.0, colour_hex(0xffffff, 1.0)}, {1.0, colour_hex(0xffffff, 0.0)}});
         cairo_mask(cr, fade);
         cairo_pattern_destroy(fade);

@@ -1,0 +1,86 @@
+// datagen_determinism_test.cpp -- the data generator makes the same bytes every
+// time: two full runs into fresh folders give identical data trees.
+#include "harness.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The source folder this build was configured from, as CMake recorded it.
+std::string source_dir_of_build(const std::string &build_dir) {
+    std::ifstream cache(build_dir + "/CMakeCache.txt");
+    const std::string key = "CMAKE_HOME_DIRECTORY:INTERNAL=";
+    std::string line;
+    while (std::getline(cache, line))
+        if (line.compare(0, key.size(), key) == 0)
+            return line.substr(key.size());
+    return {};
+}
+
+// Every file under root, as paths relative to it, sorted.
+std::vector<std::string> files_under(const std::string &root) {
+    std::vector<std::string> files;
+    for (const auto &entry : fs::recursive_directory_iterator(root))
+        if (entry.is_regular_file())
+            files.push_back(fs::relative(entry.path(), root).string());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// Runs the generator into `out`; its own messages go to a log beside it.
+int run_generator(const std::string &generator, const std::string &out, const std::string &sources) {
+    const std::string command = "'" + generator + "' '" + out + "' '" + sources + "' > '" + out + ".log' 2>&1";
+    return std::system(command.c_str());
+}
+
+class DatagenDeterminismTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { harness_start(); }
+};
+
+TEST_F(DatagenDeterminismTest, TwoRunsWriteByteIdenticalDataTrees) {
+    const std::string generator = harness_data_dir() + "/pinecrest-datagen";
+    const std::string sources = source_dir_of_build(harness_data_dir()) + "/datagen";
+    ASSERT_TRUE(fs::exists(generator)) << generator;
+    ASSERT_TRUE(fs::is_directory(sources)) << sources;
+
+    ScratchDir first;
+    const std::string a = first.path() + "/data";
+    ASSERT_EQ(run_generator(generator, a, sources), 0) << "see " << a << ".log";
+    ScratchDir second;
+    const std::string b = second.path() + "/data";
+    ASSERT_EQ(run_generator(generator, b, sources), 0) << "see " << b << ".log";
+
+    const std::vector<std::string> files = files_under(a);
+    ASSERT_EQ(files, files_under(b));
+    // The whole tree, not a part of it: pictures, sounds, music and levels.
+    for (const char *part : {"gfx/font/gamefont.tga", "gfx/splash/splash.tga", "gfx/transition/wipe_in.pcx",
+                             "gfx/puzzle/01.tga", "gfx/hero/idle24.tga"})
+        EXPECT_NE(std::find(files.begin(), files.end(), part), files.end()) << part;
+    for (const char *folder : {"gfx/", "snd/", "bgm/", "lvl/"})
+        EXPECT_TRUE(std::any_of(files.begin(), files.end(),
+                                [&](const std::string &f) { return f.compare(0, std::string(folder).size(), folder) == 0; }))
+            << "nothing under " << folder;
+
+    int different = 0;
+    for (const std::string &f : files) {
+        const std::vector<unsigned char> x = read_file(a + "/" + f), y = read_file(b + "/" + f);
+        EXPECT_FALSE(x.empty()) << f;
+        if (x != y) {
+            ++different;
+            ADD_FAILURE() << f << " differs between two runs";
+        }
+    }
+    EXPECT_EQ(different, 0);
+}
+
+} // namespace
