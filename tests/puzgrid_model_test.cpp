@@ -1,0 +1,375 @@
+// puzgrid_model_test.cpp -- the board model: difficulty, level maps read from
+// real files (good, tiny, odd-coloured, missing and broken), the deal and the
+// princess at the exit.
+#include "harness.h"
+
+#include "puzgrid_boards.h"
+
+#include <string>
+#include <vector>
+
+class BoardModelTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { harness_start(); }
+    void SetUp() override {
+        clear_board();
+        puzgrid_set_difficulty_level(PUZGRID_DIFFICULTY_EASY);
+    }
+};
+
+// ---- difficulty ------------------------------------------------------------
+
+struct DifficultyCase {
+    int code;
+    int difficulty;
+    int level;
+    bool reported;
+};
+
+class DifficultyTest : public BoardModelTest, public ::testing::WithParamInterface<DifficultyCase> {};
+
+TEST_P(DifficultyTest, CodeBecomesColourCount) {
+    const DifficultyCase c = GetParam();
+    const std::string err = capture_stderr([&] { puzgrid_set_difficulty_level(c.code); });
+    EXPECT_EQ(puzgrid_difficulty, c.difficulty);
+    EXPECT_EQ(puzgrid_get_difficulty_level(), c.level);
+    if (c.reported) {
+        EXPECT_NE(err.find("src/puzgrid.cpp, puzgrid_set_difficulty_level(), line "), std::string::npos) << err;
+        EXPECT_NE(err.find("Invalid difficulty level; setting to sensible default."), std::string::npos) << err;
+    } else {
+        EXPECT_EQ(err, "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, DifficultyTest,
+                         ::testing::Values(DifficultyCase{4, 4, 0, false}, DifficultyCase{5, 5, 1, false},
+                                           DifficultyCase{6, 6, 2, false}, DifficultyCase{3, 5, 1, true},
+                                           DifficultyCase{7, 5, 1, true}, DifficultyCase{-1, 5, 1, true}));
+
+// ---- level maps --------------------------------------------------------------
+
+namespace {
+
+void expect_default_board() {
+    for (int y = 0; y < PUZGRID_H; ++y) {
+        for (int x = 0; x < PUZGRID_W; ++x) {
+            int want = PUZGRID_CELL_OPEN;
+            if (x == 1 && y == 1)
+                want = PUZGRID_CELL_EXIT;
+            if (x == 5 && y == 5)
+                want = PUZGRID_CELL_START;
+            ASSERT_EQ(wall_at(x, y), want) << "cell " << x << "," << y;
+        }
+    }
+    EXPECT_EQ(puzgrid_max_monsters, 0);
+    EXPECT_EQ(puzgrid_turns_between_monsters, 0);
+}
+
+// A 15x17 map with a wall, the start and the exit, every other pixel white.
+MapPicture small_map(int h = 17) {
+    MapPicture pic(15, h);
+    pic.at(0, 0) = {0, 0, 0};
+    pic.at(14, 14) = {0, 0, 0};
+    pic.at(3, 4) = {255, 0, 0};
+    pic.at(10, 2) = {0, 255, 0};
+    return pic;
+}
+
+void expect_small_map_cells() {
+    EXPECT_EQ(wall_at(0, 0), PUZGRID_CELL_WALL);
+    EXPECT_EQ(wall_at(14, 14), PUZGRID_CELL_WALL);
+    EXPECT_EQ(wall_at(3, 4), PUZGRID_CELL_START);
+    EXPECT_EQ(wall_at(10, 2), PUZGRID_CELL_EXIT);
+    EXPECT_EQ(wall_at(7, 7), PUZGRID_CELL_OPEN);
+}
+
+} // namespace
+
+TEST_F(BoardModelTest, MissingMapGivesDefaultBoardSilently) {
+    ScratchDir dir;
+    set_wall(9, 9, PUZGRID_CELL_WALL);
+    const std::string err = capture_stderr([] { puzgrid_load_map("./lvl/42.pcx"); });
+    EXPECT_EQ(err, "");
+    expect_default_board();
+    puzgrid_randomize_puzzle();
+    EXPECT_EQ(gem_at(5, 5), PUZGRID_GEM_PRINCESS);
+}
+
+TEST_F(BoardModelTest, MapPixelsBecomeCellCodes) {
+    ScratchDir dir;
+    ASSERT_TRUE(write_file("map.pcx", pcx24_bytes(small_map())));
+    const std::string err = capture_stderr([] { puzgrid_load_map("map.pcx"); });
+    EXPECT_EQ(err, "");
+    expect_small_map_cells();
+}
+
+TEST_F(BoardModelTest, PalettedMapReadsTheSameColours) {
+    ScratchDir dir;
+    ASSERT_TRUE(write_file("map.pcx", pcx8_bytes(small_map())));
+    puzgrid_load_map("map.pcx");
+    expect_small_map_cells();
+}
+
+TEST_F(BoardModelTest, MapOnlyFifteenPixelsHighLoadsWithNoMonsters) {
+    ScratchDir dir;
+    ASSERT_TRUE(write_file("map.pcx", pcx24_bytes(small_map(15))));
+    puzgrid_load_map("map.pcx");
+    expect_small_map_cells();
+    EXPECT_EQ(puzgrid_max_monsters, 0);
+    EXPECT_EQ(puzgrid_turns_between_monsters, 0);
+}
+
+TEST_F(BoardModelTest, LargerMapIsReadOnlyInItsCorner) {
+    ScratchDir dir;
+    MapPicture pic(40, 30);
+    pic.at(2, 2) = {0, 0, 0};
+    pic.at(20, 2) = {0, 0, 0};  // beyond column 14: ignored
+    pic.at(2, 20) = {0, 255, 0}; // beyond row 16: ignored
+    ASSERT_TRUE(write_file("big.pcx", pcx24_bytes(pic)));
+    puzgrid_load_map("big.pcx");
+    for (int y = 0; y < PUZGRID_H; ++y)
+        for (int x = 0; x < PUZGRID_W; ++x) {
+            EXPECT_EQ(wall_at(x, y), (x == 2 && y == 2) ? PUZGRID_CELL_WALL : PUZGRID_CELL_OPEN);
+        }
+}
+
+struct OddColourCase {
+    MapPixel pixel;
+    int code;
+};
+
+class MapColourTest : public BoardModelTest, public ::testing::WithParamInterface<OddColourCase> {};
+
+TEST_P(MapColourTest, OnlyExactColoursMeanSomething) {
+    ScratchDir dir;
+    MapPicture pic(15, 17);
+    pic.at(6, 8) = GetParam().pixel;
+    ASSERT_TRUE(write_file("map.pcx", pcx24_bytes(pic)));
+    puzgrid_load_map("map.pcx");
+    EXPECT_EQ(wall_at(6, 8), GetParam().code);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Colours, MapColourTest,
+    ::testing::Values(OddColourCase{{0, 0, 0}, PUZGRID_CELL_WALL}, OddColourCase{{255, 0, 0}, PUZGRID_CELL_START},
+                      OddColourCase{{0, 255, 0}, PUZGRID_CELL_EXIT}, OddColourCase{{1, 0, 0}, PUZGRID_CELL_OPEN},
+                      OddColourCase{{254, 0, 0}, PUZGRID_CELL_OPEN}, OddColourCase{{0, 255, 1}, PUZGRID_CELL_OPEN},
+                      OddColourCase{{0, 0, 255}, PUZGRID_CELL_OPEN},
+                      OddColourCase{{128, 128, 128}, PUZGRID_CELL_OPEN}));
+
+// Files that exist but are no usable picture: each gives the default board and
+// one report naming the file, and none may crash or hang the loader.
+struct BrokenMapCase {
+    const char *name;
+    std::vector<unsigned char> (*bytes)();
+};
+
+namespace {
+
+std::vector<unsigned char> good_bytes() { return pcx24_bytes(small_map()); }
+
+std::vector<unsigned char> empty_file() { return {}; }
+
+std::vector<unsigned char> header_only() {
+    std::vector<unsigned char> b = good_bytes();
+    b.resize(128);
+    return b;
+}
+
+std::vector<unsigned char> cut_in_half() {
+    std::vector<unsigned char> b = good_bytes();
+    b.resize(128 + (b.size() - 128) / 2);
+    return b;
+}
+
+std::vector<unsigned char> cut_in_header() {
+    std::vector<unsigned char> b = good_bytes();
+    b.resize(40);
+    return b;
+}
+
+std::vector<unsigned char> huge_size() {
+    std::vector<unsigned char> b = header_only();
+    b[8] = b[9] = b[10] = b[11] = 0xff; // 65536 x 65536
+    b[66] = b[67] = 0xff;
+    return b;
+}
+
+std::vector<unsigned char> negative_size() {
+    std::vector<unsigned char> b = good_bytes();
+    b[4] = 100; // xmin beyond xmax
+    return b;
+}
+
+std::vector<unsigned char> short_lines() {
+    std::vector<unsigned char> b = good_bytes();
+    b[66] = 2; // fewer bytes a line than pixels
+    b[67] = 0;
+    return b;
+}
+
+std::vector<unsigned char> four_bit_planes() {
+    std::vector<unsigned char> b = good_bytes();
+    b[3] = 4;
+    return b;
+}
+
+std::vector<unsigned char> two_planes() {
+    std::vector<unsigned char> b = good_bytes();
+    b[65] = 2;
+    return b;
+}
+
+std::vector<unsigned char> not_a_picture() {
+    std::vector<unsigned char> b;
+    for (int i = 0; i < 2000; ++i)
+        b.push_back((unsigned char)((i * 7919) >> 3));
+    return b;
+}
+
+} // namespace
+
+class BrokenMapTest : public BoardModelTest, public ::testing::WithParamInterface<BrokenMapCase> {};
+
+TEST_P(BrokenMapTest, GivesDefaultBoardAndOneReport) {
+    ScratchDir dir;
+    ASSERT_TRUE(write_file("broken.pcx", GetParam().bytes()));
+    set_wall(9, 9, PUZGRID_CELL_WALL);
+    const std::string err = capture_stderr([] { puzgrid_load_map("broken.pcx"); });
+    expect_default_board();
+    EXPECT_NE(err.find("src/puzgrid.cpp, puzgrid_load_map(), line "), std::string::npos) << err;
+    EXPECT_NE(err.find("broken.pcx"), std::string::npos) << err;
+    // One report: its header line break, then a single line of text.
+    ASSERT_FALSE(err.empty());
+    EXPECT_EQ(err[0], '\n');
+    EXPECT_EQ(err.find('\n', 1), std::string::npos) << err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, BrokenMapTest,
+                         ::testing::Values(BrokenMapCase{"EmptyFile", empty_file},
+                                           BrokenMapCase{"CutInHeader", cut_in_header},
+                                           BrokenMapCase{"HeaderOnly", header_only},
+                                           BrokenMapCase{"CutInHalf", cut_in_half},
+                                           BrokenMapCase{"HugeSize", huge_size},
+                                           BrokenMapCase{"NegativeSize", negative_size},
+                                           BrokenMapCase{"ShortLines", short_lines},
+                                           BrokenMapCase{"FourBitPlanes", four_bit_planes},
+                                           BrokenMapCase{"TwoPlanes", two_planes},
+                                           BrokenMapCase{"NotAPicture", not_a_picture}),
+                         [](const ::testing::TestParamInfo<BrokenMapCase> &info) { return info.param.name; });
+
+TEST_F(BoardModelTest, UnknownPictureFormatGivesDefaultBoard) {
+    ScratchDir dir;
+    ASSERT_TRUE(write_file("map.xyz", std::string("not a picture")));
+    const std::string err = capture_stderr([] { puzgrid_load_map("map.xyz"); });
+    expect_default_board();
+    EXPECT_NE(err.find("map.xyz"), std::string::npos) << err;
+}
+
+TEST_F(BoardModelTest, LoadingAMapKeepsTheGems) {
+    ScratchDir dir;
+    ASSERT_TRUE(write_file("map.pcx", pcx24_bytes(small_map())));
+    set_gem(4, 4, 3);
+    puzgrid_load_map("map.pcx");
+    EXPECT_EQ(gem_at(4, 4), 3);
+}
+
+// ---- the deal ------------------------------------------------------------------
+
+class DealTest : public BoardModelTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(DealTest, EveryRowIsFreeOfEqualNeighbours) {
+    const int d = GetParam();
+    puzgrid_set_difficulty_level(d);
+    clear_board();
+    lay(0, 0, {"#.............#", "...............", "...S...........", "......###......", "........E......"});
+    for (int round = 0; round < 300; ++round) {
+        puzgrid_randomize_puzzle();
+        for (int y = 0; y < PUZGRID_H; ++y)
+            for (int x = 0; x < PUZGRID_W; ++x) {
+                const int g = gem_at(x, y);
+                if (wall_at(x, y) == PUZGRID_CELL_START) {
+                    ASSERT_EQ(g, PUZGRID_GEM_PRINCESS);
+                    continue;
+                }
+                ASSERT_GE(g, 0) << x << "," << y;
+                ASSERT_LT(g, d) << x << "," << y;
+                // Row 1 included: it is kept apart from its own left neighbour too.
+                if (x > 0 && wall_at(x - 1, y) != PUZGRID_CELL_START) {
+                    ASSERT_NE(g, gem_at(x - 1, y)) << "row " << y << " columns " << x - 1 << "," << x;
+                }
+                // A column of three forms only where the second bump made one
+                // (the princess hides the colour the deal saw at a start cell).
+                if (y >= 2 && g == gem_at(x, y - 1) && g == gem_at(x, y - 2) &&
+                    !(x > 0 && wall_at(x - 1, y) == PUZGRID_CELL_START)) {
+                    ASSERT_GT(x, 0);
+                    ASSERT_EQ(g, (gem_at(x - 1, y) + 1) % d);
+                }
+            }
+    }
+}
+
+TEST_P(DealTest, DealUsesEveryColour) {
+    const int d = GetParam();
+    puzgrid_set_difficulty_level(d);
+    puzgrid_randomize_puzzle();
+    std::vector<int> seen(size_t(d), 0);
+    for (int i = 0; i < PUZGRID_CELLS; ++i)
+        if (puzgrid_gems[i] >= 0 && puzgrid_gems[i] < d)
+            ++seen[size_t(puzgrid_gems[i])];
+    for (int c = 0; c < d; ++c) {
+        EXPECT_GT(seen[size_t(c)], 10) << "colour " << c;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Difficulties, DealTest, ::testing::Values(4, 5, 6));
+
+TEST_F(BoardModelTest, EveryStartCellGetsAPrincessAndWallsKeepColours) {
+    lay(0, 0, {"S#E", "..S"});
+    puzgrid_randomize_puzzle();
+    EXPECT_EQ(gem_at(0, 0), PUZGRID_GEM_PRINCESS);
+    EXPECT_EQ(gem_at(2, 1), PUZGRID_GEM_PRINCESS);
+    EXPECT_GE(gem_at(1, 0), 0);
+    EXPECT_LT(gem_at(1, 0), 4);
+    EXPECT_GE(gem_at(2, 0), 0);
+    EXPECT_LT(gem_at(2, 0), 4);
+}
+
+// ---- the princess at the exit ----------------------------------------------------
+
+struct ExitCase {
+    const char *name;
+    int dx, dy; // princess relative to the exit at (7, 7)
+    int result;
+};
+
+class ExitTest : public BoardModelTest, public ::testing::WithParamInterface<ExitCase> {};
+
+TEST_P(ExitTest, OnlyTheFourSidesCount) {
+    lay(7, 7, {"E"});
+    set_gem(7 + GetParam().dx, 7 + GetParam().dy, PUZGRID_GEM_PRINCESS);
+    EXPECT_EQ(puzgrid_check_player_at_exit(), GetParam().result);
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, ExitTest,
+                         ::testing::Values(ExitCase{"Above", 0, -1, -1}, ExitCase{"Below", 0, 1, -1},
+                                           ExitCase{"Left", -1, 0, -1}, ExitCase{"Right", 1, 0, -1},
+                                           ExitCase{"UpperLeft", -1, -1, 0}, ExitCase{"LowerRight", 1, 1, 0},
+                                           ExitCase{"TwoAbove", 0, -2, 0}, ExitCase{"TwoRight", 2, 0, 0},
+                                           ExitCase{"FarAway", -6, 5, 0}),
+                         [](const ::testing::TestParamInfo<ExitCase> &info) { return info.param.name; });
+
+TEST_F(BoardModelTest, NoExitOrNoPrincessIsNotAWin) {
+    set_gem(3, 3, PUZGRID_GEM_PRINCESS);
+    EXPECT_EQ(puzgrid_check_player_at_exit(), 0);
+    clear_board();
+    lay(3, 3, {"E"});
+    EXPECT_EQ(puzgrid_check_player_at_exit(), 0);
+}
+
+TEST_F(BoardModelTest, LastPrincessAndLastExitDecide) {
+    lay(0, 0, {"PE", "..", "...", "...E", "...P"});
+    EXPECT_EQ(puzgrid_check_player_at_exit(), -1); // (3,4) under (3,3)
+    set_gem(3, 4, 12);
+    EXPECT_EQ(puzgrid_check_player_at_exit(), 0); // now (0,0), far from the last exit
+}
