@@ -1,21 +1,121 @@
 // backgrounds.cpp -- the scrolling galaxy and the falling stars behind the menu
 // and the rounds.
-// (Placeholder until this module is built: state and no-op operations.)
 #include "backgrounds.h"
 
+#include <GL/gl.h>
+#include <cstdio>
+#include <cstdlib>
+
 GLuint bkgrnd_gfx[BKGRND_IMAGES];
-GLuint bkgrnd_star_gfx;
-int bkgrnd_curr_image, bkgrnd_prev_image, bkgrnd_next_image;
-float bkgrnd_galaxy_scroll_amt;
+GLuint bkgrnd_star_gfx = 0;
+int bkgrnd_curr_image = 0, bkgrnd_prev_image = 0, bkgrnd_next_image = 0;
+float bkgrnd_galaxy_scroll_amt = 0;
 bkgrnd_star bkgrnd_stars[BKGRND_STARS];
 
-void BKGRND_load() {}
-void BKGRND_unload() {}
-void BKGRND_set_next(int) {}
-void BKGRND_tick() {}
-void BKGRND_tick_galaxy() {}
-void BKGRND_tick_stars() {}
-void BKGRND_reset_stars() {}
-void BKGRND_draw() {}
-void BKGRND_draw_galaxy() {}
-void BKGRND_draw_stars() {}
+// ==== module-private state ===================================================
+
+namespace {
+
+const char kGalaxyPathFormat[] = "./gfx/background/bgscroll%d.tga";
+const char kStarPath[] = "./gfx/background/star.tga";
+
+const float kScrollStep = 0.25f;      // units a tick
+const float kStarFloor = 600.0f;      // a star this low respawns
+const float kStarRespawnY = -23.0f;   // wholly above the screen
+const int kScatterWidth = 800;        // the first scatter covers this much
+const int kScatterHeight = 600;
+const int kDepths = 3;
+const float kGalaxyDepth = 4, kStarDepth = 3;
+
+int random_depth() { return 1 + std::rand() % kDepths; }
+int star_size(int depth) { return 23 - 3 * depth; }
+int star_grey(int depth) { return 255 - 32 * depth; }
+
+} // namespace
+
+// ==== public operations ======================================================
+
+void BKGRND_load() {
+    for (int i = 0; i < BKGRND_IMAGES; ++i) {
+        char path[64];
+        std::snprintf(path, sizeof path, kGalaxyPathFormat, i + 1);
+        if (!exists(path))
+            COMMON_REPORT(0, "missing asset: %s", path);
+        bkgrnd_gfx[i] = COMMON_load_texture(path);
+    }
+    bkgrnd_star_gfx = COMMON_load_texture(kStarPath);
+    BKGRND_reset_stars();
+}
+
+void BKGRND_unload() {
+    glDeleteTextures(BKGRND_IMAGES, bkgrnd_gfx);
+    glDeleteTextures(1, &bkgrnd_star_gfx);
+    for (GLuint &texture : bkgrnd_gfx)
+        texture = 0;
+    bkgrnd_star_gfx = 0;
+}
+
+void BKGRND_set_next(int next) {
+    // Any value is taken round the six pictures; a negative one as well.
+    bkgrnd_next_image = ((next % BKGRND_IMAGES) + BKGRND_IMAGES) % BKGRND_IMAGES;
+}
+
+void BKGRND_tick_galaxy() {
+    bkgrnd_galaxy_scroll_amt += kScrollStep;
+    if (bkgrnd_galaxy_scroll_amt > common_effective_display_width) {
+        bkgrnd_galaxy_scroll_amt = 0;
+        bkgrnd_prev_image = bkgrnd_curr_image;
+        bkgrnd_curr_image = bkgrnd_next_image;
+    }
+}
+
+void BKGRND_tick_stars() {
+    const int width = int(common_effective_display_width);
+    for (bkgrnd_star &star : bkgrnd_stars) {
+        star.y += 1.0f / float(star.depth);
+        if (star.y >= kStarFloor) {
+            star.y = kStarRespawnY;
+            star.x = std::rand() % width;
+            star.depth = random_depth();
+        }
+    }
+}
+
+void BKGRND_tick() {
+    BKGRND_tick_galaxy();
+    BKGRND_tick_stars();
+}
+
+void BKGRND_reset_stars() {
+    for (bkgrnd_star &star : bkgrnd_stars) {
+        star.x = std::rand() % kScatterWidth;
+        star.y = float(std::rand() % kScatterHeight);
+        star.depth = random_depth();
+    }
+}
+
+void BKGRND_draw_galaxy() {
+    const float w = common_effective_display_width;
+    const int side = int(w);
+    glDisable(GL_BLEND);
+    glColor4f(1, 1, 1, 1);
+    COMMON_draw_sprite(bkgrnd_gfx[bkgrnd_curr_image], 0, bkgrnd_galaxy_scroll_amt - w, kGalaxyDepth, side, side);
+    COMMON_draw_sprite(bkgrnd_gfx[bkgrnd_prev_image], 0, bkgrnd_galaxy_scroll_amt, kGalaxyDepth, side, side);
+}
+
+void BKGRND_draw_stars() {
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_COLOR, GL_ONE);
+    for (const bkgrnd_star &star : bkgrnd_stars) {
+        const GLubyte grey = GLubyte(star_grey(star.depth));
+        glColor3ub(grey, grey, grey);
+        const int size = star_size(star.depth);
+        COMMON_draw_sprite(bkgrnd_star_gfx, float(star.x), star.y, kStarDepth, size, size);
+    }
+    glDisable(GL_BLEND);
+}
+
+void BKGRND_draw() {
+    BKGRND_draw_galaxy();
+    BKGRND_draw_stars();
+}

@@ -1,19 +1,284 @@
 // mainmenu.cpp -- game state 1: the title, then Play, difficulty, level and Exit.
-// (Placeholder until this module is built: state and no-op operations.)
 #include "mainmenu.h"
 
-int mmenu_internal_state;
-int mmenu_anim_clock;
-int mmenu_which_item_has_cursor;
-int mmenu_difficulty;
-char mmenu_lvl_skip_buf[256];
-int mmenu_is_level_locked;
-GLuint mmenu_logotype, mmenu_item_highlight;
-SAMPLE *mmenu_click, *mmenu_start;
+#include "backgrounds.h"
+#include "gameplay.h"
+#include "mouse_effects.h"
+#include "particles.h"
+#include "screenwipe.h"
+#include "unlocks.h"
 
-void MAINMENU_init() {}
-void MAINMENU_load() {}
-void MAINMENU_unload() {}
-void MAINMENU_tick() {}
-void MAINMENU_draw() {}
-void MAINMENU_check_highlighted() {}
+#include <GL/gl.h>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+int mmenu_internal_state = MMENU_TITLE;
+int mmenu_anim_clock = 0;
+int mmenu_which_item_has_cursor = MMENU_ITEM_NONE;
+int mmenu_difficulty = MMENU_EASY;
+char mmenu_lvl_skip_buf[256];
+int mmenu_is_level_locked = 0;
+GLuint mmenu_logotype = 0, mmenu_item_highlight = 0;
+SAMPLE *mmenu_click = nullptr, *mmenu_start = nullptr;
+
+// ==== module-private state ===================================================
+
+namespace {
+
+const char kLogoPath[] = "./gfx/mainmenu/logo.tga";
+const char kHighlightPath[] = "./gfx/mainmenu/highlight.pcx";
+const char kClickPath[] = "./snd/rotate.wav";
+const char kStartPath[] = "./snd/start.wav";
+
+const char kTitlePrompt[] = "*  Click To Start!  *";
+const char kPlayText[] = "Play";
+const char kExitText[] = "Exit";
+const char kUnlockedFormat[] = "Play Level %d";
+const char kLockedFormat[] = "Level %d Locked - Play %d First";
+
+// Layout, in logical units.
+const int kItemWidth = 512;        // the hit area and the highlight bar
+const int kItemTop = 257;          // first row of the "Play" band
+const int kItemPitch = 36;         // from one band to the next
+const int kItemBand = 35;          // rows in a band; the row after it is a gap
+const int kHighlightTop = 244;
+const int kHighlightHeight = 48;
+const int kHighlightBreath = 48;   // the bar's width swings by up to this much
+const int kLogoWidth = 360, kLogoHeight = 180, kLogoTop = 40;
+const int kTextRow[] = {256, 292, 328, 364}; // one per item
+const float kTextSize = 32, kTextSpacing = -8;
+const int kTextAdvance = 24;       // size + spacing: the width of one character
+const float kTextDepth = 3, kSpriteDepth = 4;
+
+// Difficulty item text and the width it is centred with.
+struct DifficultyText {
+    int code;
+    const char *text;
+    int width;
+};
+const DifficultyText kDifficultyTexts[] = {
+    {MMENU_EASY, "Difficulty: Easy", 384},
+    {MMENU_MEDIUM, "Difficulty: Medium", 432},
+    {MMENU_HARD, "Difficulty: Hard", 384},
+};
+
+const int kMouseLeft = 1, kMouseRight = 2; // bits of mouse_b
+
+int left_clicked = 0, right_clicked = 0; // ticks held; 1 on the tick of a press
+// Set once Play, Exit or Escape has been chosen on this visit: the menu is on
+// its way out and takes no further choices.
+bool leaving = false;
+
+void count_clicks() {
+    left_clicked = (mouse_b & kMouseLeft) ? left_clicked + 1 : 0;
+    right_clicked = (mouse_b & kMouseRight) ? right_clicked + 1 : 0;
+}
+
+// Starts the way out: the music fades and the closing wipe runs. A wipe that
+// is still running (the opening one) takes the closing wipe's start later.
+void leave_for(int next_state) {
+    common_next_state = next_state;
+    COMMON_fade_bgm();
+    SCRNWIPE_start_wipe_out();
+    leaving = true;
+}
+
+void update_level_text() {
+    const int level = gameplay_curr_level;
+    const int index = mmenu_difficulty - MMENU_EASY;
+    int unlocked = index >= 0 && index < UNLOCKED_DIFFICULTIES ? int(unlockables[index]) : int(UNLOCKED_MIN_LEVEL);
+    if (unlocked < UNLOCKED_MIN_LEVEL)
+        unlocked = UNLOCKED_MIN_LEVEL; // level 1 is always open
+    if (level > unlocked) {
+        std::snprintf(mmenu_lvl_skip_buf, sizeof mmenu_lvl_skip_buf, kLockedFormat, level, level - 1);
+        mmenu_is_level_locked = -1;
+    } else {
+        std::snprintf(mmenu_lvl_skip_buf, sizeof mmenu_lvl_skip_buf, kUnlockedFormat, level);
+        mmenu_is_level_locked = 0;
+    }
+}
+
+void act_on_item(int left, int right) {
+    switch (mmenu_which_item_has_cursor) {
+    case MMENU_ITEM_PLAY:
+        if (!mmenu_is_level_locked) {
+            common_next_state_param = mmenu_difficulty;
+            leave_for(COMMON_STATE_GAMEPLAY);
+        }
+        break;
+    case MMENU_ITEM_DIFFICULTY:
+        mmenu_difficulty = mmenu_difficulty == MMENU_HARD ? MMENU_EASY : mmenu_difficulty + 1;
+        update_level_text();
+        break;
+    case MMENU_ITEM_LEVEL:
+        if (left)
+            ++gameplay_curr_level;
+        if (right)
+            --gameplay_curr_level;
+        if (gameplay_curr_level < 1)
+            gameplay_curr_level = 1;
+        update_level_text();
+        break;
+    case MMENU_ITEM_EXIT:
+        leave_for(COMMON_STATE_QUIT);
+        break;
+    default:
+        break; // between or beside the items: only the click sound
+    }
+}
+
+void tick_item_list(int left, int right) {
+    if (scrnwipe_direction == SCRNWIPE_OUT && common_bgm_fade_done) {
+        common_curr_state_done = -1;
+        return;
+    }
+    if (leaving) {
+        // Escape during the opening wipe: the closing wipe starts once that one is over.
+        if (scrnwipe_direction != SCRNWIPE_OUT)
+            SCRNWIPE_start_wipe_out();
+        return;
+    }
+    if (!left && !right)
+        return;
+    COMMON_play_sample(mmenu_click);
+    act_on_item(left, right);
+}
+
+void draw_text(const char *text, int width, int row) {
+    const float w = common_effective_display_width;
+    COMMON_glprint(common_gamefont, (w - float(width)) / 2, float(row), kTextDepth, kTextSize, kTextSpacing, text);
+}
+
+int text_width(const char *text) { return kTextAdvance * int(std::strlen(text)); }
+
+void draw_highlight(float t) {
+    const float w = common_effective_display_width;
+    const float r = 0.7f + 0.25f * std::sin((t - 30) * 0.020790022f);
+    const float g = 0.7f + 0.25f * std::sin((t + 30) * 0.017391304f);
+    const float b = 0.7f + 0.25f * std::sin((t - 72) * 0.019083969f);
+    glColor3f(r, g, b);
+    glBlendFunc(GL_SRC_COLOR, GL_ONE);
+    const float breath = float(kHighlightBreath) * std::sin(t * 0.02724795640326975f);
+    const int top = kHighlightTop + kItemPitch * mmenu_which_item_has_cursor;
+    COMMON_draw_sprite(mmenu_item_highlight, (w - float(kItemWidth) - breath) / 2, float(top), kSpriteDepth,
+                       int(float(kItemWidth) + breath), kHighlightHeight);
+}
+
+void draw_items(float t) {
+    if (mmenu_which_item_has_cursor != MMENU_ITEM_NONE)
+        draw_highlight(t);
+    glColor4f(1, 1, 1, 1);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    draw_text(kPlayText, text_width(kPlayText), kTextRow[MMENU_ITEM_PLAY]);
+    for (const DifficultyText &d : kDifficultyTexts)
+        if (d.code == mmenu_difficulty)
+            draw_text(d.text, d.width, kTextRow[MMENU_ITEM_DIFFICULTY]);
+    if (mmenu_is_level_locked)
+        glColor4f(1, 0, 0, 1);
+    draw_text(mmenu_lvl_skip_buf, text_width(mmenu_lvl_skip_buf), kTextRow[MMENU_ITEM_LEVEL]);
+    glColor4f(1, 1, 1, 1);
+    draw_text(kExitText, text_width(kExitText), kTextRow[MMENU_ITEM_EXIT]);
+}
+
+} // namespace
+
+// ==== public operations ======================================================
+
+void MAINMENU_load() {
+    mmenu_logotype = COMMON_load_texture(kLogoPath);
+    mmenu_item_highlight = COMMON_load_texture(kHighlightPath);
+    mmenu_click = COMMON_LOAD_SAMPLE(kClickPath);
+    mmenu_start = COMMON_LOAD_SAMPLE(kStartPath);
+}
+
+void MAINMENU_unload() {
+    glDeleteTextures(1, &mmenu_logotype);
+    glDeleteTextures(1, &mmenu_item_highlight);
+    mmenu_logotype = mmenu_item_highlight = 0;
+    if (mmenu_click)
+        destroy_sample(mmenu_click);
+    if (mmenu_start)
+        destroy_sample(mmenu_start);
+    mmenu_click = mmenu_start = nullptr;
+}
+
+void MAINMENU_init() {
+    UNLOCKED_load();
+    // The text and the lock follow the table just read, so what the menu
+    // shows is what Play allows.
+    update_level_text();
+    BKGRND_set_next(1);
+    mmenu_internal_state = MMENU_TITLE;
+    leaving = false;
+    COMMON_set_bgm(COMMON_BGM_MENU);
+    mmenu_anim_clock = 0;
+    SCRNWIPE_start_wipe_in();
+}
+
+void MAINMENU_check_highlighted() {
+    const float w = common_effective_display_width;
+    mmenu_which_item_has_cursor = MMENU_ITEM_NONE;
+    if (float(mouse_x) < (w - kItemWidth) / 2 || float(mouse_x) > (w + kItemWidth) / 2)
+        return;
+    const int offset = mouse_y - kItemTop;
+    if (offset < 0 || offset % kItemPitch >= kItemBand)
+        return;
+    const int item = offset / kItemPitch;
+    if (item <= MMENU_ITEM_EXIT)
+        mmenu_which_item_has_cursor = item;
+}
+
+void MAINMENU_tick() {
+    if (key[KEY_ESC]) {
+        if (!leaving || common_next_state != COMMON_STATE_QUIT)
+            leave_for(COMMON_STATE_QUIT);
+        mmenu_internal_state = MMENU_ITEMS;
+    }
+    MEFX_tick(float(mouse_x), float(mouse_y));
+    PARTICLE_tick();
+    SCRNWIPE_tick();
+    BKGRND_tick();
+    MAINMENU_check_highlighted();
+
+    if (scrnwipe_state != SCRNWIPE_IDLE)
+        return;
+    ++mmenu_anim_clock;
+    count_clicks();
+    const int left = left_clicked == 1, right = right_clicked == 1;
+    if (left || right)
+        MEFX_spawn_shockring(float(mouse_x), float(mouse_y));
+
+    if (mmenu_internal_state == MMENU_TITLE) {
+        if (left || right) {
+            mmenu_internal_state = MMENU_ITEMS;
+            COMMON_play_sample(mmenu_start);
+        }
+        return;
+    }
+    tick_item_list(left, right);
+}
+
+void MAINMENU_draw() {
+    const float w = common_effective_display_width;
+    const float t = float(mmenu_anim_clock);
+    BKGRND_draw();
+
+    glDisable(GL_BLEND);
+    glColor3ub(255, 255, 255);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    COMMON_draw_sprite(mmenu_logotype, (w - kLogoWidth) / 2, kLogoTop, kSpriteDepth, kLogoWidth, kLogoHeight);
+
+    if (mmenu_internal_state == MMENU_TITLE) {
+        glColor4f(1, 1, 1, (std::sin(t * 0.016051365f) + 1) / 2);
+        draw_text(kTitlePrompt, text_width(kTitlePrompt), kTextRow[MMENU_ITEM_PLAY]);
+    } else {
+        draw_items(t);
+    }
+
+    glDisable(GL_BLEND);
+    MEFX_draw();
+    PARTICLE_draw();
+    SCRNWIPE_draw();
+}

@@ -1,0 +1,215 @@
+// backgrounds_test.cpp -- the scrolling galaxy and the falling stars: hand-over,
+// scatter and respawn rules, the missing-asset check, and what is drawn.
+#include "harness.h"
+#include "pixels.h"
+
+#include "backgrounds.h"
+
+#include <GL/gl.h>
+#include <algorithm>
+#include <iterator>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+const float kWide = 600.0f * 16.0f / 9.0f;
+
+GLuint solid_texture(Rgb colour) {
+    ScratchDir dir;
+    BITMAP *bmp = create_bitmap_ex(24, 16, 16);
+    clear_to_color(bmp, makecol24(colour.r, colour.g, colour.b));
+    save_bitmap("solid.tga", bmp, nullptr);
+    destroy_bitmap(bmp);
+    return COMMON_load_texture("solid.tga");
+}
+
+} // namespace
+
+class BackgroundsTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        harness_start();
+        BKGRND_load();
+    }
+    static void TearDownTestSuite() { BKGRND_unload(); }
+    void SetUp() override {
+        common_effective_display_width = 800.0f;
+        bkgrnd_galaxy_scroll_amt = 0;
+        bkgrnd_curr_image = bkgrnd_prev_image = bkgrnd_next_image = 0;
+    }
+    void TearDown() override { common_effective_display_width = 800.0f; }
+};
+
+TEST_F(BackgroundsTest, HandOverComesOnlyPastTheScreenWidth) {
+    for (float w : {800.0f, kWide}) {
+        common_effective_display_width = w;
+        bkgrnd_curr_image = 2;
+        bkgrnd_prev_image = 4;
+        bkgrnd_next_image = 3;
+        bkgrnd_galaxy_scroll_amt = w - 0.25f;
+        BKGRND_tick_galaxy();
+        EXPECT_FLOAT_EQ(bkgrnd_galaxy_scroll_amt, w) << "an offset of exactly W stays";
+        EXPECT_EQ(bkgrnd_curr_image, 2);
+        EXPECT_EQ(bkgrnd_prev_image, 4);
+        BKGRND_tick_galaxy();
+        EXPECT_FLOAT_EQ(bkgrnd_galaxy_scroll_amt, 0) << w;
+        EXPECT_EQ(bkgrnd_curr_image, 3) << w;
+        EXPECT_EQ(bkgrnd_prev_image, 2) << w;
+        EXPECT_EQ(bkgrnd_next_image, 3) << "the next picture stays set";
+    }
+}
+
+TEST_F(BackgroundsTest, OneFullScrollTakes3201TicksAtWidth800) {
+    int ticks = 0;
+    while (bkgrnd_curr_image == 0 && ticks < 5000) {
+        bkgrnd_next_image = 1;
+        BKGRND_tick_galaxy();
+        ++ticks;
+    }
+    EXPECT_EQ(ticks, 3201);
+}
+
+TEST_F(BackgroundsTest, NextImageIsTakenRoundTheSixPictures) {
+    const struct {
+        int next, index;
+    } cases[] = {{0, 0}, {1, 1}, {5, 5}, {6, 0}, {7, 1}, {13, 1}, {-1, 5}, {-6, 0}};
+    for (const auto &c : cases) {
+        BKGRND_set_next(c.next);
+        EXPECT_EQ(bkgrnd_next_image, c.index) << c.next;
+    }
+}
+
+TEST_F(BackgroundsTest, StarsFallBy1OverDepthAndRespawnAboveTheScreenAt600) {
+    const struct {
+        float y;
+        int depth;
+        bool respawns;
+    } cases[] = {
+        {598.5f, 1, false}, {599.0f, 1, true}, {599.4f, 2, false},
+        {599.5f, 2, true},  {599.6f, 3, false}, {599.7f, 3, true},
+    };
+    for (const auto &c : cases) {
+        bkgrnd_star saved[BKGRND_STARS];
+        std::copy(std::begin(bkgrnd_stars), std::end(bkgrnd_stars), saved);
+        for (bkgrnd_star &s : bkgrnd_stars)
+            s = {10, 0.0f, 1};
+        bkgrnd_stars[7] = {333, c.y, c.depth};
+        BKGRND_tick_stars();
+        const bkgrnd_star &s = bkgrnd_stars[7];
+        if (c.respawns) {
+            EXPECT_FLOAT_EQ(s.y, -23.0f) << c.y << " depth " << c.depth;
+            EXPECT_GE(s.depth, 1);
+            EXPECT_LE(s.depth, 3);
+        } else {
+            EXPECT_FLOAT_EQ(s.y, c.y + 1.0f / float(c.depth)) << c.y << " depth " << c.depth;
+            EXPECT_EQ(s.x, 333);
+            EXPECT_EQ(s.depth, c.depth);
+        }
+        EXPECT_FLOAT_EQ(bkgrnd_stars[0].y, 1.0f) << "the others fell a unit";
+        std::copy(std::begin(saved), std::end(saved), bkgrnd_stars);
+    }
+}
+
+TEST_F(BackgroundsTest, RespawnCoversTheWholeWidthWhileTheScatterCoversOnly800) {
+    common_effective_display_width = kWide;
+    std::srand(7);
+    BKGRND_reset_stars();
+    bool depth_seen[4] = {};
+    for (const bkgrnd_star &s : bkgrnd_stars) {
+        EXPECT_GE(s.x, 0);
+        EXPECT_LT(s.x, 800) << "the first scatter stays within 800 units";
+        EXPECT_GE(s.y, 0);
+        EXPECT_LT(s.y, 600);
+        ASSERT_GE(s.depth, 1);
+        ASSERT_LE(s.depth, 3);
+        depth_seen[s.depth] = true;
+    }
+    EXPECT_TRUE(depth_seen[1] && depth_seen[2] && depth_seen[3]);
+
+    int beyond_800 = 0, respawns = 0;
+    for (int round = 0; round < 4; ++round) {
+        for (bkgrnd_star &s : bkgrnd_stars)
+            s.y = 599.9f;
+        BKGRND_tick_stars();
+        for (const bkgrnd_star &s : bkgrnd_stars) {
+            ++respawns;
+            EXPECT_GE(s.x, 0);
+            EXPECT_LT(s.x, int(kWide));
+            beyond_800 += s.x >= 800;
+        }
+    }
+    EXPECT_GT(beyond_800, respawns / 8) << "respawned stars reach the right-hand part";
+    BKGRND_reset_stars();
+}
+
+TEST_F(BackgroundsTest, MissingGalaxiesAreReportedBeforeTheLoaderReportsThem) {
+    BKGRND_unload();
+    std::string err;
+    {
+        ScratchDir empty;
+        err = capture_stderr([] { BKGRND_load(); });
+    }
+    for (int n = 1; n <= BKGRND_IMAGES; ++n) {
+        const std::string path = "./gfx/background/bgscroll" + std::to_string(n) + ".tga";
+        const size_t ours = err.find("missing asset: " + path);
+        const size_t loader = err.find("missing image: " + path);
+        ASSERT_NE(ours, std::string::npos) << err;
+        EXPECT_NE(loader, std::string::npos) << err;
+        EXPECT_LT(ours, loader) << "the pre-check comes first";
+    }
+    EXPECT_NE(err.find("\nsrc/backgrounds.cpp, BKGRND_load(), line "), std::string::npos) << "plain header: " << err;
+    EXPECT_EQ(err.find("missing asset: ./gfx/background/star.tga"), std::string::npos) << "no pre-check for the star";
+    EXPECT_NE(err.find("missing image: ./gfx/background/star.tga"), std::string::npos);
+    BKGRND_unload();
+    BKGRND_load();
+}
+
+TEST_F(BackgroundsTest, GalaxyMovesDownByTheOffsetWithTheComingPictureAbove) {
+    GLuint saved[BKGRND_IMAGES];
+    std::copy(std::begin(bkgrnd_gfx), std::end(bkgrnd_gfx), saved);
+    const GLuint red = solid_texture({200, 0, 0}), blue = solid_texture({0, 0, 200});
+    bkgrnd_gfx[1] = red;  // coming in from the top
+    bkgrnd_gfx[2] = blue; // going out at the bottom
+    bkgrnd_curr_image = 1;
+    bkgrnd_prev_image = 2;
+    bkgrnd_galaxy_scroll_amt = 150;
+    begin_frame();
+    BKGRND_draw_galaxy();
+    EXPECT_TRUE(near_colour(pixel_at(400, 149), {200, 0, 0}));
+    EXPECT_TRUE(near_colour(pixel_at(10, 0), {200, 0, 0}));
+    EXPECT_TRUE(near_colour(pixel_at(400, 150), {0, 0, 200}));
+    EXPECT_TRUE(near_colour(pixel_at(799, 599), {0, 0, 200}));
+    std::copy(std::begin(saved), std::end(saved), bkgrnd_gfx);
+    glDeleteTextures(1, &red);
+    glDeleteTextures(1, &blue);
+}
+
+TEST_F(BackgroundsTest, StarsAreDrawnAdditivelyWithTheSizeAndGreyOfTheirDepth) {
+    const GLuint saved_star = bkgrnd_star_gfx;
+    const GLuint white = solid_texture({255, 255, 255});
+    bkgrnd_star_gfx = white;
+    bkgrnd_star saved[BKGRND_STARS];
+    std::copy(std::begin(bkgrnd_stars), std::end(bkgrnd_stars), saved);
+    const struct {
+        int depth, size, grey;
+    } cases[] = {{1, 20, 223}, {2, 17, 191}, {3, 14, 159}};
+    for (const auto &c : cases) {
+        // Source factor source colour: a grey g lands on black as g * g / 255.
+        const int lit = c.grey * c.grey / 255;
+        for (bkgrnd_star &s : bkgrnd_stars)
+            s = {0, -100.0f, 1}; // off screen
+        bkgrnd_stars[0] = {300, 200.0f, c.depth};
+        bkgrnd_stars[1] = {300 + c.size / 2, 200.0f, c.depth}; // overlapping: light adds up
+        begin_frame();
+        BKGRND_draw_stars();
+        EXPECT_TRUE(near_colour(pixel_at(300, 200), {lit, lit, lit}, 3)) << c.depth;
+        EXPECT_TRUE(near_colour(pixel_at(299 + c.size / 2, 199 + c.size), {lit, lit, lit}, 3)) << c.depth;
+        EXPECT_TRUE(near_colour(pixel_at(300, 200 + c.size), {0, 0, 0}, 3)) << c.depth;
+        const int both = std::min(255, 2 * lit);
+        EXPECT_TRUE(near_colour(pixel_at(300 + c.size / 2, 205), {both, both, both}, 4)) << "light adds up, " << c.depth;
+    }
+    std::copy(std::begin(saved), std::end(saved), bkgrnd_stars);
+    bkgrnd_star_gfx = saved_star;
+    glDeleteTextures(1, &white);
+}
