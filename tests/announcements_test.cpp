@@ -1,0 +1,293 @@
+// announcements_test.cpp -- time-lost, combo and bonus pictures: kinds, pools,
+// the hidden bonus delay, spark bursts and additive drawing.
+#include "harness.h"
+#include "pixels.h"
+
+#include "announcements.h"
+#include "particles.h"
+
+#include <gtest/gtest.h>
+
+#include <GL/gl.h>
+#include <cstring>
+#include <string>
+
+namespace {
+
+GLuint solid_texture(unsigned char r, unsigned char g, unsigned char b) {
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    const unsigned char pixel[3] = {r, g, b};
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 1, 1, 0, GL_RGB, GL_UNSIGNED_BYTE, pixel);
+    COMMON_bind_texture(0);
+    return name;
+}
+
+template <size_t N> int live(const ancmt_record (&pool)[N]) {
+    int n = 0;
+    for (const ancmt_record &r : pool)
+        n += r.timer > 0;
+    return n;
+}
+
+int live_sparks() {
+    int n = 0;
+    for (const prtcl_particle &p : prtcl_spark_pool)
+        n += p.life > 0;
+    return n;
+}
+
+template <size_t N> const ancmt_record *newest(const ancmt_record (&pool)[N]) {
+    const ancmt_record *best = nullptr;
+    for (const ancmt_record &r : pool)
+        if (r.timer > 0 && (!best || r.timer >= best->timer))
+            best = &r;
+    return best;
+}
+
+class AnnouncementsTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        harness_start();
+        PARTICLE_load();
+    }
+    static void TearDownTestSuite() { PARTICLE_unload(); }
+    void SetUp() override {
+        std::memset(ancmt_time_lost_pool, 0, sizeof ancmt_time_lost_pool);
+        std::memset(ancmt_combo_pool, 0, sizeof ancmt_combo_pool);
+        std::memset(ancmt_special_pool, 0, sizeof ancmt_special_pool);
+        PARTICLE_init();
+    }
+    bool nothing_live() const {
+        return live(ancmt_time_lost_pool) == 0 && live(ancmt_combo_pool) == 0 && live(ancmt_special_pool) == 0 &&
+               live_sparks() == 0;
+    }
+};
+
+TEST_F(AnnouncementsTest, TimeLostKindsStartLowOnTheRight) {
+    ANCMT_spawn(ANCMT_TIME_LOST_ONE, 99);
+    const ancmt_record *one = newest(ancmt_time_lost_pool);
+    ASSERT_NE(one, nullptr);
+    EXPECT_EQ(one->value, 0);
+    EXPECT_EQ(one->y, 512);
+    EXPECT_EQ(one->timer, 30);
+    EXPECT_GE(one->x, 617);
+    EXPECT_LE(one->x, 656);
+
+    ANCMT_spawn(ANCMT_TIME_LOST_FOUR, 0);
+    EXPECT_EQ(live(ancmt_time_lost_pool), 2);
+    int four = 0;
+    for (const ancmt_record &r : ancmt_time_lost_pool)
+        four += r.timer > 0 && r.value != 0;
+    EXPECT_EQ(four, 1);
+    EXPECT_EQ(live_sparks(), 0) << "time-lost pictures have no burst";
+}
+
+TEST_F(AnnouncementsTest, ComboOfOneShowsNothing) {
+    ANCMT_spawn(ANCMT_COMBO, 1);
+    ANCMT_spawn(ANCMT_COMBO, 0);
+    EXPECT_TRUE(nothing_live());
+}
+
+struct ComboCase {
+    int length, shown, sparks;
+};
+
+class AnnouncementsComboTest : public AnnouncementsTest, public ::testing::WithParamInterface<ComboCase> {};
+
+TEST_P(AnnouncementsComboTest, ComboShowsItsPictureWithABurst) {
+    ANCMT_spawn(ANCMT_COMBO, GetParam().length);
+    const ancmt_record *r = newest(ancmt_combo_pool);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->value, GetParam().shown);
+    EXPECT_EQ(r->y, 480);
+    EXPECT_EQ(r->timer, 75);
+    EXPECT_GE(r->x, 496);
+    EXPECT_LE(r->x, 535);
+    EXPECT_EQ(live_sparks(), GetParam().sparks);
+    for (const prtcl_particle &p : prtcl_spark_pool) {
+        if (p.life <= 0)
+            continue;
+        EXPECT_EQ(p.life, 224);
+        EXPECT_FLOAT_EQ(p.y, 480);
+        EXPECT_GE(p.x, float(r->x));
+        EXPECT_LT(p.x, float(r->x + 180));
+        EXPECT_GE(p.xv, -3.5f);
+        EXPECT_LE(p.xv, 4.25f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, AnnouncementsComboTest,
+                         ::testing::Values(ComboCase{2, 2, 32}, ComboCase{3, 3, 40}, ComboCase{5, 5, 56},
+                                           ComboCase{7, 5, 56}));
+
+TEST_F(AnnouncementsTest, UnknownKindsShowNothing) {
+    for (int kind : {0, 8, -1, 1000})
+        ANCMT_spawn(kind, 3);
+    EXPECT_TRUE(nothing_live());
+}
+
+struct SpecialCase {
+    int kind, timer, hidden_ticks;
+};
+
+class AnnouncementsSpecialTest : public AnnouncementsTest, public ::testing::WithParamInterface<SpecialCase> {};
+
+TEST_P(AnnouncementsSpecialTest, BonusStaysHiddenThenShowsWithTwelveSparks) {
+    const SpecialCase &c = GetParam();
+    GLuint white = solid_texture(255, 255, 255);
+    GLuint *slot = c.kind == ANCMT_TWO_COLOURS      ? &ancmt_2cols_gfx
+                   : c.kind == ANCMT_TWO_DIRECTIONS ? &ancmt_2dirs_gfx
+                   : c.kind == ANCMT_SQUARE         ? &ancmt_square_gfx
+                                                    : &ancmt_4ormore_gfx;
+    const GLuint saved = *slot;
+    *slot = white;
+
+    ANCMT_spawn(c.kind, 0);
+    const ancmt_record *r = newest(ancmt_special_pool);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->timer, c.timer);
+    const int x = r->x + 90, y = 480 + 45;
+    for (int t = 0; t < c.hidden_ticks; ++t) {
+        begin_frame();
+        ANCMT_draw();
+        ASSERT_TRUE(near_colour(pixel_at(x, y), {0, 0, 0})) << "hidden at tick " << t;
+        ASSERT_EQ(live_sparks(), 0);
+        EXPECT_EQ(r->y, 480) << "a hidden picture does not rise";
+        ANCMT_tick();
+    }
+    begin_frame();
+    ANCMT_draw();
+    EXPECT_TRUE(near_colour(pixel_at(x, y), {255, 255, 255}));
+    EXPECT_EQ(live_sparks(), 12);
+    ANCMT_tick();
+    EXPECT_EQ(r->y, 480) << "stands for its first two visible frames";
+    ANCMT_tick();
+    EXPECT_EQ(r->y, 479);
+    begin_frame();
+    ANCMT_draw();
+    EXPECT_EQ(live_sparks(), 12) << "the burst comes once";
+
+    *slot = saved;
+    glDeleteTextures(1, &white);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, AnnouncementsSpecialTest,
+                         ::testing::Values(SpecialCase{ANCMT_TWO_COLOURS, 90, 15},
+                                           SpecialCase{ANCMT_TWO_DIRECTIONS, 105, 30},
+                                           SpecialCase{ANCMT_SQUARE, 120, 45},
+                                           SpecialCase{ANCMT_FOUR_OR_MORE, 120, 45}));
+
+TEST_F(AnnouncementsTest, NinthBonusReplacesTheOldest) {
+    ANCMT_spawn(ANCMT_SQUARE, 0); // the oldest: timer 120
+    for (int i = 0; i < 7; ++i)
+        ANCMT_spawn(ANCMT_TWO_COLOURS, 0);
+    EXPECT_EQ(live(ancmt_special_pool), 8);
+    int oldest = -1;
+    for (int i = 0; i < ANCMT_SPECIAL_RECORDS; ++i)
+        if (ancmt_special_pool[i].value == ANCMT_SQUARE)
+            oldest = i;
+    ASSERT_GE(oldest, 0);
+    ANCMT_spawn(ANCMT_TWO_DIRECTIONS, 0);
+    EXPECT_EQ(live(ancmt_special_pool), 8);
+    EXPECT_EQ(ancmt_special_pool[oldest].value, ANCMT_TWO_DIRECTIONS);
+    EXPECT_EQ(ancmt_special_pool[oldest].timer, 105);
+}
+
+TEST_F(AnnouncementsTest, TimeLostPoolWrapsAfterSixtyFour) {
+    for (int i = 0; i < 64; ++i)
+        ANCMT_spawn(ANCMT_TIME_LOST_ONE, 0);
+    ANCMT_tick();
+    EXPECT_EQ(live(ancmt_time_lost_pool), 64);
+    ANCMT_spawn(ANCMT_TIME_LOST_FOUR, 0);
+    int fresh = 0;
+    for (const ancmt_record &r : ancmt_time_lost_pool)
+        fresh += r.timer == 30 && r.value != 0;
+    EXPECT_EQ(fresh, 1);
+    EXPECT_EQ(live(ancmt_time_lost_pool), 64);
+}
+
+TEST_F(AnnouncementsTest, PicturesRiseAndExpire) {
+    ANCMT_spawn(ANCMT_TIME_LOST_ONE, 0);
+    ANCMT_spawn(ANCMT_COMBO, 2);
+    for (int i = 0; i < 29; ++i)
+        ANCMT_tick();
+    EXPECT_EQ(newest(ancmt_time_lost_pool)->y, 483);
+    ANCMT_tick();
+    EXPECT_EQ(live(ancmt_time_lost_pool), 0);
+    for (int i = 0; i < 44; ++i)
+        ANCMT_tick();
+    EXPECT_EQ(newest(ancmt_combo_pool)->y, 406);
+    ANCMT_tick();
+    EXPECT_EQ(live(ancmt_combo_pool), 0);
+}
+
+TEST_F(AnnouncementsTest, PicturesAddToWhatIsBelowAndFade) {
+    GLuint red = solid_texture(255, 0, 0), blue = solid_texture(0, 0, 255);
+    const GLuint saved_one = ancmt_minus_time_gfx, saved_four = ancmt_minus_four_gfx;
+    ancmt_minus_time_gfx = blue;
+    ancmt_minus_four_gfx = red;
+    ancmt_time_lost_pool[3] = {100, 100, 30, 5}; // any non-zero variant is four tenths
+    ancmt_time_lost_pool[4] = {300, 100, 15, 0};
+
+    begin_frame();
+    glDisable(GL_BLEND);
+    glColor3ub(0, 128, 0);
+    glDisable(GL_TEXTURE_2D);
+    const GLfloat under[] = {90, 90, 0, 500, 90, 0, 500, 200, 0, 90, 200, 0};
+    glVertexPointer(3, GL_FLOAT, 0, under);
+    glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+    glEnable(GL_TEXTURE_2D);
+    ANCMT_draw();
+    EXPECT_TRUE(near_colour(pixel_at(150, 130), {255, 128, 0})) << "red added to the green below";
+    // Source colour times itself: half grey adds a quarter.
+    EXPECT_TRUE(near_colour(pixel_at(350, 130), {0, 128, 64})) << "half-faded blue over green";
+
+    ancmt_minus_time_gfx = saved_one;
+    ancmt_minus_four_gfx = saved_four;
+    GLuint made[] = {red, blue};
+    glDeleteTextures(2, made);
+}
+
+TEST_F(AnnouncementsTest, WideScreenMovesComboPicturesRight) {
+    const float saved_width = common_effective_display_width, saved_ratio = common_aspect_ratio;
+    common_effective_display_width = 960;
+    common_aspect_ratio = 1.6f;
+    int lo = 10000, hi = -1;
+    for (int i = 0; i < 200; ++i) {
+        ANCMT_spawn(ANCMT_SQUARE, 0);
+        for (const ancmt_record &r : ancmt_special_pool) {
+            if (r.timer <= 0)
+                continue;
+            lo = std::min(lo, r.x);
+            hi = std::max(hi, r.x);
+        }
+    }
+    common_effective_display_width = saved_width;
+    common_aspect_ratio = saved_ratio;
+    EXPECT_EQ(lo, 639);
+    EXPECT_EQ(hi, 678);
+}
+
+TEST_F(AnnouncementsTest, MissingTimeLostPicturesAreReportedTwice) {
+    ScratchDir empty;
+    const std::string err = capture_stderr([] { ANCMT_load_time_lost(); });
+    EXPECT_NE(err.find("\033[31msrc/announcements.cpp, ANCMT_load_time_lost(), line "), std::string::npos) << err;
+    EXPECT_NE(err.find("missing image: ./gfx/announcement/minus_one.pcx"), std::string::npos) << err;
+    EXPECT_NE(err.find("missing image: ./gfx/announcement/minus_four.pcx"), std::string::npos) << err;
+    EXPECT_NE(err.find("COMMON_load_texture()"), std::string::npos) << "the loader reports it as well";
+    EXPECT_NE(ancmt_minus_time_gfx, 0u);
+    ANCMT_unload_time_lost();
+}
+
+TEST_F(AnnouncementsTest, GeneratedPicturesLoadWithoutReports) {
+    const std::string err = capture_stderr([] { ANCMT_load(); });
+    EXPECT_EQ(err, "");
+    ANCMT_unload();
+}
+
+} // namespace

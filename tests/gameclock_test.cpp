@@ -1,0 +1,287 @@
+// gameclock_test.cpp -- the round clock: counting, the cap, the gain notes and
+// the hourglass drawn on the real display.
+#include "harness.h"
+#include "pixels.h"
+
+#include "gameclock.h"
+
+#include <gtest/gtest.h>
+
+#include <GL/gl.h>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// A one-pixel texture of one colour, so drawn shapes can be read back exactly.
+GLuint solid_texture(unsigned char r, unsigned char g, unsigned char b, unsigned char a = 255) {
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    const unsigned char pixel[4] = {r, g, b, a};
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    COMMON_bind_texture(0);
+    return name;
+}
+
+void ticks(int n) {
+    for (int i = 0; i < n; ++i)
+        GMCLK_tick();
+}
+
+int live_notes() {
+    int n = 0;
+    for (const gmclk_note &note : gmclk_announcement_pool)
+        n += note.timer > 0;
+    return n;
+}
+
+int note_with_text(const char *text) {
+    for (int i = 0; i < GMCLK_NOTES; ++i)
+        if (gmclk_announcement_pool[i].timer > 0 && std::strcmp(gmclk_announcement_pool[i].text, text) == 0)
+            return i;
+    return -1;
+}
+
+class GameClockTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { harness_start(); }
+    void SetUp() override { GMCLK_reset(GMCLK_ROUND_START); }
+};
+
+TEST_F(GameClockTest, ResetStartsACountingRoundWithoutNotes) {
+    GMCLK_add(16);
+    GMCLK_reset(300);
+    EXPECT_EQ(GMCLK_get_time_remaining(), 300);
+    EXPECT_EQ(GMCLK_get_total_time_elapsed(), 0);
+    EXPECT_EQ(gmclk_ticks, 0);
+    EXPECT_EQ(GMCLK_should_count_down, -1);
+    EXPECT_EQ(live_notes(), 0);
+}
+
+TEST_F(GameClockTest, CountsATenthEverySixthTick) {
+    ticks(5);
+    EXPECT_EQ(GMCLK_get_time_remaining(), 300);
+    ticks(1);
+    EXPECT_EQ(GMCLK_get_time_remaining(), 299);
+    EXPECT_EQ(GMCLK_get_total_time_elapsed(), 1);
+    ticks(6 * 299 - 1);
+    EXPECT_EQ(GMCLK_get_time_remaining(), 1);
+    ticks(1);
+    EXPECT_EQ(GMCLK_get_time_remaining(), 0);
+    EXPECT_EQ(GMCLK_get_total_time_elapsed(), 300);
+    ticks(60);
+    EXPECT_EQ(GMCLK_get_time_remaining(), 0);
+}
+
+TEST_F(GameClockTest, StoppedClockKeepsItsTimeButNotesStillAge) {
+    GMCLK_add(16);
+    GMCLK_should_count_down = 0;
+    ticks(119);
+    EXPECT_EQ(GMCLK_get_time_remaining(), 316);
+    EXPECT_EQ(GMCLK_get_total_time_elapsed(), 0);
+    EXPECT_EQ(live_notes(), 1);
+    ticks(1);
+    EXPECT_EQ(live_notes(), 0);
+    EXPECT_EQ(gmclk_ticks, 120);
+}
+
+struct AddCase {
+    const char *name;
+    int start, amount, remaining;
+    const char *note; // nullptr: no note
+};
+
+class GameClockAddTest : public GameClockTest, public ::testing::WithParamInterface<AddCase> {};
+
+TEST_P(GameClockAddTest, AddsCapsAndShowsGains) {
+    const AddCase &c = GetParam();
+    GMCLK_reset(c.start);
+    GMCLK_add(c.amount);
+    EXPECT_EQ(GMCLK_get_time_remaining(), c.remaining);
+    if (c.note) {
+        EXPECT_EQ(live_notes(), 1);
+        EXPECT_GE(note_with_text(c.note), 0) << "expected note " << c.note;
+    } else {
+        EXPECT_EQ(live_notes(), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Amounts, GameClockAddTest,
+                         ::testing::Values(AddCase{"PlainMatch", 300, 16, 316, "+1.6 sec"},
+                                           AddCase{"Charge", 300, -1, 299, nullptr},
+                                           AddCase{"PrincessCharge", 300, -3, 297, nullptr},
+                                           AddCase{"CappedStillShowsTheGain", 470, 16, 480, "+1.6 sec"},
+                                           AddCase{"AtTheCap", 480, 2, 480, "+0.2 sec"},
+                                           AddCase{"LongTextIsCut", 100, 100, 200, "+10.0 se"},
+                                           AddCase{"ChargeBelowZero", 0, -1, -1, nullptr}),
+                         [](const ::testing::TestParamInfo<AddCase> &info) { return std::string(info.param.name); });
+
+TEST_F(GameClockTest, ChargeBelowZeroIsCorrectedByTheNextTick) {
+    GMCLK_reset(0);
+    GMCLK_add(-1);
+    EXPECT_EQ(GMCLK_get_time_remaining(), -1);
+    GMCLK_should_count_down = 0; // corrected whether or not the tick counts
+    ticks(1);
+    EXPECT_EQ(GMCLK_get_time_remaining(), 0);
+}
+
+TEST_F(GameClockTest, FifthNoteReplacesTheFirstInItsRow) {
+    GMCLK_add(1);
+    ticks(1);
+    const int first = note_with_text("+0.1 sec");
+    ASSERT_GE(first, 0);
+    GMCLK_add(2);
+    GMCLK_add(3);
+    GMCLK_add(4);
+    EXPECT_EQ(live_notes(), 4);
+    GMCLK_add(5);
+    EXPECT_EQ(live_notes(), 4);
+    EXPECT_EQ(note_with_text("+0.1 sec"), -1);
+    EXPECT_EQ(note_with_text("+0.5 sec"), first);
+    EXPECT_EQ(gmclk_announcement_pool[first].timer, GMCLK_NOTE_LIFE);
+}
+
+// ---- drawing -------------------------------------------------------------------
+
+class GameClockDrawTest : public GameClockTest {
+protected:
+    void SetUp() override {
+        GameClockTest::SetUp();
+        saved_[0] = gmclk_sandtop_gfx;
+        saved_[1] = gmclk_sandbot_gfx;
+        saved_[2] = gmclk_hourglass_gfx;
+        saved_[3] = common_gamefont;
+        gmclk_sandtop_gfx = solid_texture(255, 0, 0);
+        gmclk_sandbot_gfx = solid_texture(0, 0, 255);
+        gmclk_hourglass_gfx = solid_texture(0, 0, 0, 0); // a clear glass shows the sand as it is
+        common_gamefont = solid_texture(255, 255, 255);   // every glyph a full square
+    }
+    void TearDown() override {
+        GLuint made[] = {gmclk_sandtop_gfx, gmclk_sandbot_gfx, gmclk_hourglass_gfx, common_gamefont};
+        glDeleteTextures(4, made);
+        gmclk_sandtop_gfx = saved_[0];
+        gmclk_sandbot_gfx = saved_[1];
+        gmclk_hourglass_gfx = saved_[2];
+        common_gamefont = saved_[3];
+    }
+    static Rgb at(int x, int y) { return pixel_at(x, y); }
+    GLuint saved_[4] = {};
+};
+
+struct SandCase {
+    int tenths;
+    float top_surface;    // y where the top sand begins
+    float bottom_surface; // y where the bottom sand begins (288: none)
+};
+
+class GameClockSandTest : public GameClockDrawTest, public ::testing::WithParamInterface<SandCase> {};
+
+TEST_P(GameClockSandTest, SandSurfacesFollowTheTimeLeft) {
+    const SandCase &c = GetParam();
+    GMCLK_reset(c.tenths);
+    begin_frame();
+    GMCLK_draw();
+    const int x = 800 - 96; // the middle of the glass
+    const Rgb red{255, 0, 0}, blue{0, 0, 255}, black{0, 0, 0};
+    EXPECT_TRUE(near_colour(at(x, int(c.top_surface) - 2), black)) << "above the top sand";
+    EXPECT_TRUE(near_colour(at(x, int(c.top_surface) + 2), red)) << "top sand";
+    EXPECT_TRUE(near_colour(at(x, 158), red)) << "top sand reaches the middle";
+    if (c.bottom_surface < 286) {
+        EXPECT_TRUE(near_colour(at(x, int(c.bottom_surface) - 2), red)) << "just above the bottom sand";
+        EXPECT_TRUE(near_colour(at(x, int(c.bottom_surface) + 2), blue)) << "bottom sand";
+        EXPECT_TRUE(near_colour(at(x, 286), blue));
+    } else {
+        EXPECT_TRUE(near_colour(at(x, 286), red)) << "no bottom sand at all";
+    }
+    EXPECT_TRUE(near_colour(at(800 - 162, 200), black)) << "left of the glass";
+    EXPECT_TRUE(near_colour(at(800 - 30, 200), black)) << "right of the glass";
+}
+
+INSTANTIATE_TEST_SUITE_P(Times, GameClockSandTest,
+                         ::testing::Values(SandCase{0, 145.5f, 174.5f}, SandCase{300, 74.56f, 245.44f},
+                                           SandCase{480, 32.0f, 288.0f}, SandCase{600, 32.0f, 288.0f}));
+
+struct TimeColourCase {
+    int tenths;
+    Rgb colour; // at alpha 192 over black
+};
+
+class GameClockTimeColourTest : public GameClockDrawTest, public ::testing::WithParamInterface<TimeColourCase> {};
+
+TEST_P(GameClockTimeColourTest, TimeTextTurnsRedAsTimeRunsOut) {
+    GMCLK_reset(GetParam().tenths);
+    begin_frame();
+    GMCLK_draw();
+    EXPECT_TRUE(near_colour(at(800 - 184 + 8, 300), GetParam().colour)) << GetParam().tenths;
+}
+
+INSTANTIATE_TEST_SUITE_P(Times, GameClockTimeColourTest,
+                         ::testing::Values(TimeColourCase{300, {192, 192, 192}}, TimeColourCase{101, {192, 192, 192}},
+                                           TimeColourCase{100, {192, 120, 120}}, TimeColourCase{51, {192, 120, 120}},
+                                           TimeColourCase{50, {192, 48, 48}}, TimeColourCase{0, {192, 48, 48}}));
+
+TEST_F(GameClockDrawTest, NoteSlidesInFromTheRightEdgeThenFades) {
+    GMCLK_add(16);
+    const int row = note_with_text("+1.6 sec");
+    ASSERT_GE(row, 0);
+    const int y = 344 + 28 * row + 10;
+    begin_frame();
+    GMCLK_draw();
+    EXPECT_TRUE(near_colour(at(795, y), {0, 0, 0})) << "a fresh note starts at the edge";
+
+    GMCLK_should_count_down = 0;
+    ticks(10); // 70 units in
+    begin_frame();
+    GMCLK_draw();
+    EXPECT_TRUE(near_colour(at(800 - 65, y), {255, 255, 255}));
+    EXPECT_TRUE(near_colour(at(800 - 75, y), {0, 0, 0}));
+
+    ticks(19); // 29 ticks: at rest 200 from the edge
+    begin_frame();
+    GMCLK_draw();
+    EXPECT_TRUE(near_colour(at(600 + 4, y), {255, 255, 255}));
+    EXPECT_TRUE(near_colour(at(600 - 4, y), {0, 0, 0}));
+
+    ticks(120 - 29 - 32); // 32 ticks left: alpha 128
+    begin_frame();
+    GMCLK_draw();
+    EXPECT_TRUE(near_colour(at(600 + 4, y), {128, 128, 128}));
+
+    ticks(32);
+    begin_frame();
+    GMCLK_draw();
+    EXPECT_TRUE(near_colour(at(600 + 4, y), {0, 0, 0})) << "gone after 120 ticks";
+}
+
+TEST_F(GameClockDrawTest, HourglassKeepsItsDistanceFromTheRightEdgeOnAWideScreen) {
+    const float saved_width = common_effective_display_width, saved_ratio = common_aspect_ratio;
+    common_effective_display_width = 960;
+    common_aspect_ratio = 1.6f;
+    begin_frame(); // 960 units across the 800 pixels
+    GMCLK_draw();
+    common_effective_display_width = saved_width;
+    common_aspect_ratio = saved_ratio;
+    // The glass spans x 800 .. 928 of 960 units: pixels 667 .. 773.
+    EXPECT_TRUE(near_colour(pixel_at(720, 200), {255, 0, 0}));
+    EXPECT_TRUE(near_colour(pixel_at(650, 200), {0, 0, 0}));
+    EXPECT_TRUE(near_colour(pixel_at(790, 200), {0, 0, 0}));
+}
+
+TEST_F(GameClockTest, GeneratedHourglassShowsSandAtTheStartOfARound) {
+    GMCLK_load();
+    GMCLK_reset(300);
+    begin_frame();
+    GMCLK_draw();
+    save_frame_ppm("gameclock_hourglass.ppm");
+    // Something is drawn inside the glass: sand or frame.
+    const Rgb mid_top = pixel_at(800 - 96, 120), mid_bottom = pixel_at(800 - 96, 270);
+    EXPECT_GT(mid_top.r + mid_top.g + mid_top.b, 60);
+    EXPECT_GT(mid_bottom.r + mid_bottom.g + mid_bottom.b, 60);
+    GMCLK_unload();
+}
+
+} // namespace

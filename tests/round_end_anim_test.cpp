@@ -1,0 +1,254 @@
+// round_end_anim_test.cpp -- the win and loss banners: arrival timing, bursts,
+// the click that is taken only on a new press, and the drawn banner and text.
+#include "harness.h"
+#include "pixels.h"
+
+#include "gameclock.h"
+#include "particles.h"
+#include "round_end_anim.h"
+
+#include <gtest/gtest.h>
+
+#include <GL/gl.h>
+#include <string>
+
+namespace {
+
+GLuint solid_texture(unsigned char r, unsigned char g, unsigned char b) {
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    const unsigned char pixel[4] = {r, g, b, 255};
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    COMMON_bind_texture(0);
+    return name;
+}
+
+template <size_t N> int live(const prtcl_particle (&pool)[N]) {
+    int n = 0;
+    for (const prtcl_particle &p : pool)
+        n += p.life > 0;
+    return n;
+}
+
+enum { LEFT = 1, RIGHT = 2 };
+
+class RoundEndTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        harness_start();
+        PARTICLE_load();
+    }
+    static void TearDownTestSuite() { PARTICLE_unload(); }
+    void SetUp() override {
+        RNDEND_load_assets();
+        PARTICLE_init();
+        mouse_b = 0;
+        RNDEND_tick(); // the module's own button counters start released
+    }
+    void TearDown() override {
+        mouse_b = 0;
+        RNDEND_unload_assets();
+    }
+    static void tick_with(int buttons, int n = 1) {
+        for (int i = 0; i < n; ++i) {
+            mouse_b = buttons;
+            RNDEND_tick();
+        }
+    }
+    // Starts a display and brings it to rest (41 ticks), buttons up.
+    static void arrive(int type) {
+        RNDEND_start(type);
+        tick_with(0, 41);
+    }
+};
+
+TEST_F(RoundEndTest, IdleDisplayIgnoresTicks) {
+    tick_with(LEFT, 50);
+    EXPECT_EQ(rndend_state, 0);
+    EXPECT_EQ(rndend_tick_count, 0);
+    EXPECT_EQ(RNDEND_done, 0);
+}
+
+struct ArrivalCase {
+    const char *name;
+    int type, hearts, sparks;
+};
+
+class RoundEndArrivalTest : public RoundEndTest, public ::testing::WithParamInterface<ArrivalCase> {};
+
+TEST_P(RoundEndArrivalTest, BannerArrivesOnTheFortyFirstTickWithItsBurst) {
+    RNDEND_start(GetParam().type);
+    EXPECT_EQ(rndend_state, 1);
+    tick_with(0, 40);
+    EXPECT_EQ(rndend_state, 1);
+    EXPECT_EQ(rndend_tick_count, 40);
+    EXPECT_EQ(live(prtcl_spark_pool) + live(prtcl_heart_pool), 0);
+    tick_with(0);
+    EXPECT_EQ(rndend_state, 2);
+    EXPECT_EQ(rndend_tick_count, 41);
+    EXPECT_EQ(live(prtcl_heart_pool), GetParam().hearts);
+    EXPECT_EQ(live(prtcl_spark_pool), GetParam().sparks);
+    tick_with(0, 30);
+    EXPECT_EQ(rndend_tick_count, 41);
+    EXPECT_EQ(RNDEND_done, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Outcomes, RoundEndArrivalTest,
+                         ::testing::Values(ArrivalCase{"Win", RNDEND_WIN, 200, 200},
+                                           ArrivalCase{"Loss", RNDEND_LOSS, 0, 100},
+                                           ArrivalCase{"AnyOtherValueIsALoss", 7, 0, 100}),
+                         [](const ::testing::TestParamInfo<ArrivalCase> &info) { return std::string(info.param.name); });
+
+TEST_F(RoundEndTest, ClicksDuringTheSlideAreIgnored) {
+    RNDEND_start(RNDEND_WIN);
+    for (int i = 0; i < 20; ++i) {
+        tick_with(LEFT);
+        tick_with(0);
+    }
+    EXPECT_EQ(RNDEND_done, 0);
+    tick_with(0);
+    EXPECT_EQ(rndend_tick_count, 41);
+    EXPECT_EQ(RNDEND_done, 0);
+}
+
+TEST_F(RoundEndTest, ButtonHeldThroughTheArrivalCountsOnlyWhenPressedAgain) {
+    RNDEND_start(RNDEND_LOSS);
+    tick_with(RIGHT, 60);
+    EXPECT_EQ(RNDEND_done, 0);
+    tick_with(0);
+    EXPECT_EQ(RNDEND_done, 0);
+    const int before = live(prtcl_spark_pool);
+    tick_with(RIGHT);
+    EXPECT_EQ(RNDEND_done, -1);
+    EXPECT_EQ(live(prtcl_spark_pool) - before, 80) << "the click burst";
+}
+
+TEST_F(RoundEndTest, BothButtonsOnOneTickMakeOneClick) {
+    arrive(RNDEND_WIN);
+    const int before = live(prtcl_spark_pool);
+    tick_with(LEFT | RIGHT);
+    EXPECT_EQ(RNDEND_done, -1);
+    EXPECT_EQ(live(prtcl_spark_pool) - before, 80);
+}
+
+TEST_F(RoundEndTest, StartLeavesCountersAndResetClearsThem) {
+    arrive(RNDEND_WIN);
+    tick_with(LEFT);
+    ASSERT_EQ(RNDEND_done, -1);
+    RNDEND_start(RNDEND_LOSS);
+    EXPECT_EQ(RNDEND_done, -1) << "start does not touch the done flag";
+    EXPECT_EQ(rndend_tick_count, 41);
+    RNDEND_reset();
+    EXPECT_EQ(rndend_state, 0);
+    EXPECT_EQ(rndend_tick_count, 0);
+    EXPECT_EQ(RNDEND_done, 0);
+    EXPECT_EQ(fade_anim_timer, 0);
+}
+
+// ---- drawing ---------------------------------------------------------------------
+
+class RoundEndPaintTest : public RoundEndTest {
+protected:
+    void SetUp() override {
+        RoundEndTest::SetUp();
+        saved_[0] = rndend_win_gfx;
+        saved_[1] = rndend_loss_gfx;
+        saved_[2] = common_gamefont;
+        rndend_win_gfx = solid_texture(0, 255, 0);
+        rndend_loss_gfx = solid_texture(255, 0, 0);
+        common_gamefont = solid_texture(255, 255, 255);
+    }
+    void TearDown() override {
+        GLuint made[] = {rndend_win_gfx, rndend_loss_gfx, common_gamefont};
+        glDeleteTextures(3, made);
+        rndend_win_gfx = saved_[0];
+        rndend_loss_gfx = saved_[1];
+        common_gamefont = saved_[2];
+        RoundEndTest::TearDown();
+    }
+    static void paint() {
+        begin_frame();
+        RNDEND_paint();
+    }
+    GLuint saved_[3] = {};
+};
+
+TEST_F(RoundEndPaintTest, WinBannerSlidesInFromTheLeftAndRestsRightOfCentre) {
+    RNDEND_start(RNDEND_WIN);
+    paint(); // t = 0: right edge at x = 0
+    EXPECT_TRUE(near_colour(pixel_at(2, 300), {0, 0, 0}));
+    tick_with(0, 20); // halfway: centre at 400 - 20 * 0.0125 * 1312 = 72
+    paint();
+    EXPECT_TRUE(near_colour(pixel_at(72 + 250, 300), {0, 255, 0}));
+    EXPECT_TRUE(near_colour(pixel_at(72 + 262, 300), {0, 0, 0}));
+    tick_with(0, 20); // t = 40: centred
+    paint();
+    EXPECT_TRUE(near_colour(pixel_at(146, 300), {0, 255, 0}));
+    EXPECT_TRUE(near_colour(pixel_at(141, 300), {0, 0, 0}));
+    EXPECT_TRUE(near_colour(pixel_at(400, 238), {0, 255, 0}));
+    EXPECT_TRUE(near_colour(pixel_at(400, 233), {0, 0, 0}));
+    tick_with(0); // t = 41: (512 + 800) / 80 = 16.4 right of centre
+    paint();
+    EXPECT_TRUE(near_colour(pixel_at(158, 300), {0, 0, 0})); // left edge at 160.4
+    EXPECT_TRUE(near_colour(pixel_at(148 + 18, 300), {0, 255, 0}));
+}
+
+TEST_F(RoundEndPaintTest, LossBannerIsHalfAsWideAndPromptsRetry) {
+    arrive(RNDEND_LOSS);
+    paint();
+    // Centre 400 + 1056/80 = 413.2; 256 wide.
+    EXPECT_TRUE(near_colour(pixel_at(290, 300), {255, 0, 0}));
+    EXPECT_TRUE(near_colour(pixel_at(282, 300), {0, 0, 0}));
+    // "Left Click To Retry": 19 characters from x = 210; alpha 0.5 at first.
+    EXPECT_TRUE(near_colour(pixel_at(214, 437), {128, 128, 128}));
+    EXPECT_TRUE(near_colour(pixel_at(206, 437), {0, 0, 0}));
+    // No clear time after a loss.
+    EXPECT_TRUE(near_colour(pixel_at(400, 400), {0, 0, 0}));
+}
+
+TEST_F(RoundEndPaintTest, WinShowsTheClearTimeCentredAndPulsingPrompts) {
+    GMCLK_reset(300);
+    gmclk_time_elapsed = 50; // "Clear Time: 5.0 sec.": 20 characters, 200 .. 608
+    arrive(RNDEND_WIN);
+    paint();
+    EXPECT_TRUE(near_colour(pixel_at(204, 400), {255, 255, 255}));
+    EXPECT_TRUE(near_colour(pixel_at(196, 400), {0, 0, 0}));
+    gmclk_time_elapsed = 123; // "Clear Time: 12.3 sec.": 21 characters from 190
+    paint();
+    EXPECT_TRUE(near_colour(pixel_at(194, 400), {255, 255, 255}));
+    // "Left Click To Continue" from x = 180, "Right Click To Return To The Menu" from x = 70.
+    EXPECT_TRUE(near_colour(pixel_at(184, 437), {128, 128, 128}));
+    EXPECT_TRUE(near_colour(pixel_at(74, 465), {128, 128, 128}));
+    EXPECT_TRUE(near_colour(pixel_at(66, 465), {0, 0, 0}));
+    // The prompts pulse: a quarter period later they are fully opaque.
+    while (fade_anim_timer < 65)
+        paint();
+    EXPECT_TRUE(near_colour(pixel_at(74, 465), {255, 255, 255}, 10));
+}
+
+TEST_F(RoundEndPaintTest, DoneDrawsNothing) {
+    arrive(RNDEND_WIN);
+    tick_with(LEFT);
+    paint();
+    EXPECT_TRUE(near_colour(pixel_at(400, 300), {0, 0, 0}));
+}
+
+TEST_F(RoundEndTest, MissingSoundsAreReported) {
+    RNDEND_unload_assets();
+    {
+        ScratchDir empty;
+        const std::string err = capture_stderr([] { RNDEND_load_assets(); });
+        EXPECT_NE(err.find("\033[31msrc/round_end_anim.cpp, RNDEND_load_assets(), line "), std::string::npos)
+            << err;
+        EXPECT_NE(err.find("missing sound: ./snd/win.wav"), std::string::npos) << err;
+        EXPECT_NE(err.find("missing sound: ./snd/loss.wav"), std::string::npos) << err;
+    }
+    arrive(RNDEND_WIN); // plays the silent placeholder
+    EXPECT_EQ(rndend_state, 2);
+}
+
+} // namespace
