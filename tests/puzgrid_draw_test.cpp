@@ -1,0 +1,353 @@
+// puzgrid_draw_test.cpp -- the board on screen: slide offsets, the shine, the
+// princess, walls with their shading, the exit, the reticle, read back from
+// the pixels of a real GL frame; and a dealt level drawn with the real art.
+#include "harness.h"
+
+#include "backgrounds.h"
+#include "pixels.h"
+#include "puzgrid_boards.h"
+#include "round_start_anim.h"
+
+#include <GL/gl.h>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+const Rgb kBack{20, 20, 60};
+const Rgb kGemColours[6] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 0}, {0, 255, 255}, {255, 0, 255}};
+const Rgb kPrincess{250, 130, 30};
+const Rgb kDoor{90, 60, 20};
+const int kFrameX = 106, kFrameY = 48;
+
+Rgb shine_colour(int frame) { return Rgb{200, 10 + 20 * frame, 90}; }
+
+// Centre of cell (x, y) on screen with the frame at (106, 48).
+int centre_x(int x) { return kFrameX + 16 + 32 * x + 16; }
+int centre_y(int y) { return kFrameY + 16 + 32 * y + 16; }
+
+struct Handles {
+    GLuint wall, exit, sign, border, back, reticle;
+    GLuint gems[PUZGRID_GEM_IMAGES], shine[PUZGRID_SHINE_FRAMES], idle[PUZGRID_IDLE_FRAMES];
+};
+
+Handles take_handles() {
+    Handles h{puzgrid_wall_gfx, puzgrid_exit_gfx, puzgrid_exit_sign_gfx, puzgrid_border_gfx,
+              puzgrid_borderbg_gfx, puzgrid_reticle_gfx, {}, {}, {}};
+    std::copy(puzgrid_gem_gfx, puzgrid_gem_gfx + PUZGRID_GEM_IMAGES, h.gems);
+    std::copy(puzgrid_shine_gfx, puzgrid_shine_gfx + PUZGRID_SHINE_FRAMES, h.shine);
+    std::copy(puzgrid_princess_idle_gfx, puzgrid_princess_idle_gfx + PUZGRID_IDLE_FRAMES, h.idle);
+    return h;
+}
+
+void put_handles(const Handles &h) {
+    puzgrid_wall_gfx = h.wall;
+    puzgrid_exit_gfx = h.exit;
+    puzgrid_exit_sign_gfx = h.sign;
+    puzgrid_border_gfx = h.border;
+    puzgrid_borderbg_gfx = h.back;
+    puzgrid_reticle_gfx = h.reticle;
+    std::copy(h.gems, h.gems + PUZGRID_GEM_IMAGES, puzgrid_gem_gfx);
+    std::copy(h.shine, h.shine + PUZGRID_SHINE_FRAMES, puzgrid_shine_gfx);
+    std::copy(h.idle, h.idle + PUZGRID_IDLE_FRAMES, puzgrid_princess_idle_gfx);
+}
+
+Handles g_real, g_plain;
+
+} // namespace
+
+// Draws with plain one-colour pictures, so every pixel says what covers it.
+class BoardDrawTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        harness_start();
+        puzgrid_load_assets();
+        g_real = take_handles();
+        ScratchDir dir;
+        g_plain.back = solid_texture(64, 64, kBack.r, kBack.g, kBack.b);
+        g_plain.border = solid_texture(64, 64, 0, 0, 0, 0);
+        g_plain.wall = solid_texture(32, 32, 255, 255, 255);
+        g_plain.exit = solid_texture(32, 32, kDoor.r, kDoor.g, kDoor.b);
+        g_plain.sign = solid_texture(64, 32, 255, 255, 255);
+        g_plain.reticle = solid_texture(64, 64, 255, 255, 255);
+        for (int c = 0; c < PUZGRID_GEM_IMAGES; ++c)
+            g_plain.gems[c] = solid_texture(32, 32, kGemColours[c].r, kGemColours[c].g, kGemColours[c].b);
+        for (int f = 0; f < PUZGRID_SHINE_FRAMES; ++f)
+            g_plain.shine[f] = solid_texture(32, 32, shine_colour(f).r, shine_colour(f).g, shine_colour(f).b);
+        const GLuint princess = solid_texture(32, 64, kPrincess.r, kPrincess.g, kPrincess.b);
+        for (GLuint &t : g_plain.idle)
+            t = princess;
+    }
+    static void TearDownTestSuite() {
+        put_handles(g_real);
+        puzgrid_unload_assets();
+    }
+    void SetUp() override {
+        put_handles(g_plain);
+        clear_board();
+        for (int i = 0; i < PUZGRID_CELLS; ++i)
+            puzgrid_gems[i] = PUZGRID_GEM_EMPTY;
+        puzgrid_shine_anim_clock = 50; // no shine unless a test asks
+        puzgrid_set_difficulty_level(PUZGRID_DIFFICULTY_HARD);
+        RNDSTRT_done = -1;
+    }
+    static void draw_board() {
+        begin_frame();
+        puzgrid_draw(kFrameX, kFrameY);
+    }
+};
+
+struct SlideCase {
+    const char *name;
+    int code, clock;
+    int dx, dy;
+};
+
+class SlideTest : public BoardDrawTest, public ::testing::WithParamInterface<SlideCase> {};
+
+TEST_P(SlideTest, GemIsDrawnAtItsSlideOffset) {
+    const SlideCase c = GetParam();
+    set_gem(7, 7, 2);
+    puzgrid_animations[7 * 15 + 7] = (unsigned char)c.code;
+    puzgrid_animation_clock = c.clock;
+    draw_board();
+    EXPECT_TRUE(near_colour(pixel_at(centre_x(7) + c.dx, centre_y(7) + c.dy), kGemColours[2]));
+    // Its own cell is bare (the offset is 28 or more, the half cell 16).
+    EXPECT_TRUE(near_colour(pixel_at(centre_x(7), centre_y(7)), kBack));
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, SlideTest,
+                         ::testing::Values(SlideCase{"FromBelow", 1, -15, 0, 30}, SlideCase{"FromRight", 2, -15, 30, 0},
+                                           SlideCase{"FromLeft", 3, -15, -30, 0},
+                                           SlideCase{"FromAbove", 4, -15, 0, -30},
+                                           SlideCase{"FromRightOneTickLater", 2, -14, 28, 0}),
+                         [](const ::testing::TestParamInfo<SlideCase> &info) { return info.param.name; });
+
+TEST_F(BoardDrawTest, SlidingGemReachesItsCellWhenTheClockReturnsToZero) {
+    set_gem(7, 7, 2);
+    puzgrid_animations[7 * 15 + 7] = PUZGRID_ANIM_FROM_RIGHT;
+    puzgrid_animation_clock = -15;
+    for (int tick = 1; tick <= 15; ++tick) {
+        puzgrid_animate();
+        EXPECT_EQ(puzgrid_animation_clock, -15 + tick);
+        EXPECT_EQ(anim_at(7, 7), tick < 15 ? PUZGRID_ANIM_FROM_RIGHT : PUZGRID_ANIM_REST) << "tick " << tick;
+        draw_board();
+        const int offset = 2 * (15 - tick);
+        ASSERT_TRUE(near_colour(pixel_at(centre_x(7) + offset, centre_y(7)), kGemColours[2])) << "tick " << tick;
+    }
+    EXPECT_TRUE(near_colour(pixel_at(centre_x(7), centre_y(7)), kGemColours[2]));
+}
+
+TEST_F(BoardDrawTest, PrincessStandsTwentyEightUnitsAboveHerCell) {
+    set_gem(7, 7, PUZGRID_GEM_PRINCESS);
+    set_gem(7, 8, 1);
+    draw_board();
+    const int left = kFrameX + 16 + 7 * 32, top = kFrameY + 16 + 7 * 32;
+    EXPECT_TRUE(near_colour(pixel_at(left + 16, top - 26), kPrincess));
+    EXPECT_TRUE(near_colour(pixel_at(left + 16, top - 31), kBack));
+    EXPECT_TRUE(near_colour(pixel_at(left + 16, top + 34), kPrincess)); // 4 units into the cell below
+    EXPECT_TRUE(near_colour(pixel_at(left + 16, top + 40), kGemColours[1]));
+    EXPECT_TRUE(near_colour(pixel_at(left - 3, top + 16), kBack));
+    EXPECT_TRUE(near_colour(pixel_at(left + 34, top + 16), kBack));
+}
+
+TEST_F(BoardDrawTest, PrincessSlidesWithHerCell) {
+    set_gem(7, 7, PUZGRID_GEM_PRINCESS);
+    puzgrid_animations[7 * 15 + 7] = PUZGRID_ANIM_FROM_ABOVE;
+    puzgrid_animation_clock = -15;
+    draw_board();
+    const int left = kFrameX + 16 + 7 * 32, top = kFrameY + 16 + 7 * 32;
+    EXPECT_TRUE(near_colour(pixel_at(left + 16, top - 28 - 30 + 2), kPrincess));
+    EXPECT_TRUE(near_colour(pixel_at(left + 16, top + 16), kBack));
+}
+
+TEST_F(BoardDrawTest, ShineCoversGemsOfItsColourOnly) {
+    lay(2, 2, {"2324", "#2.0", "....", "..P."}, 2);
+    puzgrid_shine_anim_clock = 5;
+    puzgrid_shine_anim_colour = 2;
+    draw_board();
+    EXPECT_TRUE(near_colour(pixel_at(centre_x(2), centre_y(2)), shine_colour(5)));
+    EXPECT_TRUE(near_colour(pixel_at(centre_x(4), centre_y(2)), shine_colour(5)));
+    EXPECT_TRUE(near_colour(pixel_at(centre_x(3), centre_y(3)), shine_colour(5)));
+    EXPECT_TRUE(near_colour(pixel_at(centre_x(3), centre_y(2)), kGemColours[3]));
+    EXPECT_TRUE(near_colour(pixel_at(centre_x(5), centre_y(2)), kGemColours[4]));
+    EXPECT_TRUE(near_colour(pixel_at(centre_x(5), centre_y(3)), kGemColours[0]));
+    EXPECT_TRUE(near_colour(pixel_at(centre_x(4), centre_y(5)), kPrincess));
+    EXPECT_TRUE(near_colour(pixel_at(centre_x(2), centre_y(3)), {255, 255, 255}, 12)); // the wall, not its gem
+}
+
+TEST_F(BoardDrawTest, NoShineOutsideItsTwelveFrames) {
+    lay(2, 2, {"2"});
+    puzgrid_shine_anim_colour = 2;
+    for (int clock : {12, 40}) {
+        puzgrid_shine_anim_clock = clock;
+        draw_board();
+        EXPECT_TRUE(near_colour(pixel_at(centre_x(2), centre_y(2)), kGemColours[2])) << clock;
+    }
+}
+
+TEST_F(BoardDrawTest, ShineStepsEverySecondTickAndPicksANewColour) {
+    puzgrid_shine_anim_clock = 30;
+    for (int tick = 0; tick < 20; ++tick)
+        puzgrid_shine_tick();
+    EXPECT_EQ(puzgrid_shine_anim_clock, 20);
+    puzgrid_shine_anim_clock = 0;
+    puzgrid_shine_tick();
+    puzgrid_shine_tick();
+    EXPECT_GE(puzgrid_shine_anim_clock, 100);
+    EXPECT_LE(puzgrid_shine_anim_clock, 199);
+    EXPECT_GE(puzgrid_shine_anim_colour, 0);
+    EXPECT_LT(puzgrid_shine_anim_colour, 6);
+}
+
+TEST_F(BoardDrawTest, PrincessIdleLoopShowsEachFrameForFourDraws) {
+    put_handles(g_real); // 24 different frames
+    std::vector<GLuint> shown;
+    for (int frame = 0; frame < 100; ++frame) {
+        draw_board();
+        shown.push_back(puzgrid_player_gfx);
+    }
+    std::set<GLuint> distinct(shown.begin(), shown.end());
+    EXPECT_EQ(distinct.size(), 24u);
+    // After the first change, each picture holds for exactly four draws.
+    size_t first = 1;
+    while (first < shown.size() && shown[first] == shown[0])
+        ++first;
+    ASSERT_LE(first, 4u);
+    for (size_t i = first; i + 4 <= shown.size(); i += 4) {
+        EXPECT_TRUE(shown[i] == shown[i + 1] && shown[i] == shown[i + 2] && shown[i] == shown[i + 3]) << i;
+        if (i + 4 < shown.size()) {
+            EXPECT_NE(shown[i], shown[i + 4]) << i;
+        }
+    }
+}
+
+// ---- walls ------------------------------------------------------------------------
+
+struct ShadeCase {
+    const char *name;
+    std::vector<std::string> picture; // laid at (left, top)
+    int left, top;
+    int x, y; // the wall looked at
+    float tl, tr, br, bl;
+};
+
+class WallShadeTest : public BoardDrawTest, public ::testing::WithParamInterface<ShadeCase> {};
+
+TEST_P(WallShadeTest, CornersDarkenOnlyInsideWallMasses) {
+    const ShadeCase c = GetParam();
+    lay(c.left, c.top, c.picture);
+    float corners[4];
+    puzgrid_wall_shading(c.x, c.y, corners);
+    EXPECT_FLOAT_EQ(corners[0], c.tl);
+    EXPECT_FLOAT_EQ(corners[1], c.tr);
+    EXPECT_FLOAT_EQ(corners[2], c.br);
+    EXPECT_FLOAT_EQ(corners[3], c.bl);
+}
+
+const float D = 0.133f;
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, WallShadeTest,
+    ::testing::Values(ShadeCase{"LoneWall", {"#"}, 5, 5, 5, 5, 1, 1, 1, 1},
+                      ShadeCase{"WallsOnAllEightSides", {"###", "###", "###"}, 5, 5, 6, 6, D, D, D, D},
+                      ShadeCase{"RightAndBelowButNotDiagonal", {"##", "#."}, 5, 5, 5, 5, 1, 1, 1, 1},
+                      ShadeCase{"RightBelowAndDiagonal", {"##", "##"}, 5, 5, 5, 5, 1, 1, D, 1},
+                      ShadeCase{"OnTheLeftEdge", {"##", "##", "##"}, 0, 5, 0, 6, 1, D, D, 1},
+                      ShadeCase{"InTheTopRightCorner", {"##", "##"}, 13, 0, 14, 0, 1, 1, 1, D}),
+    [](const ::testing::TestParamInfo<ShadeCase> &info) { return info.param.name; });
+
+TEST_F(BoardDrawTest, WallInsideAMassIsDrawnDark) {
+    lay(2, 2, {"###", "###", "###", "...", "#"});
+    draw_board();
+    const Rgb inner = pixel_at(centre_x(3), centre_y(3));
+    const Rgb lone = pixel_at(centre_x(2), centre_y(6));
+    EXPECT_TRUE(near_colour(inner, {34, 34, 34}, 6)) << inner.r;
+    EXPECT_TRUE(near_colour(lone, {255, 255, 255}, 6)) << lone.r;
+    // An edge wall of the mass: dark toward the inside, bright outside.
+    EXPECT_GT(pixel_at(centre_x(2) - 14, centre_y(3)).r, pixel_at(centre_x(2) + 14, centre_y(3)).r + 60);
+}
+
+TEST_F(BoardDrawTest, ExitDoorCoversItsGemAndTheSignFloatsAbove) {
+    lay(7, 9, {"E"}, 3);
+    draw_board();
+    EXPECT_TRUE(near_colour(pixel_at(centre_x(7), centre_y(9)), kDoor));
+    const Rgb sign = pixel_at(centre_x(7), centre_y(9) - 16 - 30);
+    EXPECT_GT(sign.r, kBack.r + 60);
+    EXPECT_GT(sign.g, kBack.g + 60);
+    EXPECT_TRUE(near_colour(pixel_at(centre_x(7), centre_y(9) - 16 - 75), kBack));
+}
+
+// ---- the reticle ----------------------------------------------------------------------
+
+struct ReticleCase {
+    const char *name;
+    std::vector<std::string> block; // laid at (4, 4): the block of reticle (5, 5)
+    int inside;
+    int countdown_done;
+    int look; // 0 not drawn, 1 dim, 2 bright
+};
+
+class ReticleDrawTest : public BoardDrawTest, public ::testing::WithParamInterface<ReticleCase> {};
+
+TEST_P(ReticleDrawTest, LiveReticleGlowsDeadOneIsDim) {
+    const ReticleCase c = GetParam();
+    lay(4, 4, c.block);
+    draw_board();
+    puzgrid_move_reticle(kFrameX + 16 + 5 * 32 + 2, kFrameY + 16 + 5 * 32 + 2);
+    puzgrid_cursor_is_inside = c.inside;
+    RNDSTRT_done = c.countdown_done;
+    const Rgb under = pixel_at(282, 196); // inside the frame of the reticle, over the gem row 4
+    puzgrid_draw_reticle();
+    const Rgb p = pixel_at(282, 196);
+    const int hi = std::max({p.r, p.g, p.b}), lo = std::min({p.r, p.g, p.b});
+    if (c.look == 0) {
+        EXPECT_TRUE(near_colour(p, under, 0));
+    } else if (c.look == 1) {
+        EXPECT_NEAR(hi, 153, 3); // value 0.6, ordinary blending hides what is under it
+        EXPECT_GE(lo, 118);
+    } else {
+        EXPECT_EQ(hi, 255);
+        EXPECT_GE(lo, 102); // saturation 0.6, added to the board
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Blocks, ReticleDrawTest,
+                         ::testing::Values(ReticleCase{"FreeBlock", {"00", "00"}, -1, -1, 2},
+                                           ReticleCase{"WallInBlock", {"0#", "00"}, -1, -1, 1},
+                                           ReticleCase{"ExitInBlock", {"00", "E0"}, -1, -1, 1},
+                                           ReticleCase{"CursorOffBoard", {"00", "00"}, 0, -1, 1},
+                                           ReticleCase{"BeforeTheCountdownEnds", {"00", "00"}, -1, 0, 0}),
+                         [](const ::testing::TestParamInfo<ReticleCase> &info) { return info.param.name; });
+
+// ---- the real thing --------------------------------------------------------------------
+
+TEST_F(BoardDrawTest, DealtLevelLooksLikeAGameBoard) {
+    put_handles(g_real);
+    puzgrid_set_difficulty_level(PUZGRID_DIFFICULTY_HARD);
+    puzgrid_load_map("./lvl/06.pcx");
+    puzgrid_randomize_puzzle();
+    puzgrid_shine_anim_clock = 6;
+    puzgrid_shine_anim_colour = 3;
+    begin_frame();
+    BKGRND_load();
+    BKGRND_draw();
+    puzgrid_draw(kFrameX, kFrameY);
+    puzgrid_move_reticle(kFrameX + 16 + 4 * 32 + 2, kFrameY + 16 + 9 * 32 + 2);
+    puzgrid_draw_reticle();
+    ASSERT_TRUE(save_frame_ppm("board-dealt-level.ppm"));
+    BKGRND_unload();
+    // Gems of every colour show different pictures; walls look like neither.
+    std::set<std::tuple<int, int, int>> gem_looks;
+    for (int y = 0; y < PUZGRID_H; ++y)
+        for (int x = 0; x < PUZGRID_W; ++x)
+            if (wall_at(x, y) == PUZGRID_CELL_OPEN) {
+                const Rgb p = pixel_at(centre_x(x), centre_y(y));
+                gem_looks.insert({p.r / 16, p.g / 16, p.b / 16});
+            }
+    EXPECT_GE(gem_looks.size(), 6u);
+    const Rgb frame = pixel_at(kFrameX + 6, kFrameY + 256);
+    EXPECT_GT(frame.r + frame.g + frame.b, 120) << "the frame should be visible";
+}
