@@ -5,6 +5,7 @@
 #include "sections.h"
 
 #include <cairo.h>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -13,10 +14,11 @@ constexpr int kColumns = 16, kRows = 8;
 constexpr int kCell = 64;                 // pixels; the game draws cells at 16 to 36 units
 constexpr int kFirstCode = 32;
 constexpr int kLastPrintable = 126;
-constexpr double kFontSize = 46;
+constexpr double kFontSize = 54;
 // Widest ink allowed in a cell: the game overlaps cells (spacing about -0.25 of
 // the size), so a wide letter is narrowed to keep clear of its neighbours.
-constexpr double kMaxInkWidth = 0.66 * kCell;
+constexpr double kMaxInkWidth = 0.68 * kCell;
+constexpr double kMaxSymbolHeight = 0.72 * kCell;
 
 // Symbols for the cells after the printable set (codes 128 to 143); the rest
 // stay empty. UTF-8 strings of glyphs that DejaVu Sans Bold has.
@@ -39,17 +41,23 @@ bool face_has_glyphs(cairo_t *cr, const char *text) {
     return ok && count > 0;
 }
 
-// One glyph, its ink centred across the cell, on the baseline shared by all.
-void draw_glyph(cairo_t *cr, const char *text, int cell, double baseline) {
+// One glyph, its ink centred across the cell. Letters share one baseline (and
+// a wide one is narrowed); a symbol is scaled evenly and centred both ways.
+void draw_glyph(cairo_t *cr, const char *text, int cell, double baseline, bool symbol) {
     const TextBox box = paint_text_box(cr, text);
     if (box.width <= 0 || !face_has_glyphs(cr, text))
         return;
     const double cx = (cell % kColumns + 0.5) * kCell;
     const double top = (cell / kColumns) * kCell;
-    const double squeeze = box.width > kMaxInkWidth ? kMaxInkWidth / box.width : 1.0;
+    double sx = box.width > kMaxInkWidth ? kMaxInkWidth / box.width : 1.0, sy = 1.0;
+    double y = top + baseline;
+    if (symbol) {
+        sx = sy = std::min(1.0, std::min(kMaxInkWidth / box.width, kMaxSymbolHeight / box.height));
+        y = top + kCell / 2.0 - (box.y_bearing + box.height / 2.0) * sy;
+    }
     cairo_save(cr);
-    cairo_translate(cr, cx, top + baseline);
-    cairo_scale(cr, squeeze, 1.0);
+    cairo_translate(cr, cx, y);
+    cairo_scale(cr, sx, sy);
     cairo_move_to(cr, -box.x_bearing - box.width / 2.0, 0);
     cairo_text_path(cr, text);
     cairo_restore(cr);
@@ -71,11 +79,11 @@ void gen_font() {
     char text[2] = {0, 0};
     for (int code = kFirstCode + 1; code <= kLastPrintable; ++code) {
         text[0] = char(code);
-        draw_glyph(cr, text, code - kFirstCode, baseline);
+        draw_glyph(cr, text, code - kFirstCode, baseline, false);
     }
     int code = kFirstSymbolCode;
     for (const char *symbol : kSymbols)
-        draw_glyph(cr, symbol, code++ - kFirstCode, baseline);
+        draw_glyph(cr, symbol, code++ - kFirstCode, baseline, true);
 
     save_tga("gfx/font/gamefont.tga", canvas.finish(), true);
 }

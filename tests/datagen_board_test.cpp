@@ -389,3 +389,51 @@ TEST_F(DatagenBoardTest, BoardPicturesDrawnOnScreenShowFrameGemAndClearWindow) {
 }
 
 } // namespace
+
+namespace {
+
+// Text drawn by the game's own print call, at the sizes the screens use.
+TEST_F(DatagenBoardTest, FontPrintsLegiblyAtTheGameSizes) {
+    struct Line {
+        const char *text;
+        float x, y, size, spacing;
+    };
+    const Line lines[] = {
+        {"Play", 352, 40, 32, -8},
+        {"Level 10", 32, 100, 18, -4},
+        {"29.9 sec.", 200, 140, 24, -6},
+        {"Clear Time: 12.3 sec.", 100, 200, 28, -8},
+        {"WM@% mw", 100, 260, 36, -8},
+    };
+    begin_frame();
+    glColor4f(1, 1, 1, 1);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    for (const Line &l : lines)
+        COMMON_glprint(common_gamefont, l.x, l.y, 0, l.size, l.spacing, l.text);
+    glDisable(GL_BLEND);
+    save_frame_ppm("datagen_board_text.ppm");
+    for (const Line &l : lines) {
+        SCOPED_TRACE(l.text);
+        const float advance = l.size + l.spacing;
+        for (int i = 0; l.text[i]; ++i) {
+            if (l.text[i] == ' ')
+                continue;
+            // Some bright ink inside each glyph's square.
+            int bright = 0;
+            for (int y = int(l.y); y < int(l.y + l.size); ++y)
+                for (int x = int(l.x + i * advance); x < int(l.x + i * advance + l.size); ++x) {
+                    const Rgb p = pixel_at(x, y);
+                    bright += p.r > 200 && p.g > 200 && p.b > 200;
+                }
+            EXPECT_GT(bright, 1) << "glyph " << i;
+        }
+        // Nothing above or below the line's squares.
+        for (int x = int(l.x); x < int(l.x + advance * 8); ++x) {
+            EXPECT_TRUE(near_colour(pixel_at(x, int(l.y) - 2), {0, 0, 0}));
+            EXPECT_TRUE(near_colour(pixel_at(x, int(l.y + l.size) + 1), {0, 0, 0}));
+        }
+    }
+}
+
+} // namespace
