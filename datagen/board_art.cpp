@@ -12,7 +12,7 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 
 constexpr int kGemImage = 64;       // gem and shine pictures (drawn 32 x 32)
-constexpr double kGemRadius = 25.5; // leaves room for the rim and the shadow
+constexpr double kGemRadius = 26.5; // leaves room for the rim and the shadow
 constexpr int kShineFrames = 12;
 constexpr int kIdleFrames = 24;
 constexpr int kHeroW = 32, kHeroH = 64;
@@ -220,16 +220,16 @@ void gen_exit_door() {
 void gen_exit_sign() {
     Canvas canvas(kSignW, kSignH);
     cairo_t *cr = canvas.cr();
-    paint_font(cr, FontFace::DejaVuSansBold, 30);
-    paint_text_path_centred(cr, "EXIT", kSignW / 2.0, 36);
+    paint_font(cr, FontFace::DejaVuSansBold, 34);
+    paint_text_path_centred(cr, "EXIT", kSignW / 2.0, 38);
     paint_set(cr, colour_hex(0xffffff));
     cairo_fill(cr);
-    cairo_move_to(cr, kSignW / 2.0 - 9, 44);
-    cairo_line_to(cr, kSignW / 2.0 + 9, 44);
-    cairo_line_to(cr, kSignW / 2.0, 55);
+    cairo_move_to(cr, kSignW / 2.0 - 9, 45);
+    cairo_line_to(cr, kSignW / 2.0 + 9, 45);
+    cairo_line_to(cr, kSignW / 2.0, 56);
     cairo_close_path(cr);
     cairo_fill(cr);
-    const Image sign = image_with_glow(canvas.finish(), 6, colour_hex(0xffffff, 0.7), 1.8);
+    const Image sign = image_with_glow(canvas.finish(), 6, colour_hex(0xffffff, 0.8), 2.2);
     save_tga("gfx/puzzle/exit-sign.tga", sign, true);
 }
 

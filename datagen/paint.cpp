@@ -204,7 +204,7 @@ GemOutline gem_outline(GemShape shape, double cx, double cy, double r) {
     case GemShape::Square:
         return {regular(cx, cy, r * 1.16, 4, 45), {cx, cy}, 0.55};
     case GemShape::Rhombus:
-        return {{{cx, cy - r * 1.12}, {cx + r * 0.84, cy}, {cx, cy + r * 1.12}, {cx - r * 0.84, cy}},
+        return {{{cx, cy - r * 1.08}, {cx + r * 0.84, cy}, {cx, cy + r * 1.08}, {cx - r * 0.84, cy}},
                 {cx, cy},
                 0.48};
     case GemShape::Triangle: {
