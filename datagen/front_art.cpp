@@ -67,9 +67,10 @@ Image make_highlight() {
     const Rgbf tint = {0.78f, 0.74f, 1.0f};
     for (int y = 0; y < h; ++y) {
         const float dy = (float(y) + 0.5f - h * 0.5f) / (h * 0.5f);
-        const float across = 0.7f * std::exp(-dy * dy / (2.0f * 0.36f * 0.36f)) +
-                             0.3f * std::exp(-dy * dy / (2.0f * 0.07f * 0.07f));
-        const float fence = smoothstep(1.0f, 0.8f, std::fabs(dy));
+        // A broad flat band (it is squared by the additive blend) with a brighter seam.
+        const float across = 0.85f * smoothstep(1.0f, 0.4f, std::fabs(dy)) +
+                             0.2f * std::exp(-dy * dy / (2.0f * 0.08f * 0.08f));
+        const float fence = smoothstep(1.0f, 0.9f, std::fabs(dy));
         for (int x = 0; x < w; ++x) {
             const float xf = (float(x) + 0.5f) / w;
             const float along = smoothstep(0.0f, 0.24f, xf) * smoothstep(1.0f, 0.76f, xf);
@@ -223,22 +224,22 @@ Image make_galaxy(const GalaxyLook &g) {
 
 const GalaxyLook kGalaxies[6] = {
     // 1: violet veil with a tilted spiral
-    {101, {0.02f, 0.015f, 0.07f}, {0.45f, 0.2f, 0.8f}, {0.15f, 0.28f, 0.85f}, 0.55f, 0.42f, 0.18f, 0.6f, 3, 2200, 1,
+    {101, {0.02f, 0.015f, 0.07f}, {0.45f, 0.2f, 0.8f}, {0.15f, 0.28f, 0.85f}, 0.55f, 0.42f, 0.18f, 0.6f, 3, 1500, 1,
      {{0.68f, 0.34f, 0.16f, 0.45f, 0.5f, 2.4f}, {}}, 40},
     // 2: rose nebula with heavy dust
-    {202, {0.03f, 0.012f, 0.06f}, {0.8f, 0.22f, 0.55f}, {0.28f, 0.16f, 0.7f}, 0.6f, 0.38f, 0.25f, 0.85f, 2, 1900, 0,
+    {202, {0.03f, 0.012f, 0.06f}, {0.8f, 0.22f, 0.55f}, {0.28f, 0.16f, 0.7f}, 0.6f, 0.38f, 0.25f, 0.85f, 2, 1300, 0,
      {{}, {}}, 25},
     // 3: teal drift with two small spirals
-    {303, {0.01f, 0.03f, 0.07f}, {0.1f, 0.55f, 0.7f}, {0.32f, 0.24f, 0.8f}, 0.5f, 0.45f, 0.22f, 0.5f, 3, 2100, 2,
+    {303, {0.01f, 0.03f, 0.07f}, {0.1f, 0.55f, 0.7f}, {0.32f, 0.24f, 0.8f}, 0.5f, 0.45f, 0.22f, 0.5f, 3, 1400, 2,
      {{0.26f, 0.72f, 0.09f, 0.6f, 1.2f, 2.8f}, {0.78f, 0.15f, 0.06f, 0.35f, -0.4f, 2.0f}}, 50},
     // 4: sapphire haze with amber streaks
-    {404, {0.015f, 0.02f, 0.075f}, {0.2f, 0.3f, 0.8f}, {0.8f, 0.5f, 0.25f}, 0.65f, 0.46f, 0.3f, 0.7f, 4, 2600, 0,
+    {404, {0.015f, 0.02f, 0.075f}, {0.2f, 0.3f, 0.8f}, {0.8f, 0.5f, 0.25f}, 0.65f, 0.46f, 0.3f, 0.7f, 4, 1700, 0,
      {{}, {}}, 60},
     // 5: aurora of green and violet, strongly swirled
-    {505, {0.01f, 0.025f, 0.055f}, {0.12f, 0.62f, 0.45f}, {0.42f, 0.2f, 0.75f}, 0.5f, 0.44f, 0.35f, 0.55f, 2, 2000, 0,
+    {505, {0.01f, 0.025f, 0.055f}, {0.12f, 0.62f, 0.45f}, {0.42f, 0.2f, 0.75f}, 0.5f, 0.44f, 0.35f, 0.55f, 2, 1300, 0,
      {{}, {}}, 30},
     // 6: deep field: thin clouds, a large face-on spiral and many far galaxies
-    {606, {0.012f, 0.012f, 0.05f}, {0.25f, 0.3f, 0.75f}, {0.5f, 0.25f, 0.65f}, 0.35f, 0.55f, 0.15f, 0.4f, 3, 2400, 1,
+    {606, {0.012f, 0.012f, 0.05f}, {0.25f, 0.3f, 0.75f}, {0.5f, 0.25f, 0.65f}, 0.35f, 0.55f, 0.15f, 0.4f, 3, 1600, 1,
      {{0.42f, 0.55f, 0.26f, 0.85f, 0.3f, 3.0f}, {}}, 160},
 };
 
@@ -271,9 +272,13 @@ Image make_star() {
 constexpr double kCursorUnits = 32.0; // the cursor is drawn 32 x 32
 constexpr double kHotSpot = 4.0;      // the tip, in from the top-left corner
 
+constexpr double kRim = 0.9;          // the violet rim, each side of the edge
+
+// The arrow's outline; its rim reaches out to the hot spot and no further.
 void arrow_path(cairo_t *cr, double dx, double dy) {
-    const double pts[][2] = {{kHotSpot, kHotSpot}, {4.0, 25.5}, {9.4, 20.6}, {13.4, 28.8},
-                             {17.6, 26.9}, {13.7, 18.9}, {21.2, 18.9}};
+    const double tip = kHotSpot + kRim * 0.7071;
+    const double pts[][2] = {{tip, tip}, {tip, 25.5}, {9.8, 20.6}, {13.8, 28.6},
+                             {17.8, 26.7}, {14.0, 18.9}, {21.2, 18.9}};
     cairo_move_to(cr, pts[0][0] + dx, pts[0][1] + dy);
     for (const auto &p : pts)
         cairo_line_to(cr, p[0] + dx, p[1] + dy);
@@ -300,7 +305,7 @@ Image make_cursor() {
     arrow_path(cr, 0, 0);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     fx::set_rgba(cr, kInk);
-    cairo_set_line_width(cr, 2.2);
+    cairo_set_line_width(cr, 2.0 * kRim);
     cairo_stroke_preserve(cr);
     cairo_pattern_t *fill = cairo_pattern_create_linear(kHotSpot, kHotSpot, 16, 27);
     cairo_pattern_add_color_stop_rgb(fill, 0.0, 1.0, 1.0, 0.95);
@@ -310,8 +315,8 @@ Image make_cursor() {
     cairo_fill(cr);
     cairo_pattern_destroy(fill);
     // A glint along the left edge.
-    cairo_move_to(cr, 5.6, 8.5);
-    cairo_line_to(cr, 5.6, 20.5);
+    cairo_move_to(cr, 6.2, 9.0);
+    cairo_line_to(cr, 6.2, 20.5);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     cairo_set_source_rgba(cr, 1, 1, 1, 0.8);
     cairo_set_line_width(cr, 1.0);

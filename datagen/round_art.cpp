@@ -43,7 +43,17 @@ double glass_half_width(double y) {
     return kNeckHalfW + (kBulbHalfW - kNeckHalfW) * bulge * lip;
 }
 
-// The outline of the glass from row top to row bottom, inset by `inset`.
+// The two walls of the glass from row top to row bottom, inset by `inset`, as
+// open lines for stroking.
+void glass_walls(cairo_t *cr, double top, double bottom, double inset) {
+    for (double side : {-1.0, 1.0}) {
+        cairo_move_to(cr, kMidX + side * (glass_half_width(top) - inset), top);
+        for (double y = top; y <= bottom; y += 0.5)
+            cairo_line_to(cr, kMidX + side * std::fmax(glass_half_width(y) - inset, 0.6), y);
+    }
+}
+
+// The inside of the glass from row top to row bottom, inset by `inset`, closed for filling.
 void glass_path(cairo_t *cr, double top, double bottom, double inset) {
     const double step = 0.5;
     cairo_move_to(cr, kMidX - (glass_half_width(top) - inset), top);
@@ -178,11 +188,12 @@ Image make_hourglass() {
     // The glass: almost clear, with a faint cool tint, a rim and highlights.
     glass_path(cr, kGlassTop, kGlassBottom, 0.0);
     cairo_set_source_rgba(cr, 0.75, 0.85, 1.0, 0.06);
-    cairo_fill_preserve(cr);
+    cairo_fill(cr);
+    glass_walls(cr, kGlassTop, kGlassBottom, 0.0);
     cairo_set_source_rgba(cr, 0.86, 0.93, 1.0, 0.8);
     cairo_set_line_width(cr, 1.6);
     cairo_stroke(cr);
-    glass_path(cr, kGlassTop + 1.5, kGlassBottom - 1.5, kGlassThickness);
+    glass_walls(cr, kGlassTop + 1.5, kGlassBottom - 1.5, kGlassThickness);
     cairo_set_source_rgba(cr, 0.8, 0.9, 1.0, 0.3);
     cairo_set_line_width(cr, 0.8);
     cairo_stroke(cr);
@@ -331,8 +342,8 @@ void make_announcements() {
 
 void gen_round_art() {
     save_tga("gfx/timer/hourglass.tga", make_hourglass(), true);
-    save_tga("gfx/timer/sand-top.tga", make_sand(kGlassTop, kNeckY + 3.0, 101), true);
-    save_tga("gfx/timer/sand-bottom.tga", make_sand(kNeckY + 1.0, kGlassBottom, 202), true);
+    save_tga("gfx/timer/sand-top.tga", make_sand(kGlassTop + 1.5, kNeckY + 3.0, 101), true);
+    save_tga("gfx/timer/sand-bottom.tga", make_sand(kNeckY + 1.0, kGlassBottom - 1.5, 202), true);
     make_banners();
     make_announcements();
 }
