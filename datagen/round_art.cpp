@@ -242,16 +242,17 @@ void twinkle(cairo_t *cr, double x, double y, double r) {
     cairo_close_path(cr);
 }
 
-// Twinkles around a banner's text, on their own glowing layer.
-Layer twinkles(int w, int h, uint32_t seed, int count, Rgbf colour) {
+// Twinkles in the margins of a banner, on their own glowing layer.
+Layer twinkles(int w, int h, Rgbf colour) {
+    struct Spot {
+        double x, y, r; // fractions of the width and height; radius in pixels
+    };
+    static const Spot kSpots[] = {{0.05, 0.3, 11}, {0.09, 0.76, 7}, {0.025, 0.6, 5},  {0.95, 0.28, 11},
+                                  {0.92, 0.8, 7},  {0.98, 0.56, 5}, {0.4, 0.07, 5},   {0.66, 0.93, 5}};
     Canvas canvas(w, h);
     cairo_t *cr = canvas.cr();
-    Rng rng(seed);
-    for (int i = 0; i < count; ++i) {
-        const double x = rng.range(0.06f, 0.94f) * w;
-        const double y = rng.range(0.1f, 0.9f) * h;
-        twinkle(cr, x, y, rng.range(5.0f, 11.0f));
-    }
+    for (const Spot &s : kSpots)
+        twinkle(cr, s.x * w, s.y * h, s.r);
     set_rgba(cr, mix(colour, {1, 1, 1}, 0.6f));
     cairo_fill(cr);
     Layer sharp = layer_from(canvas.finish());
@@ -271,22 +272,20 @@ void make_banners() {
         {"gfx/round/go.tga", 512, 256, "Go!", {96, 16, 320, 224},
          {{0.95f, 1.0f, 0.7f}, {0.22f, 0.82f, 0.32f}, kInk, 5.0, {0.45f, 1.0f, 0.4f}, 12.0f, 0.95f, 0.45f}},
         // The win banner is drawn 512 x 128, the loss banner 256 x 128.
-        {"gfx/round/win.tga", 512, 128, "Level Clear!", {30, 10, 452, 100},
+        {"gfx/round/win.tga", 512, 128, "Level Clear!", {64, 12, 384, 100},
          {{1.0f, 0.97f, 0.75f}, {1.0f, 0.6f, 0.12f}, kInk, 3.5, {1.0f, 0.72f, 0.3f}, 8.0f, 0.95f, 0.4f}},
         {"gfx/round/loss.tga", 256, 128, "Time Up", {8, 10, 240, 104},
          {{1.0f, 0.82f, 0.88f}, {0.86f, 0.2f, 0.38f}, kInk, 3.0, {0.9f, 0.25f, 0.45f}, 7.0f, 0.9f, 0.35f}},
     };
-    uint32_t seed = 11;
     for (const Banner &b : banners) {
         Layer layer = display_text(b.w, b.h, b.text, FontFace::Display, b.box, 400.0, b.look);
         if (b.h == 128 && b.w == 512) {
             // The win banner celebrates: twinkles behind the words.
-            Layer stars = twinkles(b.w, b.h, seed, 9, b.look.glow);
+            Layer stars = twinkles(b.w, b.h, b.look.glow);
             over(stars, layer);
             layer = stars;
         }
         save_tga(b.file, image_from(layer), true);
-        ++seed;
     }
 }
 

@@ -82,6 +82,23 @@ TEST_F(DatagenFrontArtTest, EveryPictureLoadsWithItsSizeAndDepth) {
     }
 }
 
+TEST_F(DatagenFrontArtTest, GeneratorWritesTheSameBytesAgain) {
+    ScratchDir scratch;
+    const std::string datagen = harness_data_dir() + "/pinecrest-datagen";
+    const std::string command = datagen + " " + scratch.path() + " " + harness_data_dir() + " front";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::vector<std::string> files = {"gfx/mainmenu/logo.tga", "gfx/mainmenu/highlight.pcx", "gfx/background/star.tga",
+                                      "gfx/mouse/cursor.tga", "gfx/mouse/shockring.pcx"};
+    for (int n = 1; n <= 6; ++n)
+        files.push_back(galaxy_path(n).substr(2));
+    for (const std::string &file : files) {
+        SCOPED_TRACE(file);
+        const std::vector<unsigned char> again = read_file(scratch.path() + "/" + file);
+        ASSERT_FALSE(again.empty());
+        EXPECT_TRUE(again == read_file(harness_data_dir() + "/" + file));
+    }
+}
+
 TEST_F(DatagenFrontArtTest, GalaxiesContinueFromBottomRowToTopRow) {
     for (int n = 1; n <= 6; ++n) {
         SCOPED_TRACE(galaxy_path(n));

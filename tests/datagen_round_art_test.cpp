@@ -179,6 +179,19 @@ TEST_F(DatagenRoundArtTest, HeartsAndSparksTakeTheirGemColour) {
     }
 }
 
+TEST_F(DatagenRoundArtTest, GeneratorWritesTheSameBytesAgain) {
+    ScratchDir scratch;
+    const std::string datagen = harness_data_dir() + "/pinecrest-datagen";
+    const std::string command = datagen + " " + scratch.path() + " " + harness_data_dir() + " particles round";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    for (const Expected &e : round_pictures()) {
+        SCOPED_TRACE(e.path);
+        const std::vector<unsigned char> again = read_file(scratch.path() + "/" + e.path);
+        ASSERT_FALSE(again.empty());
+        EXPECT_TRUE(again == read_file(harness_data_dir() + "/" + e.path));
+    }
+}
+
 class HourglassTest : public DatagenRoundArtTest {
 protected:
     void SetUp() override {
