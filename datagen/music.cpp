@@ -499,6 +499,13 @@ std::vector<int> pad_tones(const Chord &c, int base) {
     for (int i : pick)
         notes.push_back(place((c.root + i) % 12, base));
     std::sort(notes.begin(), notes.end());
+    // Two tones a semitone apart grind: lift the lower one an octave.
+    for (size_t k = 0; k + 1 < notes.size(); ++k)
+        if (notes[k + 1] - notes[k] == 1) {
+            notes[k] += 12;
+            std::sort(notes.begin(), notes.end());
+            k = size_t(-1);
+        }
     return notes;
 }
 
@@ -561,7 +568,7 @@ int bass_note(const Progression &p, int row, char degree, int base) {
     case '5':
         return chord_root + 7;
     case '3':
-        return chord_root + (std::count(c.intervals.begin(), c.intervals.end(), 3) ? 3 : 4);
+        return chord_root + c.intervals[1];  // the third, or the suspended tone
     case 'A': {
         const int next_bar = (row / kRowsPerBar + 1) * kRowsPerBar;
         const int target = place(chord_at(p, next_bar).bass, base);
@@ -655,10 +662,12 @@ XmPattern arrange_section(const Tune &t, const Section &s) {
             Stream st{CH_PAD1 + p, &v, {}};
             for (const ChordSpan &span : prog.spans) {
                 const std::vector<int> tones = pad_tones(span.chord, base);
-                if (p < int(tones.size()))
-                    st.notes.push_back({span.row, span.rows, tones[size_t(p)], v.volume});
+                const int note = p < int(tones.size()) ? tones[size_t(p)] : 0;
+                // A tone the next chord keeps is held, not struck again.
+                if (!st.notes.empty() && note != 0 && st.notes.back().midi == note)
+                    st.notes.back().rows += span.rows;
                 else
-                    st.notes.push_back({span.row, span.rows, 0, 0});
+                    st.notes.push_back({span.row, span.rows, note, note ? v.volume : 0});
             }
             streams.push_back(st);
         }
