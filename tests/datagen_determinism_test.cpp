@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -54,11 +55,15 @@ TEST_F(DatagenDeterminismTest, TwoRunsWriteByteIdenticalDataTrees) {
     ASSERT_TRUE(fs::is_directory(sources)) << sources;
 
     ScratchDir first;
-    const std::string a = first.path() + "/data";
-    ASSERT_EQ(run_generator(generator, a, sources), 0) << "see " << a << ".log";
     ScratchDir second;
-    const std::string b = second.path() + "/data";
-    ASSERT_EQ(run_generator(generator, b, sources), 0) << "see " << b << ".log";
+    const std::string a = first.path() + "/data", b = second.path() + "/data";
+    // The two runs share nothing, so they run side by side.
+    int status_a = -1, status_b = -1;
+    std::thread run_a([&] { status_a = run_generator(generator, a, sources); });
+    status_b = run_generator(generator, b, sources);
+    run_a.join();
+    ASSERT_EQ(status_a, 0) << "see " << a << ".log";
+    ASSERT_EQ(status_b, 0) << "see " << b << ".log";
 
     const std::vector<std::string> files = files_under(a);
     ASSERT_EQ(files, files_under(b));
