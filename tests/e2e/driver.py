@@ -20,6 +20,7 @@ the game's 60 Hz loop).
 
 import argparse
 import atexit
+import math
 import os
 import re
 import select
@@ -38,8 +39,11 @@ SAVE_FILE = ".pinecrest_unlocked"
 
 DISPLAY_W, DISPLAY_H = 800, 600      # the game's OpenGL display, in pixels
 LOGICAL_H = 600.0                    # height of the logical screen in units
-BUTTON_HOLD_S = 0.05                 # a click the game's tick poll cannot miss
+# A button or key is held 0.1 s: the game sees a press only if a tick polls
+# it while it is down, and a loaded machine stretches ticks past 50 ms.
+BUTTON_HOLD_S = 0.1
 POLL_S = 0.05                        # pause between two polls of a condition
+SHOT_POLL_S = 0.2                    # pause between two screenshots while waiting
 
 LEFT, RIGHT = 1, 3                   # xdotool button numbers
 
@@ -480,39 +484,25 @@ def level_map(lines):
     return rows
 
 
-# A level won by one left click: the princess (S) is the top-left cell of the
-# only free 2x2 block; a counter-clockwise turn puts her right above the exit
-# (E). Walls keep the block out of every match, so nothing else can move her.
-# The right part of the board is open for gems to match and fall.
-ONE_CLICK_LEVEL = [
-    "#######........",
-    "#######........",
-    "#######........",
-    "###S.##........",
-    "###..##........",
-    "###E###........",
-    "#######........",
-    "#######........",
-    "#######........",
-    "#######........",
-    "#######........",
-    "#######........",
-    "#######........",
-    "#######........",
-    "#######........",
-]
-ONE_CLICK_BLOCK = (4, 4)   # lower-right cell of the block to turn
+def _one_click_level():
+    """A level won by one left click. Gems and walls alternate like a
+    chessboard, so no two gems ever touch: nothing can match, nothing falls,
+    and the board is at rest whenever the player clicks. The princess (S) is
+    the top-left cell of the only free 2x2 block; a counter-clockwise turn
+    puts her right above the exit (E). Without clicks she never moves."""
+    rows = [["." if (x + y) % 2 == 0 else "#" for x in range(15)] for y in range(15)]
+    for x, y in ((4, 3), (3, 4), (4, 4)):
+        rows[y][x] = "."
+    for x, y in ((5, 3), (2, 4), (4, 2)):   # no third gem in line with the block
+        rows[y][x] = "#"
+    rows[3][3] = "S"
+    rows[5][3] = "E"
+    return ["".join(row) for row in rows]
 
-# The same block and exit walled in on a board with nothing else: no gem can
-# ever match, so a round without clicks runs exactly out its 30 seconds.
-STILL_LEVEL = [
-    "###############",
-    "###############",
-    "###############",
-    "###S.##########",
-    "###..##########",
-    "###E###########",
-] + ["###############"] * 9
+
+ONE_CLICK_LEVEL = _one_click_level()
+ONE_CLICK_BLOCK = (4, 4)   # lower-right cell of the block to turn
+ONE_CLICK_START = (3, 3)   # the princess's start cell
 
 
 # ---------------------------------------------------------------------------
@@ -575,6 +565,7 @@ class Screen:
     def __init__(self, logical_width=800.0):
         self.W = float(logical_width)
         self.sx = DISPLAY_W / self.W   # pixels per logical unit across
+        self._cache = {}
 
     def px(self, lx, ly):
         """Display pixel of a logical point."""
@@ -593,11 +584,18 @@ class Screen:
         whose colour is certain: the texels around them are alike (so filtering
         cannot change them) and, for a blended sprite, opaque. Returns
         (px, py, rgb) triples."""
+        key = (id(picture), tuple(rect), blended, step)
+        if key not in self._cache:
+            self._cache[key] = self._sprite_points(picture, rect, blended, step)
+        return self._cache[key]
+
+    def _sprite_points(self, picture, rect, blended, step):
         x, y, w, h = rect
         scale_u = picture.width / (w * self.sx)   # texels per display pixel
         scale_v = picture.height / float(h)
-        radius_u = max(1, int(scale_u * 1.5 + 1))
-        radius_v = max(1, int(scale_v * 1.5 + 1))
+        # Mipmapped sampling blends about scale texels around the centre.
+        radius_u = max(1, int(math.ceil(scale_u)))
+        radius_v = max(1, int(math.ceil(scale_v)))
         points = []
         px0, px1 = int(x * self.sx) + 1, int((x + w) * self.sx) - 1
         for py in range(int(y) + 1, int(y + h) - 1, step):
@@ -611,18 +609,18 @@ class Screen:
                     points.append((px, py, rgb))
         return points
 
-    def text_points(self, font, text, x, y, size, spacing):
+    def text_points(self, font, text, x, y, size, spacing, coverage=False):
         """Display pixels that the bitmap font certainly inks for this text
-        (opaque white texels in the middle of strokes)."""
+        (opaque white texels in the middle of strokes); with coverage, every
+        pixel that the text touches at all, edges included."""
         cell_w, cell_h = font.width / 16.0, font.height / 8.0
         advance = size + spacing
         quads = []
         for i, ch in enumerate(text):
             m = ord(ch) - 32
             quads.append((x + i * advance, (m % 16) * cell_w, (m // 16) * cell_h))
-        scale_u = cell_w / (size * self.sx)
-        radius_u = max(1, int(scale_u * 1.5 + 1))
-        radius_v = max(1, int(cell_h / size * 1.5 + 1))
+        # The font is sampled with plain linear filtering: 2x2 texels a pixel.
+        radius_u = radius_v = 1
         points = []
         left, right = x, x + (len(text) - 1) * advance + size
         for py in range(int(y), int(y + size)):
@@ -633,12 +631,23 @@ class Screen:
                     if qx <= lx < qx + size:
                         u = cu + (lx - qx) / size * cell_w
                         v = cv + (py + 0.5 - y) / size * cell_h
-                        ok, rgb = _uniform_texels(font, u, v, radius_u, radius_v, True)
-                        if ok and min(rgb) > 200:
-                            ink = True
+                        if coverage:
+                            ink = ink or _any_alpha(font, u, v, 1)
+                        else:
+                            ok, rgb = _uniform_texels(font, u, v, radius_u, radius_v, True)
+                            ink = ink or (ok and min(rgb) > 200)
                 if ink:
                     points.append((px, py))
         return points
+
+
+def _any_alpha(picture, u, v, radius):
+    cu, cv = int(u), int(v)
+    for ty in range(max(cv - radius, 0), min(cv + radius + 1, picture.height)):
+        for tx in range(max(cu - radius, 0), min(cu + radius + 1, picture.width)):
+            if picture.alpha_at(tx, ty) > 16:
+                return True
+    return False
 
 
 def _uniform_texels(picture, u, v, radius_u, radius_v, need_opaque):
@@ -670,6 +679,13 @@ def match_fraction(shot, points, tolerance=40):
         if max(abs(p[0] - rgb[0]), abs(p[1] - rgb[1]), abs(p[2] - rgb[2])) <= tolerance:
             good += 1
     return good / len(points)
+
+
+def red_fraction(shot, points, least=150):
+    """Share of points whose red channel is at least least."""
+    if not points:
+        return 0.0
+    return sum(1 for px, py in points if shot.pixel(px, py)[0] >= least) / len(points)
 
 
 def ink_fraction(shot, points, colour=WHITE, tolerance=70):
@@ -729,6 +745,7 @@ class Sandbox:
         self.root = root
         self.game = os.path.join(root, "game")
         self.home = os.path.join(root, "home")
+        self._pictures = {}
         os.makedirs(self.game)
         os.makedirs(self.home)
         shutil.copy2(os.path.join(run.game_dir, EXECUTABLE), self.game)
@@ -761,10 +778,10 @@ class Sandbox:
     def picture(self, relative):
         """An image of the sandbox's data tree, or the green placeholder the
         game shows when it is missing."""
-        path = os.path.join(self.game, relative)
-        if not os.path.exists(path):
-            return placeholder_picture()
-        return read_tga(path)
+        if relative not in self._pictures:
+            path = os.path.join(self.game, relative)
+            self._pictures[relative] = read_tga(path) if os.path.exists(path) else placeholder_picture()
+        return self._pictures[relative]
 
 
 # ---------------------------------------------------------------------------
@@ -785,6 +802,7 @@ class Game:
         self.shots = os.path.join(sandbox.root, "shots")
         os.makedirs(self.shots, exist_ok=True)
         self._font = None
+        self._clock_cache = {}
         self._shot_count = 0
 
     # -- process ----------------------------------------------------------
@@ -810,21 +828,6 @@ class Game:
         self.proc = spawn([os.path.join(self.box.game, EXECUTABLE)], cwd=self.box.home, env=env,
                           stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=self._stderr)
         self.run.log("started pinecrest (pid %d) in %s" % (self.proc.pid, self.box.game))
-
-    def find_window(self, timeout=30):
-        """Waits for the game's window to be mapped; returns its id or None."""
-        def search():
-            if not self.running():
-                return True
-            env = dict(os.environ, DISPLAY=self.x.display)
-            done = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", ""], env=env,
-                                  stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=20)
-            ids = done.stdout.decode().split()
-            return ids[0] if ids else None
-
-        found = wait_until(search, timeout)
-        self.window = found if isinstance(found, str) else None
-        return self.window
 
     def running(self):
         return self.proc.poll() is None
@@ -858,10 +861,10 @@ class Game:
         px, py = self.screen.px(lx, ly)
         self.x.tool("xdotool", "mousemove", str(int(round(px))), str(int(round(py))))
 
-    def click(self, lx, ly, button=LEFT):
+    def click(self, lx, ly, button=LEFT, hold=BUTTON_HOLD_S):
         self.move_to(lx, ly)
         self.x.tool("xdotool", "mousedown", str(button))
-        time.sleep(BUTTON_HOLD_S)
+        time.sleep(hold)
         self.x.tool("xdotool", "mouseup", str(button))
 
     def key(self, name):
@@ -901,7 +904,7 @@ class Game:
             last[0] = self.shot()
             return test(last[0])
 
-        wait_until(poll, timeout)
+        wait_until(poll, timeout, SHOT_POLL_S)
         ok = last[0] is not None and self.running() and test(last[0])
         if not ok and last[0] is not None:
             self.run.log("  screenshot of the failed wait: %s" % self.save_shot(label, last[0]))
@@ -939,86 +942,226 @@ class Game:
         return self.screen.text_points(self.font(), text, (W - width) / 2, MENU_ROW_Y[row],
                                        MENU_TEXT_SIZE, MENU_TEXT_SPACING)
 
-    def exclusive_ink(self, text, other, x, y, size, spacing, right_limit=None):
+    def exclusive_ink(self, text, other, x, y, size, spacing, left_limit=None, right_limit=None):
         """Ink points of text that other (drawn at the same place) leaves dark:
-        lit on screen only while text, not other, is shown."""
+        lit on screen only while text, not other, is shown. The limits (in
+        logical units) keep out the neighbours' glyphs."""
         font = self.font()
         mine = self.screen.text_points(font, text, x, y, size, spacing)
-        theirs = set(self.screen.text_points(font, other, x, y, size, spacing))
-        limit = None if right_limit is None else right_limit * self.screen.sx
-        return [p for p in mine if p not in theirs and (limit is None or p[0] < limit)]
+        theirs = set(self.screen.text_points(font, other, x, y, size, spacing, coverage=True))
+        lo = -1 if left_limit is None else left_limit * self.screen.sx
+        hi = DISPLAY_W * 4 if right_limit is None else right_limit * self.screen.sx
+        return [p for p in mine if p not in theirs and lo <= p[0] < hi]
 
-    def caption_points(self, level, other):
-        """Ink of the caption "Level <level>" that "Level <other>" would not show."""
+    def glyph_ink(self, text, index, x, y, size, spacing):
+        """Ink of character index of text alone, in the band of its quad that
+        neither neighbouring glyph reaches (text drawn at x, y)."""
+        advance = size + spacing
+        left = x + index * advance
+        band = (left + size - advance, left + advance)
+        return self.exclusive_ink(text[index], " ", left, y, size, spacing, *band)
+
+    def caption_points(self, level):
+        """Ink of the last digit of the round's caption "Level <level>"."""
         x, y, size, spacing = LEVEL_CAPTION
-        return self.exclusive_ink("Level %d" % level, "Level %d" % other, x, y, size, spacing)
+        text = "Level %d" % level
+        return self.glyph_ink(text, len(text) - 1, x, y, size, spacing)
 
-    def clock_points(self):
-        """Ink of the clock's leading "3" (30.0 sec.) that a "2" would not show,
-        left of where the next digit begins."""
-        dx, y, size, spacing = CLOCK_TEXT
-        x = self.screen.W + dx
-        return self.exclusive_ink("3", "2", x, y, size, spacing, right_limit=x + size + spacing)
+    def clock_glyphs(self, text):
+        """For each digit of the clock's text (as "30.0"), the ink that only
+        that digit shows at its place and the ink that each other digit would
+        add there: [(own points, [other digit's extra points, ...]), ...]."""
+        key = (text, self.screen.W)
+        if key not in self._clock_cache:
+            dx, y, size, spacing = CLOCK_TEXT
+            advance = size + spacing
+            glyphs = []
+            for i, ch in enumerate(text):
+                if not ch.isdigit():
+                    continue
+                x = self.screen.W + dx + i * advance
+                # Only the band that neither neighbour's glyph reaches.
+                left, right = x + size - advance, x + advance
+                own = self.glyph_ink(ch, 0, x, y, size, spacing)
+                others = [self.exclusive_ink(d, ch, x, y, size, spacing, left, right)
+                          for d in "0123456789" if d != ch]
+                glyphs.append((own, [o for o in others if o]))
+            self._clock_cache[key] = glyphs
+        return self._clock_cache[key]
+
+    def clock_shows(self, shot, text):
+        """The round clock shows text ("30.0") before " sec.". The clock is
+        drawn at alpha 192 in white, pale red or red: its ink is told by a
+        strong red channel."""
+        for own, others in self.clock_glyphs(text):
+            if red_fraction(shot, own) < 0.85:
+                return False
+            if any(red_fraction(shot, extra) > 0.6 for extra in others):
+                return False
+        return True
+
+    def clock_is_red(self, shot):
+        """The clock's text is drawn red (5.0 seconds or less left)."""
+        dx, y, size, _ = CLOCK_TEXT
+        x0 = int((self.screen.W + dx) * self.screen.sx)
+        red = 0
+        for py in range(y, y + size):
+            for px in range(x0, min(x0 + int(150 * self.screen.sx), DISPLAY_W)):
+                r, g, b = shot.pixel(px, py)
+                if r >= 150 and g <= 110 and b <= 110:
+                    red += 1
+        return red > 40
 
     # Waits for what a player sees.
 
-    def wait_for_splash(self, timeout=30):
+    def wait_for_splash(self, timeout=60):
         points = self.splash_points()
         return self.watch(lambda s: match_fraction(s, points) > 0.9, timeout, "no-splash")
 
-    def wait_for_menu(self, timeout=40):
+    def wait_for_menu(self, timeout=60):
         """The menu's logo fully shown (no wipe over it)."""
         points = self.logo_points()
         return self.watch(lambda s: match_fraction(s, points) > 0.9, timeout, "no-menu")
 
-    def menu_text_shown(self, shot, row, text, colour=WHITE):
-        return ink_fraction(shot, self.menu_text_points(row, text), colour) > 0.9
+    def menu_text_shown(self, shot, row, text, colour=WHITE, unlike=None):
+        """Menu row shows text in colour; with unlike (a text of the same
+        length), the ink where the two differ must show text, not unlike."""
+        if ink_fraction(shot, self.menu_text_points(row, text), colour) <= 0.9:
+            return False
+        if unlike is None:
+            return True
+        W = self.screen.W
+        x = (W - len(text) * (MENU_TEXT_SIZE + MENU_TEXT_SPACING)) / 2
+        y = MENU_ROW_Y[row]
+        mine = self.exclusive_ink(text, unlike, x, y, MENU_TEXT_SIZE, MENU_TEXT_SPACING)
+        theirs = self.exclusive_ink(unlike, text, x, y, MENU_TEXT_SIZE, MENU_TEXT_SPACING)
+        return ink_fraction(shot, mine, colour) > 0.85 and ink_fraction(shot, theirs, colour) < 0.3
 
-    def open_menu_items(self, timeout=30):
+    def act_until(self, action, test, label, timeout=60, settle=3.0):
+        """Repeats action until test(screenshot) holds, watching for settle
+        seconds after each try: a press that falls between two of the game's
+        ticks on a loaded machine is simply made again. Only for actions whose
+        first success changes what test sees, so none is taken twice."""
+        deadline = time.monotonic() + timeout
+        last = [None]
+
+        def look():
+            last[0] = self.shot()
+            return test(last[0])
+
+        while time.monotonic() < deadline and self.running():
+            action()
+            if wait_until(look, settle, SHOT_POLL_S):
+                return True
+        if last[0] is not None:
+            self.run.log("  screenshot of the failed action: %s" % self.save_shot(label, last[0]))
+        return False
+
+    def click_until(self, lx, ly, test, label, button=LEFT, **kwargs):
+        return self.act_until(lambda: self.click(lx, ly, button), test, label, **kwargs)
+
+    def open_menu_items(self, timeout=60):
         """Clicks away the title ("Click To Start!") until the item list shows
         "Play". Clicks land below the items, where the list has no item."""
-        W = self.screen.W
         play = self.menu_text_points(0, "Play")
+        return self.click_until(self.screen.W / 2, 520, lambda s: ink_fraction(s, play) > 0.9,
+                                "no-menu-items", timeout=timeout, settle=1.5)
 
-        def attempt():
-            self.click(W / 2, 520)
-            return wait_until(lambda: ink_fraction(self.shot(), play) > 0.9, 0.6)
+    def click_menu_item(self, row, button=LEFT, hold=BUTTON_HOLD_S):
+        self.click(self.screen.W / 2, MENU_ROW_Y[row] + 16, button, hold)
 
-        ok = wait_until(attempt, timeout, interval=0)
-        if not ok:
-            self.save_shot("no-menu-items")
-        return bool(ok)
+    def choose_menu_item(self, row, test, label, button=LEFT, x=None):
+        """Clicks menu row until test(screenshot) holds (at logical x, or the
+        centre)."""
+        lx = self.screen.W / 2 if x is None else x
+        return self.click_until(lx, MENU_ROW_Y[row] + 16, test, label, button)
 
-    def click_menu_item(self, row, button=LEFT):
-        self.click(self.screen.W / 2, MENU_ROW_Y[row] + 16, button)
+    def leave_menu_for_round(self):
+        """Clicks Play until the menu starts to go, then waits for the board."""
+        logo = self.logo_points()
+        if not self.choose_menu_item(0, lambda s: match_fraction(s, logo) < 0.6, "play-not-taken"):
+            return False
+        return self.wait_for_board()
 
-    def wait_for_board(self, timeout=40):
+    def escape_round(self):
+        """Presses Escape during a round until the board starts to be wiped
+        away, then waits for the menu."""
+        board = self.board_points()
+        if not self.act_until(lambda: self.key("Escape"), lambda s: match_fraction(s, board) < 0.6,
+                              "escape-not-taken"):
+            return False
+        return self.wait_for_menu()
+
+    def escape_menu(self, timeout=30):
+        """Presses Escape in the menu until the logo starts to be wiped away
+        (or the game has ended); returns the exit status, None if it runs on."""
+        logo = self.logo_points()
+        self.act_until(lambda: self.key("Escape"), lambda s: match_fraction(s, logo) < 0.6,
+                       "escape-not-taken")
+        return self.wait_exit(timeout)
+
+    def dismiss_banner(self, won, button=LEFT):
+        """Clicks the round end display until its banner goes away."""
+        banner = self.banner_points(won)
+        return self.click_until(self.screen.W / 2, 500, lambda s: match_fraction(s, banner) < 0.5,
+                                "banner-stays", button)
+
+    def wait_for_board(self, timeout=60):
         """The board's frame at rest in its playing place."""
         points = self.board_points()
         return self.watch(lambda s: match_fraction(s, points) > 0.85, timeout, "no-board")
 
-    def wait_for_next_board(self, timeout=40):
+    def wait_for_next_board(self, timeout=60):
         """The board slides out of its place and a board slides back in."""
         points = self.board_points()
         if not self.watch(lambda s: match_fraction(s, points) < 0.5, timeout, "board-stays"):
             return False
         return self.wait_for_board(timeout)
 
-    def wait_for_play(self, timeout=40):
-        """Waits until the round clock runs: first its "30.0" is seen whole
-        (the countdown), then the 3 turns into a 2. Only additive glows can
-        fall on the clock and they only brighten, so ink that goes dark means
-        the digit changed. The clock text is drawn at alpha 192."""
-        points = self.clock_points()
-
-        def lit(shot):
-            return ink_fraction(shot, points, WHITE, tolerance=100)
-
-        if not self.watch(lambda s: lit(s) > 0.9, timeout, "no-full-clock"):
+    def wait_for_play(self, timeout=60):
+        """Waits until the round clock runs: first "30.0" is seen whole (the
+        countdown), then, in two screenshots in a row, something else. Glows
+        drawn over the clock only brighten it; two shots in a row keep a
+        passing one from looking like a change."""
+        if not self.watch(lambda s: self.clock_shows(s, "30.0"), timeout, "no-full-clock"):
             return False
-        return self.watch(lambda s: lit(s) < 0.3, timeout, "clock-not-running")
+        changed = [0]
 
-    def wait_for_banner(self, won, timeout=10):
+        def running(shot):
+            changed[0] = changed[0] + 1 if not self.clock_shows(shot, "30.0") else 0
+            return changed[0] >= 2
+
+        return self.watch(running, timeout, "clock-not-running")
+
+    def princess_at(self, shot, cx, cy):
+        """The princess (any frame of her idle loop) stands on cell (cx, cy)."""
+        lx, ly = self.screen.cell_corner(cx, cy)
+        for frame in range(1, 25):
+            picture = self.box.picture("gfx/hero/idle%02d.tga" % frame)
+            points = self.screen.sprite_points(picture, (lx, ly - 28, CELL, 2 * CELL), step=2)
+            if points and match_fraction(shot, points) > 0.8:
+                return True
+        return False
+
+    def win_by_clicking(self, block, start, timeout=90):
+        """Left-clicks the block with lower-right cell block until the
+        princess has left her start cell start, then waits for the win
+        banner. Clicks during the countdown are ignored by the game; no click
+        follows the one that moved her, so none can continue the game."""
+        deadline = time.monotonic() + timeout
+        if not self.princess_at(self.shot(), *start):
+            self.save_shot("no-princess-at-start")
+            return False
+        moved = False
+        while not moved and time.monotonic() < deadline and self.running():
+            self.click_cell_corner(*block)
+            moved = wait_until(lambda: not self.princess_at(self.shot(), *start), 3.0, SHOT_POLL_S)
+        if not moved:
+            self.save_shot("princess-never-moved")
+            return False
+        return self.wait_for_banner(won=True, timeout=max(deadline - time.monotonic(), 10))
+
+    def wait_for_banner(self, won, timeout=30):
         points = self.banner_points(won)
         return self.watch(lambda s: match_fraction(s, points) > 0.85, timeout,
                           "no-win-banner" if won else "no-loss-banner")
@@ -1028,8 +1171,8 @@ class Game:
 
     def caption_shown(self, shot, level, other):
         """The "Level <level>" caption of a round is shown, not "Level <other>"."""
-        return (ink_fraction(shot, self.caption_points(level, other)) > 0.85
-                and ink_fraction(shot, self.caption_points(other, level)) < 0.3)
+        return (ink_fraction(shot, self.caption_points(level)) > 0.9
+                and ink_fraction(shot, self.caption_points(other)) < 0.7)
 
     def clear_time_shown(self, shot):
         """The win's "Clear Time: " line, centred for a time of 1 or 2 digits
@@ -1058,8 +1201,7 @@ class Game:
 
     def start_round(self):
         """From the item list: Play, then the board at rest in its place."""
-        self.click_menu_item(0)
-        return self.wait_for_board()
+        return self.leave_menu_for_round()
 
     def click_cell_corner(self, cx, cy, button=LEFT):
         """Clicks the grid corner at the top-left of cell (cx, cy): the reticle

@@ -36,10 +36,8 @@ def tour(run):
         # A click on the board: a turn, a shock ring, and the go burst's hearts still in the air.
         game.click_cell_corner(9, 9)
         save(run, game, game.shot(), "round")
-        game.key("Escape")
-        run.require(game.wait_for_menu(), "back in the menu")
-        game.key("Escape")
-        run.check(game.wait_exit(30) == 0, "the game quits")
+        run.require(game.escape_round(), "back in the menu")
+        run.check(game.escape_menu() == 0, "the game quits")
 
         # A level won with one click, for the win banner.
         box = run.sandbox("won")
@@ -49,14 +47,11 @@ def tour(run):
         run.require(game.open_menu_items(), "the item list opens")
         run.require(game.start_round(), "the round starts")
         run.require(game.wait_for_play(), "the countdown ends")
-        game.click_cell_corner(*driver.ONE_CLICK_BLOCK)
-        run.require(game.wait_for_banner(won=True), "the win banner shows")
+        run.require(game.win_by_clicking(driver.ONE_CLICK_BLOCK, driver.ONE_CLICK_START), "the win banner shows")
         game.move_to(game.screen.W - 40, 560)
         save(run, game, game.shot(), "win")
-        game.key("Escape")
-        run.require(game.wait_for_menu(), "back in the menu")
-        game.key("Escape")
-        run.check(game.wait_exit(30) == 0, "the game quits")
+        run.require(game.escape_round(), "back in the menu")
+        run.check(game.escape_menu() == 0, "the game quits")
 
 
 if __name__ == "__main__":

@@ -14,15 +14,14 @@ def scenario(run):
         run.require(game.start_round(), "Play starts a round")
         run.require(game.wait_for_play(), "the round is being played")
 
-        game.key("Escape")
-        run.require(game.wait_for_menu(), "Escape during the round returns to the menu")
+        run.require(game.escape_round(), "Escape during the round returns to the menu")
         reading = driver.report_pattern("unlocks", "UNLOCKED_load", r"encountered a problem reading savegame\.")
         run.check(game.wait_for_stderr(reading, count=2, timeout=5),
                   "entering the menu again reads the save file again")
         run.check(game.running(), "the game is still running in the menu")
+        run.check(box.read_save() is None, "leaving a round with Escape saves nothing")
 
-        game.key("Escape")
-        status = game.wait_exit(timeout=20)
+        status = game.escape_menu()
         run.check(status == 0, "Escape in the menu quits with status 0", "status %r" % status)
         run.check(game.stderr().endswith("\n"), "standard error ends with a line break")
 

@@ -16,26 +16,26 @@ def scenario(run):
         run.require(game.start_round(), "Play slides the board into its place")
         shot = game.shot()
         run.check(game.caption_shown(shot, 1, 2), "the round is captioned Level 1")
+        run.check(game.princess_at(shot, *driver.ONE_CLICK_START), "the princess stands on her start cell")
 
         run.require(game.wait_for_play(), "the countdown ends and the clock runs")
         run.check(not game.shot_shows_banner(won=True), "no banner before the winning click")
-        game.click_cell_corner(*driver.ONE_CLICK_BLOCK)
-        run.require(game.wait_for_banner(won=True), "one left click wins: the win banner slides in")
+        run.require(game.win_by_clicking(driver.ONE_CLICK_BLOCK, driver.ONE_CLICK_START),
+                    "a left click on the princess's block wins: the win banner slides in")
         shot = game.shot()
         game.save_shot("win", shot)
+        run.check(game.princess_at(shot, 3, 4), "the princess stands right above the exit")
         run.check(game.clear_time_shown(shot), "the win shows its Clear Time line")
         run.check(box.read_save() is None, "nothing is saved before the player continues")
 
-        game.click(game.screen.W / 2, 500)
-        run.check(driver.wait_until(lambda: box.read_save() == [2, 1, 1], 20),
+        run.require(game.dismiss_banner(won=True), "a left click takes the win banner away")
+        run.check(driver.wait_until(lambda: box.read_save() == [2, 1, 1], 60),
                   "continuing saves 2, 1, 1 (level 2 unlocked at Easy)", "save file %r" % box.read_save())
         run.require(game.wait_for_next_board(), "the board slides out and the next one slides in")
         run.check(game.caption_shown(game.shot(), 2, 1), "the next round is captioned Level 2")
 
-        game.key("Escape")
-        run.check(game.wait_for_menu(), "Escape returns to the menu")
-        game.key("Escape")
-        status = game.wait_exit(timeout=20)
+        run.check(game.escape_round(), "Escape returns to the menu")
+        status = game.escape_menu()
         run.check(status == 0, "Escape in the menu quits with status 0", "status %r" % status)
         run.check(box.read_save() == [2, 1, 1], "the save file still holds 2, 1, 1")
 

@@ -7,7 +7,7 @@ def scenario(run):
     """A loss: the clock runs out, left click retries, right click returns to the menu."""
     with run.xserver() as x:
         box = run.sandbox()
-        box.write_level(1, driver.STILL_LEVEL)
+        box.write_level(1, driver.ONE_CLICK_LEVEL)   # nothing on it moves without a click
         game = run.start_game(box, x)
 
         run.require(game.wait_for_menu(), "the menu comes up")
@@ -16,28 +16,30 @@ def scenario(run):
         run.require(game.wait_for_play(), "the countdown ends and the clock runs")
         game.move_to(game.screen.W / 2, 580)   # out of the way, no click
 
-        run.check(not game.wait_for_banner(won=False, timeout=25),
-                  "no loss banner while time is left (25 s into 30 s)")
-        run.require(game.wait_for_banner(won=False, timeout=20), "the loss banner shows when the clock runs out")
+        run.check(game.watch(game.clock_is_red, 120, "clock-never-red"),
+                  "the clock runs down and turns red in its last 5 seconds")
+        run.check(not game.shot_shows_banner(won=False), "no loss banner while time is left")
+        run.require(game.wait_for_banner(won=False, timeout=60), "the loss banner shows when the clock runs out")
         shot = game.shot()
         game.save_shot("loss", shot)
+        run.check(game.clock_shows(shot, "0.0"), "the clock reads 0.0")
         run.check(not game.shot_shows_banner(won=True, shot=shot), "it is not the win banner")
         run.check(not game.clear_time_shown(shot), "a loss shows no Clear Time line")
+        run.check(game.princess_at(shot, *driver.ONE_CLICK_START), "the princess never moved")
 
-        game.click(game.screen.W / 2, 500)
-        run.require(game.wait_for_next_board(), "a left click retries: the board slides out and in again")
+        run.require(game.dismiss_banner(won=False), "a left click takes the loss banner away")
+        run.require(game.wait_for_next_board(), "the board slides out and in again")
         run.check(game.caption_shown(game.shot(), 1, 2), "the retry is Level 1 again")
         run.require(game.wait_for_play(), "the retry opens with a full clock that runs again")
         run.check(box.read_save() is None, "a loss saves nothing")
 
-        run.require(game.wait_for_banner(won=False, timeout=45), "the retry is lost too")
-        game.click(game.screen.W / 2, 500, driver.RIGHT)
-        run.check(game.wait_for_menu(), "a right click returns to the menu")
+        run.require(game.wait_for_banner(won=False, timeout=150), "the retry is lost too")
+        run.require(game.dismiss_banner(won=False, button=driver.RIGHT), "a right click takes the banner away")
+        run.check(game.wait_for_menu(), "the right click returns to the menu")
         run.check(box.read_save() == [1, 1, 1], "leaving by a right click saves the table (1, 1, 1)",
                   "save file %r" % box.read_save())
 
-        game.key("Escape")
-        status = game.wait_exit(timeout=20)
+        status = game.escape_menu()
         run.check(status == 0, "Escape in the menu quits with status 0", "status %r" % status)
 
 

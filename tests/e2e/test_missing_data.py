@@ -5,8 +5,7 @@ import driver
 
 
 def quit_from_menu(run, game, what):
-    game.key("Escape")
-    status = game.wait_exit(timeout=30)
+    status = game.escape_menu()
     run.check(status == 0, "%s: Escape in the menu quits with status 0" % what, "status %r" % status)
 
 
@@ -31,8 +30,7 @@ def without_music(run, x):
     run.require(game.wait_for_menu(), "no bgm/: the menu comes up")
     run.require(game.open_menu_items(), "no bgm/: the item list opens")
     run.check(game.start_round(), "no bgm/: leaving the menu for a round completes (the silent fade ends)")
-    game.key("Escape")
-    run.check(game.wait_for_menu(), "no bgm/: leaving the round for the menu completes")
+    run.check(game.escape_round(), "no bgm/: leaving the round for the menu completes")
     quit_from_menu(run, game, "no bgm/")
 
 
@@ -51,8 +49,7 @@ def without_levels(run, x):
     walls = [c for c in cells if not game.cell_shows_gem(shot, *c)]
     run.check(not walls, "no lvl/: the default board is open: gems at the corners and the centre",
               "cells without a gem: %r" % walls)
-    game.key("Escape")
-    run.check(game.wait_for_menu(), "no lvl/: Escape returns to the menu")
+    run.check(game.escape_round(), "no lvl/: Escape returns to the menu")
     quit_from_menu(run, game, "no lvl/")
 
 

@@ -28,8 +28,7 @@ def scenario(run):
         run.check(x.video_mode() == GAME_MODE, "the display stays at 800x600 in the menu")
         game.save_shot("fullscreen-menu")
 
-        game.key("Escape")
-        status = game.wait_exit(timeout=30)
+        status = game.escape_menu()
         run.check(status == 0, "Escape in the menu quits with status 0", "status %r" % status)
         run.check(driver.wait_until(lambda: x.video_mode() == DESKTOP, 10),
                   "the desktop mode 1920x1080 is back after the game quit", "mode %r" % (x.video_mode(),))
