@@ -134,7 +134,7 @@ void paint_bricks(cairo_t *cr, double size, Colour stone, uint32_t seed) {
         paint_set(cr, colour_hex(0x101028, 0.4));
         cairo_stroke(cr);
     }
-    // Grain: fine speckles and a few cracks.
+    // Grain: fine light and dark flecks.
     Rng rng(seed);
     for (int i = 0; i < 90; ++i) {
         const double x = rng.uniform(0, size), y = rng.uniform(0, size);
