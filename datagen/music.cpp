@@ -39,6 +39,7 @@ constexpr int kMaxLines = 2, kPadVoices = 3, kMaxDrums = 4;
 const int kTracks[] = {99, 1, 2, 3, 4, 5, 6};
 
 struct Voice {
+    int line = 0;
     std::string kind;
     int volume = 40;
     int panning = 128;
@@ -107,6 +108,7 @@ struct Tune {
     std::map<std::string, Section> sections;
     std::vector<std::string> section_order;  // as declared: pattern numbers
     std::vector<std::string> order;
+    int order_line = 0;
 };
 
 // --- reading ----------------------------------------------------------------
@@ -349,6 +351,7 @@ void read_voice(Tune &t, const Block &b, bool drum) {
     if (w.size() < 4)
         fail(b.line, "'" + w[0] + "' takes a name, an instrument and a volume");
     Voice v;
+    v.line = b.line;
     v.kind = w[2];
     v.volume = std::clamp(to_int(w[3], b.line), 0, kXmMaxVolume);
     v.drum = drum;
@@ -433,6 +436,7 @@ Tune read_tune(const std::string &path) {
         } else if (key == "section" && b.head.size() == 2) {
             read_section(t, b);
         } else if (key == "order") {
+            t.order_line = b.line;
             t.order.assign(b.head.begin() + 1, b.head.end());
             for (const auto &l : b.body)
                 for (const std::string &w : words(l.second))
@@ -780,7 +784,7 @@ XmModule build_module(Tune &t) {
         Voice &v = t.voices[name];
         SynthPatch patch;
         if (!synth_patch(v.kind, &patch))
-            fail(0, "voice " + name + ": unknown instrument " + v.kind + " (known: " + synth_patch_names() + ")");
+            fail(v.line, "voice " + name + ": unknown instrument " + v.kind + " (known: " + synth_patch_names() + ")");
         XmInstrument in;
         in.name = name;
         in.pcm = synth_to_pcm16(patch.wave);
@@ -805,7 +809,7 @@ XmModule build_module(Tune &t) {
     for (const std::string &name : t.order) {
         auto it = pattern_of.find(name);
         if (it == pattern_of.end())
-            fail(0, "order names an unknown section: " + name);
+            fail(t.order_line, "order names an unknown section: " + name);
         mod.orders.push_back(uint8_t(it->second));
     }
     mod.restart = 0;
