@@ -24,7 +24,6 @@ constexpr double kMinSeconds = 60.0, kMaxSeconds = 120.0;
 constexpr int kDefaultPadBase = 55;   // G3: pad voicings sit in G3..F#4
 constexpr int kDefaultArpBase = 60;   // C4
 constexpr int kDefaultBassBase = 36;  // C2: bass roots sit in C2..B2
-constexpr int kDefaultLeadBase = 0;   // lines carry their own octaves
 constexpr int kXmSetVolume = 0x10;    // volume column: 0x10 + volume
 constexpr int kFadeoutAfterRelease = 1024;
 
