@@ -169,13 +169,13 @@ TEST_F(CommonTest, SpriteRebindsItsTextureAfterALoadChangedTheBinding) {
 
 // ---- images that load, and images that must not crash the loader --------------
 
-struct GoodImage {
+struct ImageFile {
     const char *name;
     Bytes bytes;
 };
 
 TEST_F(CommonTest, WellFormedImagesLoadUprightWithoutReport) {
-    const GoodImage images[] = {
+    const ImageFile images[] = {
         {"top_down.tga", make_tga(2, 2, 24, TGA_RAW, true, quadrants)},
         {"bottom_up.tga", make_tga(2, 2, 24, TGA_RAW, false, quadrants)},
         {"alpha.tga", make_tga(2, 2, 32, TGA_RAW, true, quadrants)},
@@ -184,7 +184,7 @@ TEST_F(CommonTest, WellFormedImagesLoadUprightWithoutReport) {
         {"planes.pcx", make_pcx24(2, 2, quadrants)},
     };
     ScratchDir dir;
-    for (const GoodImage &image : images) {
+    for (const ImageFile &image : images) {
         SCOPED_TRACE(image.name);
         ASSERT_TRUE(write_file(image.name, image.bytes));
         EXPECT_TRUE(COMMON_check_image(image.name));
@@ -203,7 +203,7 @@ TEST_F(CommonTest, WellFormedImagesLoadUprightWithoutReport) {
     }
 }
 
-Bytes with(Bytes b, size_t at, std::initializer_list<unsigned char> bytes) {
+static Bytes with(Bytes b, size_t at, std::initializer_list<unsigned char> bytes) {
     for (unsigned char v : bytes) {
         if (at < b.size())
             b[at] = v;
@@ -212,7 +212,7 @@ Bytes with(Bytes b, size_t at, std::initializer_list<unsigned char> bytes) {
     return b;
 }
 
-Bytes cut(Bytes b, size_t length) {
+static Bytes cut(Bytes b, size_t length) {
     b.resize(length);
     return b;
 }
@@ -221,7 +221,7 @@ TEST_F(CommonTest, BrokenImagesGetThePlaceholderAndAReport) {
     const Bytes tga = make_tga(16, 8, 24, TGA_RAW, true, quadrants);
     const Bytes rle = make_tga(16, 8, 24, TGA_RLE, true, quadrants);
     const Bytes pcx = make_pcx24(16, 8, quadrants);
-    const GoodImage broken[] = {
+    const ImageFile broken[] = {
         {"empty.tga", {}},
         {"text.tga", Bytes{'h', 'e', 'l', 'l', 'o'}},
         {"short_header.tga", cut(tga, 10)},
@@ -242,7 +242,7 @@ TEST_F(CommonTest, BrokenImagesGetThePlaceholderAndAReport) {
         {"picture.bmp", Bytes{'B', 'M', 0, 0}},
     };
     ScratchDir dir;
-    for (const GoodImage &image : broken) {
+    for (const ImageFile &image : broken) {
         SCOPED_TRACE(image.name);
         ASSERT_TRUE(write_file(image.name, image.bytes));
         EXPECT_FALSE(COMMON_check_image(image.name));
