@@ -9,6 +9,8 @@
 #include "puzgrid_boards.h"
 
 #include <GL/gl.h>
+#include <chrono>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -237,4 +239,28 @@ TEST_F(ParticlesTest, BurstFromTheBoardOutlivesTheChangeToTheMenu) {
     begin_frame();
     MAINMENU_draw();
     MAINMENU_unload();
+}
+
+TEST_F(ParticlesTest, BenchmarkFullPoolsTickAndDraw) {
+    for (int i = 0; i < PARTICLE_POOL_SIZE; ++i) {
+        prtcl_heart_pool[i] = prtcl_particle{float(i % 700), float(i % 500), 0.5f, -0.5f, 250, i % 6};
+        prtcl_spark_pool[i] = prtcl_particle{float(i % 600), float(i % 400), -0.5f, 0.5f, 250, i % 6};
+        prtcl_confetti_pool[i] = prtcl_particle{0, 0, 0, 0, 250, 0};
+    }
+    const int kFrames = 30;
+    double tick_us = 0, draw_us = 0;
+    for (int frame = 0; frame < kFrames; ++frame) {
+        const auto t0 = std::chrono::steady_clock::now();
+        PARTICLE_tick();
+        const auto t1 = std::chrono::steady_clock::now();
+        begin_frame();
+        PARTICLE_draw();
+        glFinish();
+        const auto t2 = std::chrono::steady_clock::now();
+        tick_us += double(std::chrono::duration_cast<std::chrono::microseconds>(t1 - t0).count());
+        draw_us += double(std::chrono::duration_cast<std::chrono::microseconds>(t2 - t1).count());
+    }
+    std::printf("3 x 1024 particles: tick %.0f us, draw of 2048 glowing sprites %.1f ms a frame\n",
+                tick_us / kFrames, draw_us / kFrames / 1000.0);
+    EXPECT_EQ(alive(PARTICLE_HEART), PARTICLE_POOL_SIZE);
 }

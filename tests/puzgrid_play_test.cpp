@@ -8,7 +8,9 @@
 #include "pixels.h"
 #include "puzgrid_boards.h"
 
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -612,4 +614,25 @@ TEST_F(BoardPlayTest, ChainFromRotationToRestDrivenLikeThePlayingPhase) {
     EXPECT_EQ(steps, 1);
     for (int i = 0; i < PUZGRID_CELLS; ++i)
         ASSERT_NE(puzgrid_gems[i], PUZGRID_GEM_EMPTY);
+}
+
+// ---- figures ------------------------------------------------------------------------------
+
+TEST_F(BoardPlayTest, BenchmarkMatchCheckOnADealtBoard) {
+    puzgrid_load_map("./lvl/10.pcx");
+    puzgrid_randomize_puzzle();
+    for (int i = 0; i < PUZGRID_CELLS; ++i)
+        puzgrid_remove[i] = 0;
+    const int kRuns = 20000;
+    int found = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (int run = 0; run < kRuns; ++run)
+        found += puzgrid_check_for_matches();
+    const double ns = double(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                 std::chrono::steady_clock::now() - start)
+                                 .count()) /
+                      kRuns;
+    std::printf("match check: %.0f ns a call over %d calls (%d lines and squares a call)\n", ns, kRuns,
+                found / kRuns);
+    EXPECT_EQ(found % kRuns, 0); // the same board gives the same answer every time
 }
