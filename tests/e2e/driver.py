@@ -893,7 +893,7 @@ class Game:
             self._font = self.box.picture("gfx/font/gamefont.tga")
         return self._font
 
-    def watch(self, test, timeout, label):
+    def watch(self, test, timeout, label, interval=SHOT_POLL_S):
         """Takes screenshots until test(shot) is true or timeout seconds pass.
         On a timeout the last screenshot is saved under label."""
         last = [None]
@@ -904,7 +904,7 @@ class Game:
             last[0] = self.shot()
             return test(last[0])
 
-        wait_until(poll, timeout, SHOT_POLL_S)
+        wait_until(poll, timeout, interval)
         ok = last[0] is not None and self.running() and test(last[0])
         if not ok and last[0] is not None:
             self.run.log("  screenshot of the failed wait: %s" % self.save_shot(label, last[0]))
@@ -1100,6 +1100,13 @@ class Game:
                        "escape-not-taken")
         return self.wait_exit(timeout)
 
+    def exit_from_menu(self, timeout=30):
+        """Clicks Exit until the logo starts to be wiped away (or the game
+        has ended); returns the exit status, None if it runs on."""
+        logo = self.logo_points()
+        self.choose_menu_item(3, lambda s: match_fraction(s, logo) < 0.6, "exit-not-taken")
+        return self.wait_exit(timeout)
+
     def dismiss_banner(self, won, button=LEFT):
         """Clicks the round end display until its banner goes away."""
         banner = self.banner_points(won)
@@ -1161,10 +1168,10 @@ class Game:
             return False
         return self.wait_for_banner(won=True, timeout=max(deadline - time.monotonic(), 10))
 
-    def wait_for_banner(self, won, timeout=30):
+    def wait_for_banner(self, won, timeout=30, interval=SHOT_POLL_S):
         points = self.banner_points(won)
         return self.watch(lambda s: match_fraction(s, points) > 0.85, timeout,
-                          "no-win-banner" if won else "no-loss-banner")
+                          "no-win-banner" if won else "no-loss-banner", interval)
 
     def shot_shows_banner(self, won, shot=None):
         return match_fraction(shot or self.shot(), self.banner_points(won)) > 0.85

@@ -36,8 +36,7 @@ def scenario(run):
         for row, text in enumerate(("Play", "Difficulty: Easy", "Play Level 1", "Exit")):
             run.check(game.menu_text_shown(shot, row, text), "menu row %d reads %r in white" % (row, text))
 
-        game.click_menu_item(3)
-        status = game.wait_exit(timeout=20)
+        status = game.exit_from_menu()
         run.check(status == 0, "Exit ends the game with status 0", "status %r" % status)
         err = game.stderr()
         run.check(err.endswith("\n"), "the game ends standard error with a line break")

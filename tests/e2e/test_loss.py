@@ -16,10 +16,12 @@ def scenario(run):
         run.require(game.wait_for_play(), "the countdown ends and the clock runs")
         game.move_to(game.screen.W / 2, 580)   # out of the way, no click
 
-        run.check(game.watch(game.clock_is_red, 120, "clock-never-red"),
+        # A round lasts 30 s; a loaded machine stretches it (the game loses
+        # ticks rather than catching up), so the waits are generous.
+        run.check(game.watch(game.clock_is_red, 300, "clock-never-red", interval=1.0),
                   "the clock runs down and turns red in its last 5 seconds")
         run.check(not game.shot_shows_banner(won=False), "no loss banner while time is left")
-        run.require(game.wait_for_banner(won=False, timeout=60), "the loss banner shows when the clock runs out")
+        run.require(game.wait_for_banner(won=False, timeout=120), "the loss banner shows when the clock runs out")
         shot = game.shot()
         game.save_shot("loss", shot)
         run.check(game.clock_shows(shot, "0.0"), "the clock reads 0.0")
@@ -33,7 +35,7 @@ def scenario(run):
         run.require(game.wait_for_play(), "the retry opens with a full clock that runs again")
         run.check(box.read_save() is None, "a loss saves nothing")
 
-        run.require(game.wait_for_banner(won=False, timeout=150), "the retry is lost too")
+        run.require(game.wait_for_banner(won=False, timeout=400, interval=1.0), "the retry is lost too")
         run.require(game.dismiss_banner(won=False, button=driver.RIGHT), "a right click takes the banner away")
         run.check(game.wait_for_menu(), "the right click returns to the menu")
         run.check(box.read_save() == [1, 1, 1], "leaving by a right click saves the table (1, 1, 1)",

@@ -7,6 +7,7 @@ import driver
 
 MUSIC_RMS = 300.0          # a clearly audible level (about -41 dBFS)
 SILENT_SHARE = 0.02        # the end: below 2% of the loudest music heard
+SILENT_RMS = 100.0         # and below about -50 dBFS
 
 
 def scenario(run):
@@ -26,18 +27,18 @@ def scenario(run):
                   "loudest 0.1 s: %.0f" % max(recent))
 
         run.require(game.open_menu_items(), "the item list opens")
-        game.click_menu_item(3)
-        status = game.wait_exit(timeout=30)
+        status = game.exit_from_menu()
         run.check(status == 0, "Exit ends the game with status 0", "status %r" % status)
 
         _, count = capture.data_span()
         overall = capture.sampled_levels()
         loudest = max(overall) if overall else 0.0
         tail = capture.levels(count - 5, count)
-        run.log("captured %.1f s of output; loudest %.0f, the last 0.5 s: %s"
-                % (count / 10.0, loudest, ", ".join("%.1f" % v for v in tail)))
+        ending = capture.levels(count - 40, count)
+        run.log("captured %.1f s of output; loudest 0.1 s: RMS %.0f; the last 4 s, every 0.5 s: %s"
+                % (count / 10.0, loudest, ", ".join("%.0f" % max(ending[i:i + 5]) for i in range(0, len(ending), 5))))
         run.check(loudest > MUSIC_RMS, "the capture holds the music", "loudest %.0f" % loudest)
-        run.check(tail and max(tail) < SILENT_SHARE * loudest,
+        run.check(tail and max(tail) < min(SILENT_SHARE * loudest, SILENT_RMS),
                   "the sound has faded to silence before the game ended",
                   "last 0.5 s %r against loudest %.0f" % (tail, loudest))
 
