@@ -1,0 +1,738 @@
+// gameplay_test.cpp -- whole rounds driven as the main loop drives them (mouse
+// and keys set, tick, draw, flip) on a crafted level: the phases, click costs,
+// match gains and announcements, win and loss, level advance, unlocks, music
+// rotation, Escape and leaving for the menu.
+#include "harness.h"
+#include "pixels.h"
+
+#include "announcements.h"
+#include "backgrounds.h"
+#include "gameclock.h"
+#include "gameplay.h"
+#include "mouse_effects.h"
+#include "particles.h"
+#include "puzgrid.h"
+#include "round_end_anim.h"
+#include "round_start_anim.h"
+#include "screenwipe.h"
+#include "unlocks.h"
+
+#include <gtest/gtest.h>
+
+#include <GL/gl.h>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+enum { LEFT = 1, RIGHT = 2, BOTH = 3 };
+enum { A = 0, B = 1, C = 2, D = 3 }; // gem colours at the easy difficulty
+
+// The crafted level. '#' wall, 'S' the princess's start, 'E' the exit. The
+// princess stands one turn (clockwise, block corner at cells 5/6 and 4/5) from
+// the exit; two walled boxes at the bottom hold crafted match set-ups; the
+// corner block is all wall.
+const char *const kMap[PUZGRID_H] = {
+    "##.............", "##.............", "...............", "...............", ".....S.E.......",
+    "...............", "...............", "...............", ".#####..#####..", ".#...#..#...#..",
+    ".#...#..#...#..", ".#...#..#...#..", ".#...#..#...#..", ".#...#..#...#..", ".#...#..#...#..",
+};
+const int kStartX = 5, kStartY = 4;
+const int kWinMouseX = 314, kWinMouseY = 224;  // grid corner of the princess's block
+const int kWallMouseX = 154, kWallMouseY = 96; // grid corner of the wall block
+const int kAwayX = 700, kAwayY = 500;          // off the board
+const int kBonusBoxX = 2, kChainBoxX = 9, kBoxTop = 9;
+
+void write_map(const std::string &path) {
+    BITMAP *bmp = create_bitmap_ex(24, PUZGRID_W, PUZGRID_H + 2);
+    clear_to_color(bmp, makecol24(255, 255, 255));
+    for (int y = 0; y < PUZGRID_H; ++y) {
+        for (int x = 0; x < PUZGRID_W; ++x) {
+            const char c = kMap[y][x];
+            if (c == '#')
+                putpixel(bmp, x, y, makecol24(0, 0, 0));
+            else if (c == 'S')
+                putpixel(bmp, x, y, makecol24(255, 0, 0));
+            else if (c == 'E')
+                putpixel(bmp, x, y, makecol24(0, 255, 0));
+        }
+    }
+    ASSERT_EQ(save_pcx(path.c_str(), bmp, nullptr), 0) << path;
+    destroy_bitmap(bmp);
+}
+
+signed char &gem(int x, int y) { return puzgrid_gems[y * PUZGRID_W + x]; }
+
+// A deal with no match anywhere: colours rise by one along a row and by two
+// down a column, so no line or square of one colour exists.
+void deal_quiet_board() {
+    for (int y = 0; y < PUZGRID_H; ++y)
+        for (int x = 0; x < PUZGRID_W; ++x)
+            gem(x, y) = (signed char)((x + 2 * y) % 4);
+    gem(kStartX, kStartY) = PUZGRID_GEM_PRINCESS;
+    puzgrid_combo_length = 0;
+}
+
+// Fills a walled box (3 wide, rows 9 .. 14) with columns of colours.
+void fill_box(int box_x, const int (&columns)[3][6]) {
+    for (int i = 0; i < 3; ++i)
+        for (int row = 0; row < 6; ++row)
+            gem(box_x + i, kBoxTop + row) = (signed char)columns[i][row];
+}
+
+// A vertical line whose fall lines up three more: a chain of two.
+void set_up_chain() {
+    const int columns[3][6] = {{C, D, C, D, C, B}, {A, B, B, A, A, A}, {D, C, D, C, D, B}};
+    fill_box(kChainBoxX, columns);
+}
+
+// A line across, a line down in another colour and a square: three bonuses.
+void set_up_bonuses() {
+    const int columns[3][6] = {{B, C, D, D, A, A}, {B, D, C, B, A, A}, {B, A, D, C, C, C}};
+    fill_box(kBonusBoxX, columns);
+}
+
+// Texts of the notes put up on the last tick.
+std::vector<std::string> fresh_notes() {
+    std::vector<std::string> texts;
+    for (const gmclk_note &note : gmclk_announcement_pool)
+        if (note.timer == GMCLK_NOTE_LIFE)
+            texts.push_back(note.text);
+    return texts;
+}
+
+// Remaining plus counted-down time: changes only by what is added or charged.
+int clock_balance() { return gmclk_time_remaining + gmclk_time_elapsed; }
+
+int live_rings() {
+    int n = 0;
+    for (const mefx_shockring &r : mefx_shockring_pool)
+        n += r.intensity > 0.0001f;
+    return n;
+}
+
+class GameplayTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        harness_start();
+        MEFX_load();
+        PARTICLE_load();
+        PARTICLE_init();
+        SCRNWIPE_load();
+        BKGRND_load();
+    }
+    static void TearDownTestSuite() {
+        SCRNWIPE_unload();
+        PARTICLE_unload();
+        MEFX_unload();
+        BKGRND_unload();
+    }
+
+    void SetUp() override {
+        namespace fs = std::filesystem;
+        for (const char *tree : {"gfx", "snd", "bgm"})
+            fs::create_directory_symlink(harness_data_dir() + "/" + tree, tree);
+        fs::create_directory("lvl");
+        for (int level : {1, 2, 3, 4, 10})
+            write_map("lvl/" + level_name(level));
+        std::snprintf(saved_home_, sizeof saved_home_, "%s", common_user_home_path);
+        std::snprintf(common_user_home_path, sizeof common_user_home_path, "%s", dir_.path().c_str());
+
+        std::memset(unlockables, 1, sizeof unlockables);
+        gameplay_curr_level = 1;
+        gameplay_prev_outcome = 0;
+        mouse_b = 0;
+        key[KEY_ESC] = 0;
+        scrnwipe_state = SCRNWIPE_IDLE;
+        scrnwipe_direction = SCRNWIPE_NONE;
+        COMMON_set_bgm(98); // no such track: the next request starts afresh
+        COMMON_set_bgm(COMMON_BGM_MENU);
+        common_next_state = COMMON_STATE_GAMEPLAY;
+        common_next_state_param = 4;
+        common_curr_state_done = 0;
+        entered_ = false;
+    }
+    void TearDown() override {
+        if (entered_)
+            GAMEPLAY_unload();
+        if (flip_pending_)
+            COMMON_flip_buffer();
+        flip_pending_ = false;
+        mouse_b = 0;
+        key[KEY_ESC] = 0;
+        std::snprintf(common_user_home_path, sizeof common_user_home_path, "%s", saved_home_);
+    }
+
+    static std::string level_name(int level) {
+        char name[16];
+        std::snprintf(name, sizeof name, "%02d.pcx", level);
+        return name;
+    }
+
+    // The main menu hands over: load, then init.
+    void enter() {
+        GAMEPLAY_load();
+        GAMEPLAY_init();
+        entered_ = true;
+    }
+
+    // One pass of the main loop: input, tick, draw (the frame stays readable
+    // until the next pass flips it).
+    void frame(int buttons = 0, int x = kAwayX, int y = kAwayY, bool escape = false, bool draw = false) {
+        if (flip_pending_)
+            COMMON_flip_buffer();
+        flip_pending_ = false;
+        mouse_x = x;
+        mouse_y = y;
+        mouse_b = buttons;
+        key[KEY_ESC] = escape ? 1 : 0;
+        GAMEPLAY_tick();
+        common_time_for_logic = 0;
+        if (draw) {
+            COMMON_to_ortho();
+            GAMEPLAY_draw();
+        }
+        flip_pending_ = true;
+    }
+
+    // Frames until the condition holds; the number of frames it took.
+    int until(const std::function<bool()> &done, int limit, bool draw = false) {
+        for (int n = 1; n <= limit; ++n) {
+            frame(0, kAwayX, kAwayY, false, draw);
+            if (done())
+                return n;
+        }
+        ADD_FAILURE() << "condition not reached in " << limit << " frames";
+        return -1;
+    }
+
+    // Enters, loads the level and lays the quiet board, then waits for play.
+    void play_quiet_round() {
+        enter();
+        frame();
+        ASSERT_EQ(gameplay_phase, GAMEPLAY_PHASE_SLIDE_IN);
+        deal_quiet_board();
+        until([] { return RNDSTRT_done != 0; }, 600);
+        ASSERT_EQ(gameplay_phase, GAMEPLAY_PHASE_PLAYING);
+        drawn_frame(); // the board's drawn position places the reticle
+    }
+
+    void drawn_frame(int buttons = 0, int x = kAwayX, int y = kAwayY) { frame(buttons, x, y, false, true); }
+
+    void click(int buttons, int x, int y) {
+        drawn_frame(buttons, x, y);
+        drawn_frame(0, x, y);
+    }
+
+    void win_round() {
+        click(RIGHT, kWinMouseX, kWinMouseY);
+        ASSERT_EQ(gameplay_phase, GAMEPLAY_PHASE_WON);
+    }
+
+    // Waits for the banner to arrive, then clicks.
+    void click_on_round_end(int buttons) {
+        until([] { return rndend_state == 2; }, 60);
+        click(buttons, 400, 300);
+    }
+
+    void save_png(const std::string &name) {
+        const std::string ppm = "/tmp/" + name + ".ppm";
+        ASSERT_TRUE(save_frame_ppm(ppm));
+        std::filesystem::copy_file(ppm, harness_data_dir() + "/" + name + ".ppm",
+                                   std::filesystem::copy_options::overwrite_existing);
+        std::remove(ppm.c_str());
+    }
+
+    ScratchDir dir_;
+    char saved_home_[COMMON_PATH_MAX];
+    bool entered_ = false;
+    bool flip_pending_ = false;
+};
+
+// ---- entry, slide-in and countdown ---------------------------------------------
+
+TEST_F(GameplayTest, EntryPicksARoundTrackAndWaitsToLoadTheLevel) {
+    enter();
+    EXPECT_EQ(gameplay_phase, GAMEPLAY_PHASE_NEXT_LEVEL);
+    EXPECT_EQ(gameplay_puzzle_slide_val, -512);
+    EXPECT_EQ(gameplay_rounds_till_bgm_switch, 3);
+    EXPECT_GE(gameplay_next_bgm, 1);
+    EXPECT_LE(gameplay_next_bgm, 6);
+    EXPECT_EQ(COMMON_get_bgm(), gameplay_next_bgm);
+    EXPECT_EQ(scrnwipe_direction, SCRNWIPE_IN);
+    EXPECT_EQ(puzgrid_difficulty, 4);
+}
+
+TEST_F(GameplayTest, FirstTickLoadsTheLevelOffScreenWithThirtySeconds) {
+    GMCLK_reset(0);
+    enter();
+    frame();
+    EXPECT_EQ(gameplay_phase, GAMEPLAY_PHASE_SLIDE_IN);
+    EXPECT_EQ(gameplay_puzzle_slide_val, -512);
+    EXPECT_EQ(GMCLK_get_time_remaining(), 300);
+    EXPECT_EQ(puzgrid_walls[0], PUZGRID_CELL_WALL);
+    EXPECT_EQ(puzgrid_walls[kStartY * PUZGRID_W + kStartX], PUZGRID_CELL_START);
+    EXPECT_EQ(gem(kStartX, kStartY), PUZGRID_GEM_PRINCESS);
+}
+
+TEST_F(GameplayTest, BoardSlidesInForSeventyNineTicksAndRestsAt106) {
+    enter();
+    frame();
+    const int ticks = until([] { return gameplay_phase == GAMEPLAY_PHASE_PLAYING; }, 200, true);
+    EXPECT_EQ(ticks, 79);
+    EXPECT_EQ(gameplay_puzzle_slide_val, 106);
+    EXPECT_EQ(PUZGRID_BORDER_HPOS, 106);
+    EXPECT_EQ(PUZGRID_BORDER_VPOS, 48);
+}
+
+TEST_F(GameplayTest, CountdownWaitsForTheOpeningWipeThenGatesClockAndInput) {
+    enter();
+    frame();
+    deal_quiet_board();
+    // The opening wipe runs for 107 ticks; the countdown stands still meanwhile.
+    const int wipe = until([] { return scrnwipe_state == SCRNWIPE_IDLE; }, 200);
+    EXPECT_EQ(wipe, 106); // plus the level-load tick
+    EXPECT_EQ(rndstrt_tick_count, 1) << "the countdown starts on the tick the wipe ends";
+    // Clicks during the countdown cost nothing and turn nothing.
+    until([] { return gameplay_phase == GAMEPLAY_PHASE_PLAYING; }, 100);
+    for (int i = 0; i < 20; ++i) {
+        click(RIGHT, kWinMouseX, kWinMouseY);
+        ASSERT_EQ(RNDSTRT_done, 0);
+    }
+    EXPECT_EQ(GMCLK_get_time_remaining(), 300);
+    EXPECT_EQ(gem(kStartX, kStartY), PUZGRID_GEM_PRINCESS);
+    EXPECT_EQ(gameplay_left_clicked + gameplay_right_clicked, 0);
+    until([] { return RNDSTRT_done != 0; }, 300);
+    EXPECT_EQ(rndstrt_tick_count, 241);
+    EXPECT_EQ(gmclk_ticks, 1) << "play, and the clock, start on the tick the countdown ends";
+    for (int i = 0; i < 4; ++i)
+        frame();
+    EXPECT_EQ(GMCLK_get_time_remaining(), 300);
+    frame();
+    EXPECT_EQ(GMCLK_get_time_remaining(), 299) << "the clock runs once the countdown is over";
+}
+
+TEST_F(GameplayTest, CountdownScreenshot) {
+    write_map("lvl/01.pcx"); // replaced below by the game's own first level, when it exists
+    const std::string real = harness_data_dir() + "/lvl/01.pcx";
+    if (std::filesystem::exists(real))
+        std::filesystem::copy_file(real, "lvl/01.pcx", std::filesystem::copy_options::overwrite_existing);
+    enter();
+    until([] { return rndstrt_tick_count == 99; }, 400);
+    drawn_frame();
+    save_png("gameplay_countdown");
+    const Rgb board = pixel_at(106 + 256, 48 + 256);
+    EXPECT_GT(board.r + board.g + board.b, 30) << "the board is drawn under the countdown";
+}
+
+// ---- clicks --------------------------------------------------------------------
+
+struct ClickCase {
+    const char *name;
+    int buttons, x, y;
+    int cost;       // tenths charged
+    int princess_x; // where she stands afterwards
+    int princess_y;
+};
+
+class GameplayClickTest : public GameplayTest, public ::testing::WithParamInterface<ClickCase> {};
+
+TEST_P(GameplayClickTest, EveryClickAtRestCostsATenth) {
+    const ClickCase &c = GetParam();
+    play_quiet_round();
+    const int before = clock_balance();
+    const int rings = live_rings();
+    drawn_frame(c.buttons, c.x, c.y);
+    EXPECT_EQ(clock_balance() - before, -c.cost);
+    EXPECT_EQ(gem(c.princess_x, c.princess_y), PUZGRID_GEM_PRINCESS);
+    EXPECT_EQ(live_rings() - rings, 1) << "a shock ring where the player clicked";
+    // Holding the buttons repeats nothing.
+    for (int i = 0; i < 30; ++i)
+        frame(c.buttons, c.x, c.y);
+    EXPECT_EQ(clock_balance() - before, -c.cost);
+    EXPECT_EQ(gem(c.princess_x, c.princess_y), PUZGRID_GEM_PRINCESS);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Clicks, GameplayClickTest,
+    ::testing::Values(ClickCase{"OffTheBoard", LEFT, kAwayX, kAwayY, 1, kStartX, kStartY},
+                      ClickCase{"BlockWithAWall", RIGHT, kWallMouseX, kWallMouseY, 1, kStartX, kStartY},
+                      ClickCase{"LeftTurnsThePrincessCounterClockwise", LEFT, kWinMouseX, kWinMouseY, 4, 5, 5},
+                      ClickCase{"BothButtonsTurnOnceClockwise", BOTH, kWinMouseX, kWinMouseY, 4, 6, 4}),
+    [](const ::testing::TestParamInfo<ClickCase> &info) { return std::string(info.param.name); });
+
+TEST_F(GameplayTest, ClickWhileTheBoardMovesCostsNothingAndIsNotRepeated) {
+    play_quiet_round();
+    drawn_frame(LEFT, kWinMouseX, kWinMouseY); // turns her away from the exit
+    ASSERT_LT(puzgrid_animation_clock, 0);
+    frame(0, kWinMouseX, kWinMouseY);
+    const int before = clock_balance();
+    const int rings = live_rings();
+    frame(RIGHT, kWinMouseX, kWinMouseY);
+    EXPECT_EQ(live_rings() - rings, 1);
+    EXPECT_EQ(clock_balance(), before);
+    for (int i = 0; i < 30; ++i)
+        frame(RIGHT, kWinMouseX, kWinMouseY); // still held once the board rests
+    ASSERT_EQ(puzgrid_animation_clock, 0);
+    EXPECT_EQ(clock_balance(), before);
+    EXPECT_EQ(gem(5, 5), PUZGRID_GEM_PRINCESS);
+    EXPECT_EQ(gameplay_phase, GAMEPLAY_PHASE_PLAYING);
+}
+
+// ---- matches -------------------------------------------------------------------
+
+TEST_F(GameplayTest, ChainGivesOnePointSixThenTwoSecondsWithTheComboPicture) {
+    enter();
+    frame();
+    deal_quiet_board();
+    set_up_chain();
+    until([] { return rndstrt_tick_count == 240; }, 600); // one tick before play
+    EXPECT_EQ(gem(kChainBoxX + 1, 14), A) << "nothing is matched during the countdown";
+
+    struct Event {
+        int tick;
+        std::vector<std::string> notes;
+        int combos; // fresh combo pictures
+        int count;  // their combo number
+    };
+    std::vector<Event> events;
+    for (int tick = 1; tick <= 200 && events.size() < 2; ++tick) {
+        frame();
+        std::vector<std::string> notes = fresh_notes();
+        int combos = 0, count = 0;
+        for (const ancmt_record &r : ancmt_combo_pool) {
+            if (r.timer == 75) {
+                ++combos;
+                count = r.value;
+            }
+        }
+        if (!notes.empty() || combos)
+            events.push_back({tick, notes, combos, count});
+    }
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_LE(events[0].tick, 2) << "the first ticks of play find the line";
+    EXPECT_EQ(events[0].notes, std::vector<std::string>{"+1.6 sec"});
+    EXPECT_EQ(events[0].combos, 0) << "no combo picture for the first link";
+    // Three fall steps of 15 ticks, one more call that finds the board full, then the check.
+    EXPECT_GT(events[1].tick - events[0].tick, 45);
+    ASSERT_FALSE(events[1].notes.empty());
+    EXPECT_EQ(events[1].notes.back(), "+2.0 sec");
+    EXPECT_EQ(events[1].combos, 1);
+    EXPECT_EQ(events[1].count, 2);
+}
+
+TEST_F(GameplayTest, BonusesComeInOrderBeforeTheRemovalGain) {
+    enter();
+    frame();
+    deal_quiet_board();
+    set_up_bonuses();
+    std::memset(ancmt_special_pool, 0, sizeof ancmt_special_pool);
+    until([] { return rndstrt_tick_count == 240; }, 600); // one tick before play
+    const int before = clock_balance();
+    // A collapse still owed by an earlier round takes the first tick at rest.
+    for (int i = 0; i < 2 && fresh_notes().empty(); ++i)
+        frame();
+    // Notes fill the four rows in the order the gains were given.
+    std::vector<std::string> notes;
+    for (int i = 0; i < GMCLK_NOTES; ++i)
+        notes.push_back(gmclk_announcement_pool[i].text);
+    std::vector<std::string> expected = {"+0.2 sec", "+0.2 sec", "+0.4 sec", "+1.6 sec"};
+    EXPECT_EQ(fresh_notes().size(), 4u);
+    bool in_order = false;
+    for (int start = 0; start < GMCLK_NOTES; ++start) {
+        std::vector<std::string> rotated;
+        for (int i = 0; i < GMCLK_NOTES; ++i)
+            rotated.push_back(notes[(start + i) % GMCLK_NOTES]);
+        in_order = in_order || rotated == expected;
+    }
+    EXPECT_TRUE(in_order) << notes[0] << " " << notes[1] << " " << notes[2] << " " << notes[3];
+    EXPECT_EQ(clock_balance() - before, 2 + 2 + 4 + 16);
+    // Two colours, square, both directions: shown 15, 45 and 30 ticks later.
+    std::multiset<std::pair<int, int>> specials;
+    for (const ancmt_record &r : ancmt_special_pool)
+        if (r.timer > 0)
+            specials.insert({r.value, r.timer});
+    EXPECT_EQ(specials, (std::multiset<std::pair<int, int>>{{ANCMT_TWO_COLOURS, 90},
+                                                             {ANCMT_TWO_DIRECTIONS, 105},
+                                                             {ANCMT_SQUARE, 120}}));
+    for (int i = 0; i < 34; ++i)
+        frame(0, 520, 420);
+    drawn_frame(0, 520, 420);
+    save_png("gameplay_announcements");
+    const Rgb glass = pixel_at(800 - 96, 250);
+    EXPECT_GT(glass.r + glass.g + glass.b, 60) << "the hourglass with its sand";
+}
+
+// ---- the end of a round --------------------------------------------------------
+
+TEST_F(GameplayTest, WinStopsTheClockShowsTheBannerAndAdvancesTheLevel) {
+    play_quiet_round();
+    win_round();
+    EXPECT_EQ(gameplay_prev_outcome, 1);
+    EXPECT_EQ(rndend_type, RNDEND_WIN);
+    EXPECT_EQ(GMCLK_should_count_down, 0);
+    const int kept = GMCLK_get_time_remaining();
+    EXPECT_EQ(kept, 296);
+    until([] { return rndend_state == 2; }, 60);
+    drawn_frame();
+    save_png("gameplay_win");
+    EXPECT_EQ(GMCLK_get_time_remaining(), kept);
+    const Rgb banner = pixel_at(400, 300);
+    EXPECT_GT(banner.r + banner.g + banner.b, 60) << "the win banner";
+
+    click(LEFT, 400, 300);
+    EXPECT_EQ(gameplay_phase, GAMEPLAY_PHASE_SLIDE_OUT);
+    EXPECT_EQ(rndend_state, 0) << "the round end display is reset";
+    EXPECT_EQ(gameplay_rounds_till_bgm_switch, 2);
+    const int slide = until([] { return gameplay_phase != GAMEPLAY_PHASE_SLIDE_OUT; }, 300) + 1;
+    EXPECT_EQ(slide, 79);
+    EXPECT_EQ(gameplay_phase, GAMEPLAY_PHASE_NEXT_LEVEL);
+    frame();
+    EXPECT_EQ(gameplay_phase, GAMEPLAY_PHASE_SLIDE_IN);
+    EXPECT_EQ(gameplay_curr_level, 2);
+    EXPECT_EQ(unlockables[0], 2);
+    EXPECT_EQ(read_file(dir_.path() + "/.pinecrest_unlocked"), (std::vector<unsigned char>{2, 1, 1}));
+    EXPECT_EQ(GMCLK_get_time_remaining(), 300);
+}
+
+TEST_F(GameplayTest, WinBeatsLossOnTheSameTick) {
+    play_quiet_round();
+    // The clock reaches 0 on the very tick she stands beside the exit.
+    gmclk_time_remaining = 1;
+    gmclk_ticks = 5;
+    std::swap(gem(kStartX, kStartY), gem(kStartX + 1, kStartY));
+    frame();
+    EXPECT_EQ(GMCLK_get_time_remaining(), 0);
+    EXPECT_EQ(gameplay_phase, GAMEPLAY_PHASE_WON);
+    EXPECT_EQ(gameplay_prev_outcome, 1);
+}
+
+TEST_F(GameplayTest, ClickOnTheLastTenthDeclaresTheLossOneTickLater) {
+    play_quiet_round();
+    gmclk_time_remaining = 1;
+    gmclk_ticks = 5;
+    frame(LEFT, kAwayX, kAwayY);
+    EXPECT_EQ(gmclk_time_remaining, -1);
+    EXPECT_EQ(gameplay_phase, GAMEPLAY_PHASE_PLAYING);
+    frame();
+    EXPECT_EQ(gmclk_time_remaining, 0);
+    EXPECT_EQ(gameplay_phase, GAMEPLAY_PHASE_LOST);
+}
+
+TEST_F(GameplayTest, RoundLostByTimeIsRetriedOnTheSameLevel) {
+    play_quiet_round();
+    const int already = gmclk_ticks; // ticks of play so far, none of them counted yet
+    ASSERT_EQ(GMCLK_get_time_remaining(), 300);
+    const int ticks = until([] { return gameplay_phase != GAMEPLAY_PHASE_PLAYING; }, 2000, false);
+    EXPECT_EQ(already + ticks, 1800) << "30.0 s are 1800 ticks of play";
+    EXPECT_EQ(gameplay_phase, GAMEPLAY_PHASE_LOST);
+    EXPECT_EQ(gameplay_prev_outcome, -1);
+    EXPECT_EQ(GMCLK_get_time_remaining(), 0);
+    until([] { return rndend_state == 2; }, 60);
+    for (int i = 0; i < 29; ++i)
+        frame();
+    drawn_frame();
+    save_png("gameplay_loss");
+    const Rgb banner = pixel_at(400, 300);
+    EXPECT_GT(banner.r + banner.g + banner.b, 60) << "the loss banner";
+
+    click(LEFT, 400, 300);
+    ASSERT_EQ(gameplay_phase, GAMEPLAY_PHASE_SLIDE_OUT);
+    until([] { return gameplay_phase == GAMEPLAY_PHASE_SLIDE_IN; }, 200);
+    EXPECT_EQ(gameplay_curr_level, 1);
+    EXPECT_EQ(unlockables[0], 1);
+    EXPECT_EQ(GMCLK_get_time_remaining(), 300);
+    EXPECT_EQ(gem(kStartX, kStartY), PUZGRID_GEM_PRINCESS);
+    int differ = 0;
+    for (int y = 0; y < PUZGRID_H; ++y)
+        for (int x = 0; x < PUZGRID_W; ++x)
+            differ += gem(x, y) != PUZGRID_GEM_PRINCESS && gem(x, y) != (x + 2 * y) % 4;
+    EXPECT_GT(differ, 0) << "a fresh deal";
+    EXPECT_FALSE(std::filesystem::exists(dir_.path() + "/.pinecrest_unlocked")) << "a loss saves nothing";
+}
+
+TEST_F(GameplayTest, RightClickOnTheRoundEndSavesAndLeavesForTheMenu) {
+    play_quiet_round();
+    win_round();
+    const int rings = live_rings();
+    click_on_round_end(RIGHT);
+    EXPECT_EQ(gameplay_phase, GAMEPLAY_PHASE_LEAVING);
+    EXPECT_EQ(live_rings(), rings) << "no shock ring on the way out";
+    EXPECT_EQ(RNDEND_done, -1) << "the round end display is not reset";
+    EXPECT_EQ(read_file(dir_.path() + "/.pinecrest_unlocked"), (std::vector<unsigned char>{1, 1, 1}));
+    until([] { return common_curr_state_done != 0; }, 300);
+    EXPECT_EQ(common_next_state, COMMON_STATE_MAINMENU);
+    // The won round is credited on the next visit.
+    GAMEPLAY_unload();
+    entered_ = false;
+    common_curr_state_done = 0;
+    enter();
+    frame();
+    EXPECT_EQ(gameplay_curr_level, 2);
+    EXPECT_EQ(unlockables[0], 2);
+    EXPECT_EQ(read_file(dir_.path() + "/.pinecrest_unlocked"), (std::vector<unsigned char>{2, 1, 1}));
+}
+
+TEST_F(GameplayTest, WinningLevelTenUnlocksElevenSavesAndReturnsToTheMenu) {
+    gameplay_curr_level = 10;
+    unlockables[0] = 10;
+    play_quiet_round();
+    win_round();
+    click_on_round_end(LEFT);
+    until([] { return gameplay_phase == GAMEPLAY_PHASE_LEAVING; }, 300);
+    EXPECT_EQ(gameplay_curr_level, 11);
+    EXPECT_EQ(unlockables[0], 11);
+    EXPECT_EQ(read_file(dir_.path() + "/.pinecrest_unlocked"), (std::vector<unsigned char>{11, 1, 1}));
+    EXPECT_EQ(scrnwipe_direction, SCRNWIPE_OUT);
+    until([] { return common_curr_state_done != 0; }, 300);
+    EXPECT_EQ(common_next_state, COMMON_STATE_MAINMENU);
+}
+
+TEST_F(GameplayTest, UnlockEntryNeverGoesDown) {
+    gameplay_curr_level = 3;
+    gameplay_prev_outcome = 1; // the last round of an earlier visit was won
+    unlockables[0] = 7;
+    enter();
+    frame();
+    EXPECT_EQ(gameplay_curr_level, 4);
+    EXPECT_EQ(unlockables[0], 7);
+    EXPECT_EQ(read_file(dir_.path() + "/.pinecrest_unlocked"), (std::vector<unsigned char>{7, 1, 1}));
+}
+
+// ---- Escape and leaving ----------------------------------------------------------
+
+struct EscapeCase {
+    const char *name;
+    int phase;
+    bool after_countdown;
+};
+
+class GameplayEscapeTest : public GameplayTest, public ::testing::WithParamInterface<EscapeCase> {};
+
+TEST_P(GameplayEscapeTest, EscapeLeavesForTheMenuFromAnyPhase) {
+    const EscapeCase &c = GetParam();
+    enter();
+    frame();
+    deal_quiet_board();
+    if (c.after_countdown)
+        until([] { return RNDSTRT_done != 0; }, 600);
+    if (c.phase == GAMEPLAY_PHASE_WON) {
+        win_round();
+    } else if (c.phase == GAMEPLAY_PHASE_SLIDE_OUT) {
+        win_round();
+        click_on_round_end(LEFT);
+    } else {
+        until([&] { return gameplay_phase == c.phase; }, 200);
+    }
+    ASSERT_EQ(gameplay_phase, c.phase);
+    frame(0, kAwayX, kAwayY, true);
+    EXPECT_EQ(gameplay_phase, GAMEPLAY_PHASE_LEAVING);
+    EXPECT_EQ(common_should_fade_bgm, -1);
+    EXPECT_EQ(common_curr_state_done, 0);
+    const int ticks = until([] { return common_curr_state_done != 0; }, 400);
+    EXPECT_GT(ticks, 0);
+    EXPECT_EQ(common_next_state, COMMON_STATE_MAINMENU);
+    EXPECT_EQ(scrnwipe_state, SCRNWIPE_IDLE);
+    EXPECT_EQ(scrnwipe_direction, SCRNWIPE_OUT);
+    EXPECT_NE(common_bgm_fade_done, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Phases, GameplayEscapeTest,
+    ::testing::Values(EscapeCase{"DuringTheOpeningWipe", GAMEPLAY_PHASE_SLIDE_IN, false},
+                      EscapeCase{"DuringTheCountdown", GAMEPLAY_PHASE_PLAYING, false},
+                      EscapeCase{"WhilePlaying", GAMEPLAY_PHASE_PLAYING, true},
+                      EscapeCase{"OnTheRoundEnd", GAMEPLAY_PHASE_WON, true},
+                      EscapeCase{"WhileSlidingOut", GAMEPLAY_PHASE_SLIDE_OUT, true}),
+    [](const ::testing::TestParamInfo<EscapeCase> &info) { return std::string(info.param.name); });
+
+TEST_F(GameplayTest, LeavesOnlyOnceTheWipeAndTheFadeAreBothOver) {
+    play_quiet_round();
+    frame(0, kAwayX, kAwayY, true);
+    int n = 0;
+    while (!common_curr_state_done && n < 400) {
+        const bool wipe_over = scrnwipe_state == SCRNWIPE_IDLE && scrnwipe_direction == SCRNWIPE_OUT;
+        const bool fade_over = common_bgm_fade_done != 0;
+        ASSERT_FALSE(wipe_over && fade_over) << "both over but still here after " << n;
+        frame();
+        ++n;
+    }
+    EXPECT_EQ(scrnwipe_state, SCRNWIPE_IDLE);
+    EXPECT_NE(common_bgm_fade_done, 0);
+    EXPECT_GE(n, 106) << "the wipe takes 107 ticks";
+}
+
+TEST_F(GameplayTest, EscapeHeldThroughTheWipeStartsAnotherWhileTheMusicFades) {
+    play_quiet_round();
+    int n = 0;
+    bool second_wipe = false;
+    while (!common_curr_state_done && n < 500) {
+        const int before = scrnwipe_state;
+        frame(0, kAwayX, kAwayY, true);
+        second_wipe = second_wipe || (n > 0 && before == SCRNWIPE_IDLE && scrnwipe_state != SCRNWIPE_IDLE);
+        ++n;
+    }
+    EXPECT_TRUE(second_wipe) << "the fade outlasts the first wipe";
+    EXPECT_EQ(n, 2 * 107) << "left when the second wipe ends";
+}
+
+// ---- music rotation ----------------------------------------------------------------
+
+TEST_F(GameplayTest, EveryThirdContinueMovesToAnotherTrack) {
+    play_quiet_round();
+    std::set<std::pair<int, int>> picks; // (playing, picked)
+    for (int round = 0; round < 600; ++round) {
+        const int playing = 1 + round % 6;
+        COMMON_set_bgm(playing);
+        std::srand(unsigned(round * 7919));
+        gameplay_phase = GAMEPLAY_PHASE_LOST;
+        gameplay_rounds_till_bgm_switch = 1;
+        RNDEND_start(RNDEND_LOSS);
+        rndend_tick_count = 41;
+        frame(0, 400, 300, false, false);
+        frame(LEFT, 400, 300, false, false);
+        ASSERT_EQ(gameplay_phase, GAMEPLAY_PHASE_SLIDE_OUT);
+        ASSERT_EQ(gameplay_rounds_till_bgm_switch, 3);
+        ASSERT_NE(gameplay_next_bgm, playing) << "never the track already playing";
+        ASSERT_GE(gameplay_next_bgm, 1);
+        ASSERT_LE(gameplay_next_bgm, 6);
+        picks.insert({playing, gameplay_next_bgm});
+        RNDEND_reset();
+    }
+    EXPECT_EQ(picks.size(), 30u) << "each track moves to each of the other five";
+}
+
+TEST_F(GameplayTest, NewTrackStartsAfterTheFadeThenTheBoardMovesOn) {
+    play_quiet_round();
+    win_round();
+    gameplay_rounds_till_bgm_switch = 1;
+    const int playing = COMMON_get_bgm();
+    click_on_round_end(LEFT);
+    ASSERT_NE(gameplay_next_bgm, playing);
+    EXPECT_EQ(common_should_fade_bgm, -1);
+    const int slide = until([] { return gameplay_phase != GAMEPLAY_PHASE_SLIDE_OUT; }, 300) + 1;
+    EXPECT_EQ(COMMON_get_bgm(), gameplay_next_bgm);
+    EXPECT_EQ(common_bgm_fade_done, 0);
+    EXPECT_GT(slide, 79) << "the board waits for the fade";
+    EXPECT_LE(slide, 113);
+}
+
+TEST_F(GameplayTest, MusicFadingForTheMenuIsNotReplacedByTheNextTrack) {
+    play_quiet_round();
+    win_round();
+    gameplay_rounds_till_bgm_switch = 1;
+    const int playing = COMMON_get_bgm();
+    click_on_round_end(LEFT);
+    ASSERT_NE(gameplay_next_bgm, playing);
+    frame(0, kAwayX, kAwayY, true); // Escape while the board slides out
+    until([] { return common_curr_state_done != 0; }, 400);
+    EXPECT_EQ(COMMON_get_bgm(), playing) << "the faded track stays until the menu starts its own";
+    EXPECT_EQ(common_next_state, COMMON_STATE_MAINMENU);
+}
+
+} // namespace
