@@ -278,10 +278,14 @@ int COMMON_check_image(const char *path) {
     if (!f)
         return 0;
     std::vector<unsigned char> data;
-    unsigned char chunk[16384];
-    size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, f)) > 0)
-        data.insert(data.end(), chunk, chunk + got);
+    if (std::fseek(f, 0, SEEK_END) == 0) {
+        const long size = std::ftell(f);
+        std::rewind(f);
+        if (size > 0) {
+            data.resize(size_t(size));
+            data.resize(std::fread(data.data(), 1, data.size(), f));
+        }
+    }
     std::fclose(f);
     return tga ? tga_is_sane(data.data(), data.size()) : pcx_is_sane(data.data(), data.size());
 }
