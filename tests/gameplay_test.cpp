@@ -578,6 +578,14 @@ TEST_F(GameplayTest, RightClickOnTheRoundEndSavesAndLeavesForTheMenu) {
     EXPECT_EQ(read_file(dir_.path() + "/.pinecrest_unlocked"), (std::vector<unsigned char>{2, 1, 1}));
 }
 
+TEST_F(GameplayTest, BothButtonsOnTheRoundEndContinue) {
+    play_quiet_round();
+    win_round();
+    click_on_round_end(BOTH);
+    EXPECT_EQ(gameplay_phase, GAMEPLAY_PHASE_SLIDE_OUT) << "the left button is looked at first";
+    EXPECT_FALSE(std::filesystem::exists(dir_.path() + "/.pinecrest_unlocked")) << "saved only with the next level";
+}
+
 TEST_F(GameplayTest, WinningLevelTenUnlocksElevenSavesAndReturnsToTheMenu) {
     gameplay_curr_level = 10;
     unlockables[0] = 10;
