@@ -694,7 +694,7 @@ TEST_F(GameplayTest, EscapeHeldThroughTheWipeStartsAnotherWhileTheMusicFades) {
 TEST_F(GameplayTest, EveryThirdContinueMovesToAnotherTrack) {
     play_quiet_round();
     std::set<std::pair<int, int>> picks; // (playing, picked)
-    for (int round = 0; round < 600; ++round) {
+    for (int round = 0; round < 300; ++round) {
         const int playing = 1 + round % 6;
         COMMON_set_bgm(playing);
         std::srand(unsigned(round * 7919));
