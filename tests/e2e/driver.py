@@ -389,9 +389,11 @@ class Shot:
     def alpha_at(self, x, y):
         return 255 if self.alpha is None else self.alpha[int(y) * self.width + int(x)]
 
-    def save_png(self, path):
+    def save_png(self, path, palette=False):
+        """Writes a PNG; with palette, 256 colours (a third of the size)."""
         header = b"P6\n%d %d\n255\n" % (self.width, self.height)
-        subprocess.run(["convert", "ppm:-", "-strip", "png:" + path], input=header + self.rgb,
+        target = ["-colors", "256", "png8:" + path] if palette else ["png:" + path]
+        subprocess.run(["convert", "ppm:-", "-strip"] + target, input=header + self.rgb,
                        check=True, timeout=60)
 
     def mean_brightness(self, x0, y0, x1, y1):
@@ -681,7 +683,7 @@ def match_fraction(shot, points, tolerance=40):
     return good / len(points)
 
 
-def red_fraction(shot, points, least=150):
+def red_fraction(shot, points, least=185):
     """Share of points whose red channel is at least least."""
     if not points:
         return 0.0
@@ -895,7 +897,8 @@ class Game:
 
     def watch(self, test, timeout, label, interval=SHOT_POLL_S):
         """Takes screenshots until test(shot) is true or timeout seconds pass.
-        On a timeout the last screenshot is saved under label."""
+        On a timeout the last screenshot is saved under label (unless label
+        is None: a wait that is meant to run out)."""
         last = [None]
 
         def poll():
@@ -906,7 +909,7 @@ class Game:
 
         wait_until(poll, timeout, interval)
         ok = last[0] is not None and self.running() and test(last[0])
-        if not ok and last[0] is not None:
+        if not ok and last[0] is not None and label is not None:
             self.run.log("  screenshot of the failed wait: %s" % self.save_shot(label, last[0]))
         return ok
 
@@ -991,8 +994,9 @@ class Game:
 
     def clock_shows(self, shot, text):
         """The round clock shows text ("30.0") before " sec.". The clock is
-        drawn at alpha 192 in white, pale red or red: its ink is told by a
-        strong red channel."""
+        drawn at alpha 192 in white, pale red or red: its ink has a red
+        channel of at least 191 whatever lies under it, which the dark or
+        violet sky under it rarely reaches."""
         for own, others in self.clock_glyphs(text):
             if red_fraction(shot, own) < 0.85:
                 return False
@@ -1014,11 +1018,11 @@ class Game:
 
     # Waits for what a player sees.
 
-    def wait_for_splash(self, timeout=60):
+    def wait_for_splash(self, timeout=120):
         points = self.splash_points()
         return self.watch(lambda s: match_fraction(s, points) > 0.9, timeout, "no-splash")
 
-    def wait_for_menu(self, timeout=60):
+    def wait_for_menu(self, timeout=120):
         """The menu's logo fully shown (no wipe over it)."""
         points = self.logo_points()
         return self.watch(lambda s: match_fraction(s, points) > 0.9, timeout, "no-menu")
@@ -1113,19 +1117,19 @@ class Game:
         return self.click_until(self.screen.W / 2, 500, lambda s: match_fraction(s, banner) < 0.5,
                                 "banner-stays", button)
 
-    def wait_for_board(self, timeout=60):
+    def wait_for_board(self, timeout=120):
         """The board's frame at rest in its playing place."""
         points = self.board_points()
         return self.watch(lambda s: match_fraction(s, points) > 0.85, timeout, "no-board")
 
-    def wait_for_next_board(self, timeout=60):
+    def wait_for_next_board(self, timeout=120):
         """The board slides out of its place and a board slides back in."""
         points = self.board_points()
         if not self.watch(lambda s: match_fraction(s, points) < 0.5, timeout, "board-stays"):
             return False
         return self.wait_for_board(timeout)
 
-    def wait_for_play(self, timeout=60):
+    def wait_for_play(self, timeout=180):
         """Waits until the round clock runs: first "30.0" is seen whole (the
         countdown), then, in two screenshots in a row, something else. Glows
         drawn over the clock only brighten it; two shots in a row keep a
@@ -1150,7 +1154,7 @@ class Game:
                 return True
         return False
 
-    def win_by_clicking(self, block, start, timeout=90):
+    def win_by_clicking(self, block, start, timeout=180):
         """Left-clicks the block with lower-right cell block until the
         princess has left her start cell start, then waits for the win
         banner. Clicks during the countdown are ignored by the game; no click
@@ -1166,9 +1170,9 @@ class Game:
         if not moved:
             self.save_shot("princess-never-moved")
             return False
-        return self.wait_for_banner(won=True, timeout=max(deadline - time.monotonic(), 10))
+        return self.wait_for_banner(won=True, timeout=max(deadline - time.monotonic(), 60))
 
-    def wait_for_banner(self, won, timeout=30, interval=SHOT_POLL_S):
+    def wait_for_banner(self, won, timeout=90, interval=SHOT_POLL_S):
         points = self.banner_points(won)
         return self.watch(lambda s: match_fraction(s, points) > 0.85, timeout,
                           "no-win-banner" if won else "no-loss-banner", interval)

@@ -12,7 +12,7 @@ OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "docs
 
 def save(run, game, shot, name):
     path = os.path.join(OUT, name + ".png")
-    shot.save_png(path)
+    shot.save_png(path, palette=True)
     run.check(os.path.getsize(path) > 0, "wrote %s (%d KiB)" % (os.path.relpath(path), os.path.getsize(path) // 1024))
 
 

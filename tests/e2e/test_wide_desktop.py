@@ -30,12 +30,12 @@ def scenario(run):
         # to 592. On an 800-unit screen they would answer from 144 to 656.
         level_row = driver.MENU_ROW_Y[2] + 16
         game.click(200 / screen.sx, level_row, hold=LONG_PRESS)
-        run.check(not game.watch(lambda s: not level_1(s), 3, "left-miss"),
+        run.check(not game.watch(lambda s: not level_1(s), 3, None),
                   "a click at pixel 200 (266.7 units) misses the level item")
         run.check(game.choose_menu_item(2, locked_2, "left-hit", x=212 / screen.sx),
                   "a click at pixel 212 (282.7 units) hits it: level 2, locked")
         game.click(600 / screen.sx, level_row, driver.RIGHT, hold=LONG_PRESS)
-        run.check(not game.watch(lambda s: not locked_2(s), 3, "right-miss"),
+        run.check(not game.watch(lambda s: not locked_2(s), 3, None),
                   "a right click at pixel 600 (800 units) misses the level item")
         run.check(game.choose_menu_item(2, level_1, "right-hit", button=driver.RIGHT, x=588 / screen.sx),
                   "a right click at pixel 588 (784 units) hits it: back to level 1")
