@@ -279,9 +279,6 @@ class XServer:
     def __exit__(self, *_exc):
         self.stop()
 
-    def env(self):
-        return {"DISPLAY": self.display}
-
     def start(self):
         read_fd, write_fd = os.pipe()
         if self.kind == "xvfb":
@@ -395,14 +392,6 @@ class Shot:
         target = ["-colors", "256", "png8:" + path] if palette else ["png:" + path]
         subprocess.run(["convert", "ppm:-", "-strip"] + target, input=header + self.rgb,
                        check=True, timeout=60)
-
-    def mean_brightness(self, x0, y0, x1, y1):
-        total = count = 0
-        for y in range(int(y0), int(y1)):
-            for x in range(int(x0), int(x1)):
-                total += sum(self.pixel(x, y))
-                count += 3
-        return total / max(count, 1)
 
 
 def read_tga(path):
@@ -596,8 +585,8 @@ class Screen:
         scale_u = picture.width / (w * self.sx)   # texels per display pixel
         scale_v = picture.height / float(h)
         # Mipmapped sampling blends about scale texels around the centre.
-        radius_u = max(1, int(math.ceil(scale_u)))
-        radius_v = max(1, int(math.ceil(scale_v)))
+        radius_u = max(1, int(round(scale_u)))
+        radius_v = max(1, int(round(scale_v)))
         points = []
         px0, px1 = int(x * self.sx) + 1, int((x + w) * self.sx) - 1
         for py in range(int(y) + 1, int(y + h) - 1, step):
@@ -1080,8 +1069,9 @@ class Game:
         lx = self.screen.W / 2 if x is None else x
         return self.click_until(lx, MENU_ROW_Y[row] + 16, test, label, button)
 
-    def leave_menu_for_round(self):
-        """Clicks Play until the menu starts to go, then waits for the board."""
+    def start_round(self):
+        """From the item list: clicks Play until the menu starts to go, then
+        waits for the board at rest in its place."""
         logo = self.logo_points()
         if not self.choose_menu_item(0, lambda s: match_fraction(s, logo) < 0.6, "play-not-taken"):
             return False
@@ -1149,28 +1139,40 @@ class Game:
         lx, ly = self.screen.cell_corner(cx, cy)
         for frame in range(1, 25):
             picture = self.box.picture("gfx/hero/idle%02d.tga" % frame)
-            points = self.screen.sprite_points(picture, (lx, ly - 28, CELL, 2 * CELL), step=2)
-            if points and match_fraction(shot, points) > 0.8:
+            points = self.screen.sprite_points(picture, (lx, ly - 28, CELL, 2 * CELL), step=1)
+            if len(points) >= 10 and match_fraction(shot, points) > 0.9:
                 return True
         return False
 
-    def win_by_clicking(self, block, start, timeout=180):
-        """Left-clicks the block with lower-right cell block until the
-        princess has left her start cell start, then waits for the win
-        banner. Clicks during the countdown are ignored by the game; no click
-        follows the one that moved her, so none can continue the game."""
+    def park_pointer(self):
+        """Moves the pointer off the board (bottom right): the reticle then
+        waits in the board's far corner, away from the princess."""
+        self.move_to(self.screen.W - 40, 580)
+
+    def win_by_clicking(self, block, start, timeout=180, settle=3.0):
+        """Left-clicks the block with lower-right cell block while the
+        princess still stands on her start cell, at most once every settle
+        seconds, until the win banner shows. Clicks during the countdown are
+        ignored by the game; once she has moved no click follows, so none can
+        be taken for the click that continues."""
         deadline = time.monotonic() + timeout
-        if not self.princess_at(self.shot(), *start):
-            self.save_shot("no-princess-at-start")
+        banner = self.banner_points(True)
+        self.park_pointer()
+        if not self.watch(lambda s: self.princess_at(s, *start), 10, "no-princess-at-start"):
             return False
-        moved = False
-        while not moved and time.monotonic() < deadline and self.running():
-            self.click_cell_corner(*block)
-            moved = wait_until(lambda: not self.princess_at(self.shot(), *start), 3.0, SHOT_POLL_S)
-        if not moved:
-            self.save_shot("princess-never-moved")
-            return False
-        return self.wait_for_banner(won=True, timeout=max(deadline - time.monotonic(), 60))
+        last_click = None
+        while time.monotonic() < deadline and self.running():
+            shot = self.shot()
+            if match_fraction(shot, banner) > 0.85:
+                return True
+            waited = last_click is None or time.monotonic() - last_click > settle
+            if waited and self.princess_at(shot, *start):
+                self.click_cell_corner(*block)
+                self.park_pointer()
+                last_click = time.monotonic()
+            time.sleep(SHOT_POLL_S)
+        self.save_shot("no-win")
+        return False
 
     def wait_for_banner(self, won, timeout=90, interval=SHOT_POLL_S):
         points = self.banner_points(won)
@@ -1209,10 +1211,6 @@ class Game:
             if points and match_fraction(shot, points) > 0.85:
                 return True
         return False
-
-    def start_round(self):
-        """From the item list: Play, then the board at rest in its place."""
-        return self.leave_menu_for_round()
 
     def click_cell_corner(self, cx, cy, button=LEFT):
         """Clicks the grid corner at the top-left of cell (cx, cy): the reticle
