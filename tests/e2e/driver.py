@@ -494,6 +494,7 @@ def _one_click_level():
 ONE_CLICK_LEVEL = _one_click_level()
 ONE_CLICK_BLOCK = (4, 4)   # lower-right cell of the block to turn
 ONE_CLICK_START = (3, 3)   # the princess's start cell
+ONE_CLICK_END = (3, 4)     # her cell after the turn, right above the exit
 
 
 # ---------------------------------------------------------------------------
@@ -1134,13 +1135,15 @@ class Game:
 
         return self.watch(running, timeout, "clock-not-running")
 
-    def princess_at(self, shot, cx, cy):
-        """The princess (any frame of her idle loop) stands on cell (cx, cy)."""
+    def princess_at(self, shot, cx, cy, share=0.9):
+        """The princess (any frame of her idle loop) stands on cell (cx, cy):
+        at least share of her certain pixels are seen (less where the reticle
+        or glows may cross her)."""
         lx, ly = self.screen.cell_corner(cx, cy)
         for frame in range(1, 25):
             picture = self.box.picture("gfx/hero/idle%02d.tga" % frame)
             points = self.screen.sprite_points(picture, (lx, ly - 28, CELL, 2 * CELL), step=1)
-            if len(points) >= 10 and match_fraction(shot, points) > 0.9:
+            if len(points) >= 10 and match_fraction(shot, points) > share:
                 return True
         return False
 

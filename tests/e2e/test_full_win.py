@@ -24,7 +24,9 @@ def scenario(run):
                     "a left click on the princess's block wins: the win banner slides in")
         shot = game.shot()
         game.save_shot("win", shot)
-        run.check(game.princess_at(shot, 3, 4), "the princess stands right above the exit")
+        run.check(not game.princess_at(shot, *driver.ONE_CLICK_START)
+                  and game.princess_at(shot, *driver.ONE_CLICK_END, share=0.6),
+                  "the princess stands right above the exit (under the reticle)")
         run.check(game.clear_time_shown(shot), "the win shows its Clear Time line")
         run.check(box.read_save() is None, "nothing is saved before the player continues")
 

@@ -39,9 +39,16 @@ def scenario(run):
         run.check(box.read_save() == [2, 1, 1], "the win unlocked level 2 at Easy", "save %r" % box.read_save())
 
         run.require(game.escape_round(), "Escape returns to the menu")
-        run.require(game.open_menu_items(), "the item list opens again")
-        run.check(game.menu_text_shown(game.shot(), 2, "Play Level 2", unlike="Play Level 1"),
-                  "the menu offers level 2, in white")
+        status = game.escape_menu()
+        run.check(status == 0, "Escape in the menu quits with status 0", "status %r" % status)
+
+        # A new start reads the progress from the save file alone.
+        game = run.start_game(box, x)
+        run.require(game.wait_for_menu(), "the game starts again")
+        run.require(game.open_menu_items(), "the item list opens")
+        run.check(game.choose_menu_item(2, lambda s: game.menu_text_shown(s, 2, "Play Level 2", unlike="Play Level 1"),
+                                        "no-level-2"),
+                  "the level item now offers level 2, in white: it is unlocked")
 
         for difficulty, text, colour in (("Medium", LOCKED_2, driver.RED),
                                          ("Hard", LOCKED_2, driver.RED),
