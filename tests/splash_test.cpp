@@ -9,7 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <regex>
+#include <cctype>
+#include <cstdio>
+#include <sstream>
+#include <vector>
 #include <string>
 
 namespace {
@@ -39,16 +42,42 @@ protected:
     float saved_width_ = 0, saved_aspect_ = 0;
 };
 
+// The message of a plain report line "src/splash.cpp, SPLASH_init(), line N: message".
+std::string message_of(const std::string &line) {
+    const std::string header = "src/splash.cpp, SPLASH_init(), line ";
+    if (line.compare(0, header.size(), header) != 0)
+        return "<no header: " + line + ">";
+    size_t at = header.size();
+    while (at < line.size() && std::isdigit(static_cast<unsigned char>(line[at])))
+        ++at;
+    if (at == header.size() || line.compare(at, 2, ": ") != 0)
+        return "<no line number: " + line + ">";
+    return line.substr(at + 2);
+}
+
 TEST_F(SplashTest, InitWritesTheThreeBuildLines) {
     const std::string err = capture_stderr([] { SPLASH_init(); });
-    const std::string header = "\nsrc/splash\\.cpp, SPLASH_init\\(\\), line [0-9]+: ";
-    const std::string date = "[A-Z][a-z]{2} [ 1-3][0-9] [0-9]{4}", time = "[0-9]{2}:[0-9]{2}:[0-9]{2}";
-    const std::regex expected(header + "Public Demo #2" + header + "Build number #0153 at " + date + " " + time +
-                              header + "Will write savegames to .*\n");
-    const std::string home_line = std::string("Will write savegames to ") + common_user_home_path + "\n";
-    ASSERT_GE(err.size(), home_line.size()) << err;
-    EXPECT_EQ(err.substr(err.size() - home_line.size()), home_line);
-    EXPECT_TRUE(std::regex_match(err, expected)) << err;
+    std::vector<std::string> lines;
+    std::istringstream in(err);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    ASSERT_EQ(lines.size(), 4u) << err;
+    EXPECT_EQ(lines[0], "") << "each report starts on a new line";
+    EXPECT_EQ(message_of(lines[1]), "Public Demo #2");
+    const std::string build = message_of(lines[2]);
+    const std::string prefix = "Build number #0153 at ";
+    ASSERT_EQ(build.compare(0, prefix.size(), prefix), 0) << build;
+    // The build date and time, as in "Feb 24 2015 22:24:28".
+    char month[4] = {};
+    int day = 0, year = 0, hour = 0, minute = 0, second = 0, used = 0;
+    EXPECT_EQ(std::sscanf(build.c_str() + prefix.size(), "%3s %d %d %d:%d:%d%n", month, &day, &year, &hour, &minute,
+                          &second, &used),
+              6)
+        << build;
+    EXPECT_EQ(build.size(), prefix.size() + 20) << build;
+    EXPECT_EQ(size_t(used), build.size() - prefix.size()) << build;
+    EXPECT_EQ(message_of(lines[3]), std::string("Will write savegames to ") + common_user_home_path);
+    EXPECT_EQ(err.back(), '\n') << "the last line is ended";
 }
 
 struct CentringCase {
