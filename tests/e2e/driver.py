@@ -13,9 +13,11 @@ A scenario file looks like this:
             run.require(game.wait_for_menu(), "the menu comes up")
     driver.main(scenario)
 
-Every wait polls a condition with a timeout; the only fixed pause is the
-~50 ms a mouse button is held (a shorter click falls between two polls of
-the game's 60 Hz loop).
+Every wait polls a condition (a screenshot, standard error, a file) with a
+timeout; the only fixed pause is the 0.1 s a button or key is held (a
+shorter press can fall between two polls of the game's 60 Hz loop). A press
+that a loaded machine still misses is repeated only where the first press
+that is taken changes what the driver watches, so none is taken twice.
 """
 
 import argparse
