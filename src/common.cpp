@@ -209,7 +209,7 @@ const size_t kPcxHeaderBytes = 128;
 enum { TGA_TRUE_COLOUR = 2, TGA_GREY = 3, TGA_TRUE_COLOUR_RLE = 10, TGA_GREY_RLE = 11 };
 const int kTgaRightToLeft = 0x10, kTgaInterleaved = 0xc0; // descriptor bits
 const int kTgaRepeatPacket = 0x80, kTgaPacketCount = 0x7f;
-enum { PCX_MAKER = 10, PCX_RUN_LENGTH = 1 };
+enum { PCX_MAKER = 10, PCX_RUN_LENGTH = 1, PCX_RUN_FLAGS = 0xc0, PCX_RUN_COUNT = 0x3f };
 
 int read_le16(const unsigned char *p) { return p[0] | (p[1] << 8); }
 
@@ -259,8 +259,26 @@ bool pcx_is_sane(const unsigned char *data, size_t size) {
     const int width = read_le16(data + 8) - read_le16(data + 4) + 1;
     const int height = read_le16(data + 10) - read_le16(data + 6) + 1;
     const int planes = data[65], bytes_per_line = read_le16(data + 66);
-    return data[0] == PCX_MAKER && data[2] == PCX_RUN_LENGTH && data[3] == 8 && (planes == 1 || planes == 3) && side_ok(width) &&
-           side_ok(height) && bytes_per_line >= width;
+    if (!(data[0] == PCX_MAKER && data[2] == PCX_RUN_LENGTH && data[3] == 8 && (planes == 1 || planes == 3) &&
+          side_ok(width) && side_ok(height) && bytes_per_line >= width && bytes_per_line <= 2 * width + 2))
+        return false;
+    // Walk the run-length data: every line of every plane must be there.
+    const size_t needed = size_t(bytes_per_line) * size_t(planes) * size_t(height);
+    size_t got = 0, at = kPcxHeaderBytes;
+    while (got < needed) {
+        if (at >= size)
+            return false;
+        const unsigned char ch = data[at++];
+        if ((ch & PCX_RUN_FLAGS) == PCX_RUN_FLAGS) {
+            if (at >= size)
+                return false;
+            ++at;
+            got += ch & PCX_RUN_COUNT;
+        } else {
+            ++got;
+        }
+    }
+    return true;
 }
 
 } // namespace

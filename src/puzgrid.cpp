@@ -50,13 +50,6 @@ const int kDefaultStartX = 5, kDefaultStartY = 5;
 const int kMapRows = PUZGRID_H + 2;               // cell rows, then the two monster rows
 const int kMonsterCountRow = PUZGRID_H;
 const int kMonsterIntervalRow = PUZGRID_H + 1;
-// A level map larger than this is not a level map.
-const int kMapMaxSide = 4096;
-const int kPcxHeaderSize = 128;
-const int kPcxManufacturer = 10;
-const int kPcxBitsPerPlane = 8;
-const int kPcxRunFlag = 0xC0;  // a byte with both top bits set counts a run
-const int kPcxRunCount = 0x3F;
 
 const int kPrincessCharge = -3;                   // tenths of a second, on top of the click
 const int kShineRandomWait = 100;                 // the shine returns after 100 + rand % 100 steps
@@ -113,54 +106,6 @@ float cell_left(int x) { return float(PUZGRID_GEM_HPOS + PUZGRID_CELL_SIZE * x);
 float cell_top(int y) { return float(PUZGRID_GEM_VPOS + PUZGRID_CELL_SIZE * y); }
 
 // ---- reading a level map -------------------------------------------------
-
-unsigned read_le16(const unsigned char *p) { return unsigned(p[0]) | (unsigned(p[1]) << 8); }
-
-// Allegro's PCX reader trusts the header: a negative or huge size, or data
-// that ends early, can crash it or keep it busy for minutes. A PCX is handed
-// over only when its header is sane and its pixel data is complete.
-bool pcx_is_sound(const char *path) {
-    FILE *f = std::fopen(path, "rb");
-    if (!f)
-        return false;
-    unsigned char header[kPcxHeaderSize];
-    bool ok = std::fread(header, 1, sizeof header, f) == sizeof header;
-    const unsigned xmin = read_le16(header + 4), ymin = read_le16(header + 6);
-    const unsigned xmax = read_le16(header + 8), ymax = read_le16(header + 10);
-    const int planes = header[65];
-    const unsigned bytes_per_line = read_le16(header + 66);
-    ok = ok && header[0] == kPcxManufacturer && header[3] == kPcxBitsPerPlane && (planes == 1 || planes == 3);
-    ok = ok && xmin <= xmax && ymin <= ymax;
-    const unsigned width = xmax - xmin + 1, height = ymax - ymin + 1;
-    ok = ok && width <= unsigned(kMapMaxSide) && height <= unsigned(kMapMaxSide);
-    ok = ok && bytes_per_line >= width && bytes_per_line <= unsigned(2 * kMapMaxSide);
-    // Walk the run-length data: every line must be there in full.
-    const unsigned long needed = (unsigned long)bytes_per_line * unsigned(planes) * height;
-    unsigned long got = 0;
-    while (ok && got < needed) {
-        const int ch = std::fgetc(f);
-        if (ch == EOF) {
-            ok = false;
-            break;
-        }
-        if ((ch & kPcxRunFlag) == kPcxRunFlag) {
-            if (std::fgetc(f) == EOF) {
-                ok = false;
-                break;
-            }
-            got += unsigned(ch & kPcxRunCount);
-        } else {
-            got += 1;
-        }
-    }
-    std::fclose(f);
-    return ok;
-}
-
-bool has_pcx_extension(const char *path) {
-    const char *dot = std::strrchr(path, '.');
-    return dot && (ustricmp(dot, ".pcx") == 0);
-}
 
 // The pixel's colour as 0xRRGGBB, or -1 where the image has no pixel.
 int map_colour(BITMAP *bmp, int x, int y) {
@@ -247,9 +192,8 @@ void puzgrid_load_map(const char *path) {
         default_board();
         return;
     }
-    BITMAP *bmp = nullptr;
-    if (!has_pcx_extension(path) || pcx_is_sound(path))
-        bmp = load_map_image(path);
+    // Allegro's readers trust the header: only a sound file is handed over.
+    BITMAP *bmp = COMMON_check_image(path) ? load_map_image(path) : nullptr;
     if (!bmp) {
         COMMON_REPORT(-1, "unreadable level map, playing the plain board: %s", path);
         default_board();
