@@ -2,6 +2,7 @@
 // the hidden bonus delay, spark bursts and additive drawing.
 #include "harness.h"
 #include "pixels.h"
+#include "textures.h"
 
 #include "announcements.h"
 #include "particles.h"
@@ -14,19 +15,6 @@
 
 namespace {
 
-GLuint solid_texture(unsigned char r, unsigned char g, unsigned char b) {
-    GLuint name = 0;
-    glGenTextures(1, &name);
-    glBindTexture(GL_TEXTURE_2D, name);
-    const unsigned char pixel[3] = {r, g, b};
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 1, 1, 0, GL_RGB, GL_UNSIGNED_BYTE, pixel);
-    COMMON_bind_texture(0);
-    return name;
-}
-
 template <size_t N> int live(const ancmt_record (&pool)[N]) {
     int n = 0;
     for (const ancmt_record &r : pool)
@@ -34,12 +22,7 @@ template <size_t N> int live(const ancmt_record (&pool)[N]) {
     return n;
 }
 
-int live_sparks() {
-    int n = 0;
-    for (const prtcl_particle &p : prtcl_spark_pool)
-        n += p.life > 0;
-    return n;
-}
+int live_sparks() { return live_particles(prtcl_spark_pool); }
 
 template <size_t N> const ancmt_record *newest(const ancmt_record (&pool)[N]) {
     const ancmt_record *best = nullptr;

@@ -2,6 +2,7 @@
 // scatter and respawn rules, the missing-asset check, and what is drawn.
 #include "harness.h"
 #include "pixels.h"
+#include "textures.h"
 
 #include "backgrounds.h"
 
@@ -14,15 +15,6 @@
 namespace {
 
 const float kWide = 600.0f * 16.0f / 9.0f;
-
-GLuint solid_texture(Rgb colour) {
-    ScratchDir dir;
-    BITMAP *bmp = create_bitmap_ex(24, 16, 16);
-    clear_to_color(bmp, makecol24(colour.r, colour.g, colour.b));
-    save_bitmap("solid.tga", bmp, nullptr);
-    destroy_bitmap(bmp);
-    return COMMON_load_texture("solid.tga");
-}
 
 } // namespace
 
@@ -168,7 +160,7 @@ TEST_F(BackgroundsTest, MissingGalaxiesAreReportedBeforeTheLoaderReportsThem) {
 TEST_F(BackgroundsTest, GalaxyMovesDownByTheOffsetWithTheComingPictureAbove) {
     GLuint saved[BKGRND_IMAGES];
     std::copy(std::begin(bkgrnd_gfx), std::end(bkgrnd_gfx), saved);
-    const GLuint red = solid_texture({200, 0, 0}), blue = solid_texture({0, 0, 200});
+    const GLuint red = solid_texture_loaded({200, 0, 0}), blue = solid_texture_loaded({0, 0, 200});
     bkgrnd_gfx[1] = red;  // coming in from the top
     bkgrnd_gfx[2] = blue; // going out at the bottom
     bkgrnd_curr_image = 1;
@@ -187,7 +179,7 @@ TEST_F(BackgroundsTest, GalaxyMovesDownByTheOffsetWithTheComingPictureAbove) {
 
 TEST_F(BackgroundsTest, StarsAreDrawnAdditivelyWithTheSizeAndGreyOfTheirDepth) {
     const GLuint saved_star = bkgrnd_star_gfx;
-    const GLuint white = solid_texture({255, 255, 255});
+    const GLuint white = solid_texture_loaded({255, 255, 255});
     bkgrnd_star_gfx = white;
     bkgrnd_star saved[BKGRND_STARS];
     std::copy(std::begin(bkgrnd_stars), std::end(bkgrnd_stars), saved);

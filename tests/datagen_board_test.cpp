@@ -3,6 +3,7 @@
 // drawing needs it, and pictures drawn on the real display and read back.
 #include "harness.h"
 #include "pixels.h"
+#include "images.h"
 
 #include <gtest/gtest.h>
 
@@ -14,27 +15,6 @@
 #include <vector>
 
 namespace {
-
-using BitmapPtr = std::unique_ptr<BITMAP, void (*)(BITMAP *)>;
-
-// Loads a picture the way the game's texture loader does: 24-bit, alpha kept.
-BitmapPtr load_picture(const std::string &path) {
-    set_color_depth(24);
-    set_color_conversion(COLORCONV_KEEP_ALPHA);
-    return BitmapPtr(load_bitmap(path.c_str(), nullptr), destroy_bitmap);
-}
-
-struct Px {
-    int r, g, b, a;
-};
-
-Px px(BITMAP *bmp, int x, int y) {
-    const int depth = bitmap_color_depth(bmp);
-    const int c = getpixel(bmp, x, y);
-    return {getr_depth(depth, c), getg_depth(depth, c), getb_depth(depth, c), depth == 32 ? geta32(c) : 255};
-}
-
-bool is_power_of_two(int n) { return n > 0 && (n & (n - 1)) == 0; }
 
 enum Kind {
     OPAQUE,  // 24-bit, drawn without blending or as a mask

@@ -2,6 +2,7 @@
 // the hourglass drawn on the real display.
 #include "harness.h"
 #include "pixels.h"
+#include "textures.h"
 
 #include "gameclock.h"
 
@@ -12,20 +13,6 @@
 #include <string>
 
 namespace {
-
-// A one-pixel texture of one colour, so drawn shapes can be read back exactly.
-GLuint solid_texture(unsigned char r, unsigned char g, unsigned char b, unsigned char a = 255) {
-    GLuint name = 0;
-    glGenTextures(1, &name);
-    glBindTexture(GL_TEXTURE_2D, name);
-    const unsigned char pixel[4] = {r, g, b, a};
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
-    COMMON_bind_texture(0);
-    return name;
-}
 
 void ticks(int n) {
     for (int i = 0; i < n; ++i)

@@ -2,6 +2,7 @@
 // their logic, and what they draw read back from the frame.
 #include "harness.h"
 #include "pixels.h"
+#include "textures.h"
 
 #include "mouse_effects.h"
 
@@ -12,16 +13,6 @@
 
 namespace {
 
-// A texture of one flat colour, written as a TGA and loaded like game data.
-GLuint solid_texture(Rgb colour) {
-    ScratchDir dir;
-    BITMAP *bmp = create_bitmap_ex(24, 16, 16);
-    clear_to_color(bmp, makecol24(colour.r, colour.g, colour.b));
-    save_bitmap("solid.tga", bmp, nullptr);
-    destroy_bitmap(bmp);
-    return COMMON_load_texture("solid.tga");
-}
-
 int brightest_channel(Rgb c) { return std::max({c.r, c.g, c.b}); }
 
 } // namespace
@@ -31,7 +22,7 @@ protected:
     static void SetUpTestSuite() {
         harness_start();
         MEFX_load();
-        white_ = solid_texture({255, 255, 255});
+        white_ = solid_texture_loaded({255, 255, 255});
     }
     static void TearDownTestSuite() {
         MEFX_unload();

@@ -2,6 +2,7 @@
 // the click that is taken only on a new press, and the drawn banner and text.
 #include "harness.h"
 #include "pixels.h"
+#include "textures.h"
 
 #include "gameclock.h"
 #include "particles.h"
@@ -13,26 +14,6 @@
 #include <string>
 
 namespace {
-
-GLuint solid_texture(unsigned char r, unsigned char g, unsigned char b) {
-    GLuint name = 0;
-    glGenTextures(1, &name);
-    glBindTexture(GL_TEXTURE_2D, name);
-    const unsigned char pixel[4] = {r, g, b, 255};
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
-    COMMON_bind_texture(0);
-    return name;
-}
-
-template <size_t N> int live(const prtcl_particle (&pool)[N]) {
-    int n = 0;
-    for (const prtcl_particle &p : pool)
-        n += p.life > 0;
-    return n;
-}
 
 enum { LEFT = 1, RIGHT = 2 };
 
@@ -86,12 +67,12 @@ TEST_P(RoundEndArrivalTest, BannerArrivesOnTheFortyFirstTickWithItsBurst) {
     tick_with(0, 40);
     EXPECT_EQ(rndend_state, 1);
     EXPECT_EQ(rndend_tick_count, 40);
-    EXPECT_EQ(live(prtcl_spark_pool) + live(prtcl_heart_pool), 0);
+    EXPECT_EQ(live_particles(prtcl_spark_pool) + live_particles(prtcl_heart_pool), 0);
     tick_with(0);
     EXPECT_EQ(rndend_state, 2);
     EXPECT_EQ(rndend_tick_count, 41);
-    EXPECT_EQ(live(prtcl_heart_pool), GetParam().hearts);
-    EXPECT_EQ(live(prtcl_spark_pool), GetParam().sparks);
+    EXPECT_EQ(live_particles(prtcl_heart_pool), GetParam().hearts);
+    EXPECT_EQ(live_particles(prtcl_spark_pool), GetParam().sparks);
     tick_with(0, 30);
     EXPECT_EQ(rndend_tick_count, 41);
     EXPECT_EQ(RNDEND_done, 0);
@@ -121,18 +102,18 @@ TEST_F(RoundEndTest, ButtonHeldThroughTheArrivalCountsOnlyWhenPressedAgain) {
     EXPECT_EQ(RNDEND_done, 0);
     tick_with(0);
     EXPECT_EQ(RNDEND_done, 0);
-    const int before = live(prtcl_spark_pool);
+    const int before = live_particles(prtcl_spark_pool);
     tick_with(RIGHT);
     EXPECT_EQ(RNDEND_done, -1);
-    EXPECT_EQ(live(prtcl_spark_pool) - before, 80) << "the click burst";
+    EXPECT_EQ(live_particles(prtcl_spark_pool) - before, 80) << "the click burst";
 }
 
 TEST_F(RoundEndTest, BothButtonsOnOneTickMakeOneClick) {
     arrive(RNDEND_WIN);
-    const int before = live(prtcl_spark_pool);
+    const int before = live_particles(prtcl_spark_pool);
     tick_with(LEFT | RIGHT);
     EXPECT_EQ(RNDEND_done, -1);
-    EXPECT_EQ(live(prtcl_spark_pool) - before, 80);
+    EXPECT_EQ(live_particles(prtcl_spark_pool) - before, 80);
 }
 
 TEST_F(RoundEndTest, StartLeavesCountersAndResetClearsThem) {

@@ -2,6 +2,7 @@
 // burst, the falling pictures and captions, and missing sounds.
 #include "harness.h"
 #include "pixels.h"
+#include "textures.h"
 
 #include "particles.h"
 #include "round_start_anim.h"
@@ -13,19 +14,6 @@
 #include <string>
 
 namespace {
-
-GLuint solid_texture(unsigned char r, unsigned char g, unsigned char b) {
-    GLuint name = 0;
-    glGenTextures(1, &name);
-    glBindTexture(GL_TEXTURE_2D, name);
-    const unsigned char pixel[4] = {r, g, b, 255};
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
-    COMMON_bind_texture(0);
-    return name;
-}
 
 // A silent sample that plays for a very long time, so every start of it is
 // still sounding when the test counts the voices.
@@ -44,12 +32,7 @@ int voices_playing(SAMPLE *s) {
     return n;
 }
 
-int live_hearts() {
-    int n = 0;
-    for (const prtcl_particle &p : prtcl_heart_pool)
-        n += p.life > 0;
-    return n;
-}
+int live_hearts() { return live_particles(prtcl_heart_pool); }
 
 class RoundStartTest : public ::testing::Test {
 protected:

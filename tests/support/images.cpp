@@ -1,0 +1,16 @@
+// images.cpp -- reading generated pictures back in tests.
+#include "images.h"
+
+BitmapPtr load_picture(const std::string &path) {
+    set_color_depth(24);
+    set_color_conversion(COLORCONV_KEEP_ALPHA);
+    return BitmapPtr(load_bitmap(path.c_str(), nullptr), destroy_bitmap);
+}
+
+Px px(BITMAP *bmp, int x, int y) {
+    const int depth = bitmap_color_depth(bmp);
+    const int c = getpixel(bmp, x, y);
+    return {getr_depth(depth, c), getg_depth(depth, c), getb_depth(depth, c), depth == 32 ? geta32(c) : 255};
+}
+
+bool is_power_of_two(int n) { return n > 0 && (n & (n - 1)) == 0; }

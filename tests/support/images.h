@@ -1,0 +1,22 @@
+// images.h -- reading generated pictures back in tests: loading a file the way the
+// game's texture loader does and looking at its pixels with alpha.
+#pragma once
+
+#include <allegro.h>
+
+#include <memory>
+#include <string>
+
+using BitmapPtr = std::unique_ptr<BITMAP, void (*)(BITMAP *)>;
+
+// Loads a picture the way the game's texture loader does: 24-bit, alpha kept.
+BitmapPtr load_picture(const std::string &path);
+
+struct Px {
+    int r, g, b, a;
+};
+
+// The colour at (x, y) of a loaded picture; alpha is 255 on pictures without it.
+Px px(BITMAP *bmp, int x, int y);
+
+bool is_power_of_two(int n);
