@@ -174,6 +174,14 @@ struct ImageFile {
     Bytes bytes;
 };
 
+// Writes the file, checks that the image check calls it readable or not, and
+// loads it as a texture, keeping what the loader wrote on standard error.
+static void write_and_load(const ImageFile &image, bool readable, GLuint *tex, std::string *err) {
+    ASSERT_TRUE(write_file(image.name, image.bytes));
+    EXPECT_EQ(COMMON_check_image(image.name), readable);
+    *err = capture_stderr([&] { *tex = COMMON_load_texture(image.name); });
+}
+
 TEST_F(CommonTest, WellFormedImagesLoadUprightWithoutReport) {
     const ImageFile images[] = {
         {"top_down.tga", make_tga(2, 2, 24, TGA_RAW, true, quadrants)},
@@ -186,10 +194,9 @@ TEST_F(CommonTest, WellFormedImagesLoadUprightWithoutReport) {
     ScratchDir dir;
     for (const ImageFile &image : images) {
         SCOPED_TRACE(image.name);
-        ASSERT_TRUE(write_file(image.name, image.bytes));
-        EXPECT_TRUE(COMMON_check_image(image.name));
         GLuint tex = 0;
-        const std::string err = capture_stderr([&] { tex = COMMON_load_texture(image.name); });
+        std::string err;
+        ASSERT_NO_FATAL_FAILURE(write_and_load(image, true, &tex, &err));
         EXPECT_EQ(err, "");
         nearest_filtering();
         begin_frame();
@@ -244,10 +251,9 @@ TEST_F(CommonTest, BrokenImagesGetThePlaceholderAndAReport) {
     ScratchDir dir;
     for (const ImageFile &image : broken) {
         SCOPED_TRACE(image.name);
-        ASSERT_TRUE(write_file(image.name, image.bytes));
-        EXPECT_FALSE(COMMON_check_image(image.name));
         GLuint tex = 0;
-        const std::string err = capture_stderr([&] { tex = COMMON_load_texture(image.name); });
+        std::string err;
+        ASSERT_NO_FATAL_FAILURE(write_and_load(image, false, &tex, &err));
         EXPECT_NE(err.find(std::string("unreadable image: ") + image.name), std::string::npos) << err;
         EXPECT_NE(err.find("\033[31msrc/common.cpp, COMMON_load_texture()"), std::string::npos) << err;
         begin_frame();

@@ -240,6 +240,17 @@ protected:
         click(buttons, 400, 300);
     }
 
+    // Wins a round that is due to change the music and clicks the banner away;
+    // *playing is the track that was playing.
+    void win_a_round_that_switches_track(int *playing) {
+        play_quiet_round();
+        win_round();
+        gameplay_rounds_till_bgm_switch = 1;
+        *playing = COMMON_get_bgm();
+        click_on_round_end(LEFT);
+        ASSERT_NE(gameplay_next_bgm, *playing);
+    }
+
     void save_png(const std::string &name) {
         const std::string ppm = "/tmp/" + name + ".ppm";
         ASSERT_TRUE(save_frame_ppm(ppm));
@@ -716,12 +727,8 @@ TEST_F(GameplayTest, EveryThirdContinueMovesToAnotherTrack) {
 }
 
 TEST_F(GameplayTest, NewTrackStartsAfterTheFadeThenTheBoardMovesOn) {
-    play_quiet_round();
-    win_round();
-    gameplay_rounds_till_bgm_switch = 1;
-    const int playing = COMMON_get_bgm();
-    click_on_round_end(LEFT);
-    ASSERT_NE(gameplay_next_bgm, playing);
+    int playing = 0;
+    ASSERT_NO_FATAL_FAILURE(win_a_round_that_switches_track(&playing));
     EXPECT_EQ(common_should_fade_bgm, -1);
     const int slide = until([] { return gameplay_phase != GAMEPLAY_PHASE_SLIDE_OUT; }, 300) + 1;
     EXPECT_EQ(COMMON_get_bgm(), gameplay_next_bgm);
@@ -731,12 +738,8 @@ TEST_F(GameplayTest, NewTrackStartsAfterTheFadeThenTheBoardMovesOn) {
 }
 
 TEST_F(GameplayTest, MusicFadingForTheMenuIsNotReplacedByTheNextTrack) {
-    play_quiet_round();
-    win_round();
-    gameplay_rounds_till_bgm_switch = 1;
-    const int playing = COMMON_get_bgm();
-    click_on_round_end(LEFT);
-    ASSERT_NE(gameplay_next_bgm, playing);
+    int playing = 0;
+    ASSERT_NO_FATAL_FAILURE(win_a_round_that_switches_track(&playing));
     frame(0, kAwayX, kAwayY, true); // Escape while the board slides out
     until([] { return common_curr_state_done != 0; }, 400);
     EXPECT_EQ(COMMON_get_bgm(), playing) << "the faded track stays until the menu starts its own";

@@ -127,47 +127,37 @@ TEST_F(MonsterTest, MonsterStepsAwayAlongTheFartherAxisTieTakesTheColumn) {
 }
 
 TEST_F(MonsterTest, BlockedMainStepGivesNothingOrASideStepAndBack) {
+    // A fresh board, the monster at (x, y) and the blocker at (wall_x, wall_y): it
+    // thinks once and stays where it was.
+    auto stays_blocked = [this](int x, int y, int wall_x, int wall_y, int blocker) {
+        SetUp();
+        put_monster(x, y);
+        puzgrid_walls[cell(wall_x, wall_y)] = static_cast<unsigned char>(blocker);
+        MONSTER_think_all(5, 5);
+        EXPECT_EQ(monster_pool[0].x, x);
+        EXPECT_EQ(monster_pool[0].y, y);
+    };
     // The cell of the main step holds each kind of blocker in turn.
     for (int blocker : {PUZGRID_CELL_WALL, PUZGRID_CELL_START, PUZGRID_CELL_EXIT}) {
         // Horizontal main step right, target below: dy negative, so up and back down.
-        SetUp();
-        put_monster(7, 4);
-        puzgrid_walls[cell(8, 4)] = static_cast<unsigned char>(blocker);
-        MONSTER_think_all(5, 5);
-        EXPECT_EQ(monster_pool[0].x, 7);
-        EXPECT_EQ(monster_pool[0].y, 4);
+        stays_blocked(7, 4, 8, 4, blocker);
         EXPECT_EQ(puzgrid_gems[cell(7, 4)], cell(7, 4) % 100) << "the gems are back in their cells";
         EXPECT_EQ(puzgrid_gems[cell(7, 3)], cell(7, 3) % 100);
         EXPECT_NE(puzgrid_animations[cell(7, 4)], PUZGRID_ANIM_REST) << "both marked for the slide";
         EXPECT_NE(puzgrid_animations[cell(7, 3)], PUZGRID_ANIM_REST);
 
         // Horizontal main step right, target above: dy positive, nothing more.
-        SetUp();
-        put_monster(7, 6);
-        puzgrid_walls[cell(8, 6)] = static_cast<unsigned char>(blocker);
-        MONSTER_think_all(5, 5);
-        EXPECT_EQ(monster_pool[0].x, 7);
-        EXPECT_EQ(monster_pool[0].y, 6);
+        stays_blocked(7, 6, 8, 6, blocker);
         EXPECT_EQ(puzgrid_animations[cell(7, 5)], PUZGRID_ANIM_REST) << "no side step";
         EXPECT_EQ(puzgrid_animations[cell(7, 7)], PUZGRID_ANIM_REST);
 
         // Vertical main step down, target to the right: dx negative, so left and back right.
-        SetUp();
-        put_monster(4, 8);
-        puzgrid_walls[cell(4, 9)] = static_cast<unsigned char>(blocker);
-        MONSTER_think_all(5, 5);
-        EXPECT_EQ(monster_pool[0].x, 4);
-        EXPECT_EQ(monster_pool[0].y, 8);
+        stays_blocked(4, 8, 4, 9, blocker);
         EXPECT_NE(puzgrid_animations[cell(3, 8)], PUZGRID_ANIM_REST);
         EXPECT_EQ(puzgrid_gems[cell(3, 8)], cell(3, 8) % 100);
 
         // Vertical main step down, target to the left: dx positive, nothing more.
-        SetUp();
-        put_monster(6, 8);
-        puzgrid_walls[cell(6, 9)] = static_cast<unsigned char>(blocker);
-        MONSTER_think_all(5, 5);
-        EXPECT_EQ(monster_pool[0].x, 6);
-        EXPECT_EQ(monster_pool[0].y, 8);
+        stays_blocked(6, 8, 6, 9, blocker);
         EXPECT_EQ(puzgrid_animations[cell(5, 8)], PUZGRID_ANIM_REST);
     }
 }

@@ -78,10 +78,13 @@ struct MapPicture {
     MapPixel &at(int x, int y) { return px[size_t(y) * size_t(w) + size_t(x)]; }
 };
 
-// The bytes of a 24-bit PCX (three planes a line, run-length coded).
-inline std::vector<unsigned char> pcx24_bytes(const MapPicture &pic) {
+// Lines of a PCX are padded to an even number of bytes.
+inline int pcx_bytes_per_line(int width) { return width + (width & 1); }
+
+// The 128-byte header of a run-length coded PCX with 8 bits a plane.
+inline std::vector<unsigned char> pcx_header(const MapPicture &pic, int planes) {
     std::vector<unsigned char> out(128, 0);
-    const int bpl = pic.w + (pic.w & 1);
+    const int bpl = pcx_bytes_per_line(pic.w);
     out[0] = 10;
     out[1] = 5;
     out[2] = 1;
@@ -90,10 +93,17 @@ inline std::vector<unsigned char> pcx24_bytes(const MapPicture &pic) {
     out[9] = uint8_t((pic.w - 1) >> 8);
     out[10] = uint8_t((pic.h - 1) & 0xff);
     out[11] = uint8_t((pic.h - 1) >> 8);
-    out[65] = 3;
+    out[65] = uint8_t(planes);
     out[66] = uint8_t(bpl & 0xff);
     out[67] = uint8_t(bpl >> 8);
     out[68] = 1;
+    return out;
+}
+
+// The bytes of a 24-bit PCX (three planes a line, run-length coded).
+inline std::vector<unsigned char> pcx24_bytes(const MapPicture &pic) {
+    const int bpl = pcx_bytes_per_line(pic.w);
+    std::vector<unsigned char> out = pcx_header(pic, 3);
     for (int y = 0; y < pic.h; ++y)
         for (int plane = 0; plane < 3; ++plane)
             for (int x = 0; x < bpl; ++x) {
@@ -119,17 +129,8 @@ inline std::vector<unsigned char> pcx8_bytes(const MapPicture &pic) {
             palette.push_back(pic.px[i]);
         index[i] = (unsigned char)k;
     }
-    std::vector<unsigned char> out(128, 0);
-    const int bpl = pic.w + (pic.w & 1);
-    out[0] = 10;
-    out[1] = 5;
-    out[2] = 1;
-    out[3] = 8;
-    out[8] = uint8_t(pic.w - 1);
-    out[10] = uint8_t(pic.h - 1);
-    out[65] = 1;
-    out[66] = uint8_t(bpl);
-    out[68] = 1;
+    const int bpl = pcx_bytes_per_line(pic.w);
+    std::vector<unsigned char> out = pcx_header(pic, 1);
     for (int y = 0; y < pic.h; ++y)
         for (int x = 0; x < bpl; ++x) {
             const uint8_t v = x < pic.w ? index[size_t(y) * size_t(pic.w) + size_t(x)] : 0;

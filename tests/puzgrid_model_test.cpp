@@ -170,23 +170,18 @@ std::vector<unsigned char> good_bytes() { return pcx24_bytes(small_map()); }
 
 std::vector<unsigned char> empty_file() { return {}; }
 
-std::vector<unsigned char> header_only() {
+// The good map's bytes up to the given length.
+std::vector<unsigned char> cut_to(size_t length) {
     std::vector<unsigned char> b = good_bytes();
-    b.resize(128);
+    b.resize(length);
     return b;
 }
 
-std::vector<unsigned char> cut_in_half() {
-    std::vector<unsigned char> b = good_bytes();
-    b.resize(128 + (b.size() - 128) / 2);
-    return b;
-}
+std::vector<unsigned char> header_only() { return cut_to(128); }
 
-std::vector<unsigned char> cut_in_header() {
-    std::vector<unsigned char> b = good_bytes();
-    b.resize(40);
-    return b;
-}
+std::vector<unsigned char> cut_in_half() { return cut_to(128 + (good_bytes().size() - 128) / 2); }
+
+std::vector<unsigned char> cut_in_header() { return cut_to(40); }
 
 std::vector<unsigned char> huge_size() {
     std::vector<unsigned char> b = header_only();

@@ -120,6 +120,20 @@ struct FrameProbe {
     Rgb colour;
 };
 
+// Runs the wipe on to each probe's tick count, drawing over a white frame, and
+// checks the probe's pixel on the middle row.
+template <size_t N> void expect_probes(const FrameProbe (&probes)[N]) {
+    int done = 0;
+    for (const FrameProbe &p : probes) {
+        for (; done < p.ticks; ++done)
+            SCRNWIPE_tick();
+        white_frame();
+        SCRNWIPE_draw();
+        EXPECT_TRUE(near_colour(pixel_at(p.x, 300), p.colour, 12))
+            << "after " << p.ticks << " ticks at x " << p.x << ": " << rgb_text(pixel_at(p.x, 300));
+    }
+}
+
 TEST_F(ScreenWipeTest, WipeOutCoversFromTheRightAndStaysBlack) {
     const FrameProbe probes[] = {
         {0, 400, kWhite},   // the mask waits at the right edge
@@ -135,16 +149,8 @@ TEST_F(ScreenWipeTest, WipeOutCoversFromTheRightAndStaysBlack) {
         {300, 0, kBlack},   // and it stays black, frame after frame
         {300, 799, kBlack},
     };
-    int done = 0;
     SCRNWIPE_start_wipe_out();
-    for (const FrameProbe &p : probes) {
-        for (; done < p.ticks; ++done)
-            SCRNWIPE_tick();
-        white_frame();
-        SCRNWIPE_draw();
-        EXPECT_TRUE(near_colour(pixel_at(p.x, 300), p.colour, 12))
-            << "after " << p.ticks << " ticks at x " << p.x << ": " << rgb_text(pixel_at(p.x, 300));
-    }
+    expect_probes(probes);
     EXPECT_EQ(scrnwipe_state, SCRNWIPE_IDLE);
 }
 
@@ -160,16 +166,8 @@ TEST_F(ScreenWipeTest, WipeInUncoversFromTheRightAndLeavesTheScreenClear) {
         {107, 799, kWhite},
         {200, 400, kWhite},
     };
-    int done = 0;
     SCRNWIPE_start_wipe_in();
-    for (const FrameProbe &p : probes) {
-        for (; done < p.ticks; ++done)
-            SCRNWIPE_tick();
-        white_frame();
-        SCRNWIPE_draw();
-        EXPECT_TRUE(near_colour(pixel_at(p.x, 300), p.colour, 12))
-            << "after " << p.ticks << " ticks at x " << p.x << ": " << rgb_text(pixel_at(p.x, 300));
-    }
+    expect_probes(probes);
 }
 
 TEST_F(ScreenWipeTest, WideScreenWipeOutEndsAllBlack) {
