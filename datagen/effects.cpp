@@ -264,16 +264,6 @@ float Rng::gaussian() {
 }
 
 namespace {
-uint32_t hash3(uint32_t x, uint32_t y, uint32_t seed) {
-    uint32_t h = x * 0x8DA6B343u ^ y * 0xD8163841u ^ seed * 0xCB1AB31Fu;
-    h ^= h >> 15;
-    h *= 0x2C1B3C6Du;
-    h ^= h >> 12;
-    h *= 0x297A2D39u;
-    h ^= h >> 15;
-    return h;
-}
-
 float fade(float t) { return t * t * t * (t * (t * 6.0f - 15.0f) + 10.0f); }
 
 int wrap(int i, int period) {
@@ -288,7 +278,7 @@ float corner(int ix, int iy, float dx, float dy, int period_x, int period_y, uin
         {-1.0f, 0.0f},        {-0.92388f, -0.38268f}, {-0.70711f, -0.70711f}, {-0.38268f, -0.92388f},
         {0.0f, -1.0f},        {0.38268f, -0.92388f}, {0.70711f, -0.70711f}, {0.92388f, -0.38268f},
     };
-    const uint32_t h = hash3(uint32_t(wrap(ix, period_x)), uint32_t(wrap(iy, period_y)), seed) & 15u;
+    const uint32_t h = paint_hash(uint32_t(wrap(ix, period_x)), uint32_t(wrap(iy, period_y)), seed) & 15u;
     return kDirs[h][0] * dx + kDirs[h][1] * dy;
 }
 } // namespace

@@ -307,13 +307,10 @@ Image make_cursor() {
     fx::set_rgba(cr, kInk);
     cairo_set_line_width(cr, 2.0 * kRim);
     cairo_stroke_preserve(cr);
-    cairo_pattern_t *fill = cairo_pattern_create_linear(kHotSpot, kHotSpot, 16, 27);
-    cairo_pattern_add_color_stop_rgb(fill, 0.0, 1.0, 1.0, 0.95);
-    cairo_pattern_add_color_stop_rgb(fill, 0.45, 1.0, 0.86, 0.45);
-    cairo_pattern_add_color_stop_rgb(fill, 1.0, 0.9, 0.55, 0.15);
-    cairo_set_source(cr, fill);
-    cairo_fill(cr);
-    cairo_pattern_destroy(fill);
+    paint_fill_pattern(cr, paint_linear(kHotSpot, kHotSpot, 16, 27,
+                                        {{0.0, {1.0, 1.0, 0.95, 1.0}},
+                                         {0.45, {1.0, 0.86, 0.45, 1.0}},
+                                         {1.0, {0.9, 0.55, 0.15, 1.0}}}));
     // A glint along the left edge.
     cairo_move_to(cr, 6.2, 9.0);
     cairo_line_to(cr, 6.2, 20.5);

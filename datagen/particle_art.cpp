@@ -2,6 +2,7 @@
 // the six gem colours (on black, for additive drawing) and a confetti scrap.
 #include "effects.h"
 #include "output.h"
+#include "paint.h"
 #include "sections.h"
 
 #include <cmath>
@@ -117,13 +118,11 @@ Image make_confetti() {
     cairo_line_to(cr, 11, 4);
     cairo_curve_to(cr, 3, 8, -4, 0, -11, 4);
     cairo_close_path(cr);
-    cairo_pattern_t *fill = cairo_pattern_create_linear(-11, 0, 11, 0);
-    cairo_pattern_add_color_stop_rgb(fill, 0.0, 1.0, 0.42, 0.72);
-    cairo_pattern_add_color_stop_rgb(fill, 0.5, 0.98, 0.62, 0.55);
-    cairo_pattern_add_color_stop_rgb(fill, 1.0, 1.0, 0.84, 0.32);
-    cairo_set_source(cr, fill);
-    cairo_fill_preserve(cr);
-    cairo_pattern_destroy(fill);
+    paint_fill_pattern(cr, paint_linear(-11, 0, 11, 0,
+                                        {{0.0, {1.0, 0.42, 0.72, 1.0}},
+                                         {0.5, {0.98, 0.62, 0.55, 1.0}},
+                                         {1.0, {1.0, 0.84, 0.32, 1.0}}}),
+                       true);
     cairo_set_source_rgba(cr, 0.45, 0.1, 0.35, 0.8);
     cairo_set_line_width(cr, 0.8);
     cairo_stroke(cr);
