@@ -32,13 +32,8 @@ template <size_t N> const ancmt_record *newest(const ancmt_record (&pool)[N]) {
     return best;
 }
 
-class AnnouncementsTest : public ::testing::Test {
+class AnnouncementsTest : public ParticleArtTest {
 protected:
-    static void SetUpTestSuite() {
-        harness_start();
-        PARTICLE_load();
-    }
-    static void TearDownTestSuite() { PARTICLE_unload(); }
     void SetUp() override {
         std::memset(ancmt_time_lost_pool, 0, sizeof ancmt_time_lost_pool);
         std::memset(ancmt_combo_pool, 0, sizeof ancmt_combo_pool);

@@ -17,13 +17,8 @@ namespace {
 
 enum { LEFT = 1, RIGHT = 2 };
 
-class RoundEndTest : public ::testing::Test {
+class RoundEndTest : public ParticleArtTest {
 protected:
-    static void SetUpTestSuite() {
-        harness_start();
-        PARTICLE_load();
-    }
-    static void TearDownTestSuite() { PARTICLE_unload(); }
     void SetUp() override {
         RNDEND_load_assets();
         PARTICLE_init();

@@ -34,13 +34,8 @@ int voices_playing(SAMPLE *s) {
 
 int live_hearts() { return live_particles(prtcl_heart_pool); }
 
-class RoundStartTest : public ::testing::Test {
+class RoundStartTest : public ParticleArtTest {
 protected:
-    static void SetUpTestSuite() {
-        harness_start();
-        PARTICLE_load();
-    }
-    static void TearDownTestSuite() { PARTICLE_unload(); }
     void SetUp() override {
         RNDSTRT_load_assets();
         PARTICLE_init();

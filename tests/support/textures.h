@@ -1,7 +1,8 @@
 // textures.h -- stand-in textures for drawing tests: flat colours whose drawn
-// shapes can be read back exactly, and live-particle counts for the pools.
+// shapes can be read back exactly; the particle pictures and live-particle counts.
 #pragma once
 
+#include "harness.h"
 #include "pixels.h"
 
 #include "common.h"
@@ -22,3 +23,14 @@ template <std::size_t N> int live_particles(const prtcl_particle (&pool)[N]) {
         n += p.life > 0;
     return n;
 }
+
+// A fixture for suites that draw particles: the platform and the particle
+// pictures are loaded once for the suite.
+class ParticleArtTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        harness_start();
+        PARTICLE_load();
+    }
+    static void TearDownTestSuite() { PARTICLE_unload(); }
+};
