@@ -22,6 +22,7 @@ WIPE_SECONDS = 1.9  # a wipe takes 107 ticks at 60 Hz
 PLAY_AT = (400, 274)   # the "Play" item
 EXIT_AT = (400, 382)   # the "Exit" item
 TITLE_CLICK_AT = (400, 300)
+HOLD_SECONDS = 0.1  # a press lasts several ticks of the 60 Hz poll
 
 
 class Tour:
@@ -32,7 +33,6 @@ class Tour:
         self.err_path = os.path.join(self.home, "stderr.txt")
         self.shots = []
         self.game = None
-        self.window = None
 
     # ---- the game process -------------------------------------------------
     def start(self):
@@ -105,19 +105,18 @@ class Tour:
         x, y = xy
         subprocess.run(["xdotool", "mousemove", str(x), str(y)], check=False)
         time.sleep(0.1)
-        # Held ~50 ms so that a once-a-tick poll sees the button down.
+        # Held so that a once-a-tick poll sees the button down.
         subprocess.run(["xdotool", "mousedown", "1"], check=False)
-        time.sleep(0.05)
+        time.sleep(HOLD_SECONDS)
         subprocess.run(["xdotool", "mouseup", "1"], check=False)
 
     def key(self, name):
-        if self.window is None:
-            found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "."],
-                                   capture_output=True, text=True).stdout.split()
-            self.window = found[0] if found else ""
-        args = ["xdotool", "key"] + (["--window", self.window] if self.window else []) + [name]
+        # With no window manager, keys go to the window under the pointer; the
+        # key is held like a button so that a once-a-tick poll sees it down.
         subprocess.run(["xdotool", "mousemove", "400", "300"], check=False)
-        subprocess.run(args, check=False)
+        subprocess.run(["xdotool", "keydown", name], check=False)
+        time.sleep(HOLD_SECONDS)
+        subprocess.run(["xdotool", "keyup", name], check=False)
 
     # ---- the tour ----------------------------------------------------------------
     def run(self):
