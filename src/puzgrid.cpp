@@ -341,43 +341,33 @@ void puzgrid_rotate_reticled_gems(int clockwise) {
     COMMON_play_sample(puzgrid_rotate_smp);
 }
 
+namespace {
+
+// A swap's step to the neighbour and the side each gem then slides in from,
+// for directions up, left, right and down in that order.
+struct SwapStep {
+    int dx, dy;
+    unsigned char own_code, other_code;
+};
+const SwapStep kSwapSteps[] = {
+    {0, -1, PUZGRID_ANIM_FROM_BELOW, PUZGRID_ANIM_FROM_ABOVE},
+    {-1, 0, PUZGRID_ANIM_FROM_RIGHT, PUZGRID_ANIM_FROM_LEFT},
+    {1, 0, PUZGRID_ANIM_FROM_LEFT, PUZGRID_ANIM_FROM_RIGHT},
+    {0, 1, PUZGRID_ANIM_FROM_ABOVE, PUZGRID_ANIM_FROM_BELOW},
+};
+
+bool on_board(int x, int y) { return x >= 0 && y >= 0 && x < PUZGRID_W && y < PUZGRID_H; }
+
+} // namespace
+
 int puzgrid_swap_gems(int x, int y, int direction) {
     if (puzgrid_animation_clock < 0)
         return 0;
-    int nx = x, ny = y, own_code = 0, other_code = 0;
-    switch (direction) {
-    case PUZGRID_DIR_UP:
-        if (y < 1)
-            return 0;
-        ny = y - 1;
-        own_code = PUZGRID_ANIM_FROM_BELOW;
-        other_code = PUZGRID_ANIM_FROM_ABOVE;
-        break;
-    case PUZGRID_DIR_LEFT:
-        if (x < 1)
-            return 0;
-        nx = x - 1;
-        own_code = PUZGRID_ANIM_FROM_RIGHT;
-        other_code = PUZGRID_ANIM_FROM_LEFT;
-        break;
-    case PUZGRID_DIR_RIGHT:
-        if (x > PUZGRID_W - 2)
-            return 0;
-        nx = x + 1;
-        own_code = PUZGRID_ANIM_FROM_LEFT;
-        other_code = PUZGRID_ANIM_FROM_RIGHT;
-        break;
-    case PUZGRID_DIR_DOWN:
-        if (y > PUZGRID_H - 2)
-            return 0;
-        ny = y + 1;
-        own_code = PUZGRID_ANIM_FROM_ABOVE;
-        other_code = PUZGRID_ANIM_FROM_BELOW;
-        break;
-    default:
+    if (direction < PUZGRID_DIR_UP || direction > PUZGRID_DIR_DOWN)
         return 0; // no such direction: nothing was swapped
-    }
-    if (x < 0 || y < 0 || x >= PUZGRID_W || y >= PUZGRID_H)
+    const SwapStep &step = kSwapSteps[direction - PUZGRID_DIR_UP];
+    const int nx = x + step.dx, ny = y + step.dy;
+    if (!on_board(x, y) || !on_board(nx, ny))
         return 0;
     const int here = cell(x, y), there = cell(nx, ny);
     if (puzgrid_walls[there] != PUZGRID_CELL_OPEN)
@@ -385,8 +375,8 @@ int puzgrid_swap_gems(int x, int y, int direction) {
     const signed char g = puzgrid_gems[here];
     puzgrid_gems[here] = puzgrid_gems[there];
     puzgrid_gems[there] = g;
-    puzgrid_animations[here] = (unsigned char)own_code;
-    puzgrid_animations[there] = (unsigned char)other_code;
+    puzgrid_animations[here] = step.own_code;
+    puzgrid_animations[there] = step.other_code;
     return -1;
 }
 
