@@ -7,6 +7,7 @@ packages=(
   # build and game libraries
   g++ cmake make pkg-config
   liballegro4-dev liballeggl4-dev libdumb1-dev libaldmb1-dev libgl-dev libglu1-mesa-dev
+  libx11-dev libxxf86vm-dev
   # data generator
   libcairo2-dev libfreetype-dev fonts-dejavu-core fonts-lobster
   # running without a desktop, and the tests

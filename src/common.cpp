@@ -2,6 +2,10 @@
 // shutdown, textures and sprites, bitmap-font text, background music and reports.
 #include "common.h"
 
+#include "endings.h"
+
+#include <xalleg.h> // xwin_set_window_name
+
 #include <GL/gl.h>
 #include <cerrno>
 #include <climits>
@@ -53,6 +57,13 @@ const double kDegreesPerRadian = 57.29577951308232;
 GLuint texture_name = 1;      // next handle handed out
 GLuint prev_tex = 0;          // bind cache
 int silent_fade_frames = 0;   // frames into a fade requested with no track playing
+
+// The window's title and X class (instance and class names).
+const char kWindowTitle[] = "Pinecrest";
+const char kWindowInstance[] = "pinecrest";
+const char kWindowClass[] = "Pinecrest";
+
+void stop_music();
 
 } // namespace
 
@@ -114,6 +125,28 @@ void move_to_executable_dir() {
         COMMON_REPORT(-1, "cannot enter the game's directory %s", exe);
 }
 
+// The 800x600 picture needs a screen at least that big: a smaller desktop
+// with no 800x600 video mode to switch to would show only part of it.
+bool screen_fits_the_display() {
+    int desktop_w = 0, desktop_h = 0;
+    if (get_desktop_resolution(&desktop_w, &desktop_h) != 0 || desktop_w <= 0 || desktop_h <= 0)
+        return true; // unknown: try
+    if (desktop_w >= COMMON_DISPLAY_W && desktop_h >= COMMON_DISPLAY_H)
+        return true;
+    bool has_mode = false;
+    if (GFX_MODE_LIST *modes = get_gfx_mode_list(GFX_XWINDOWS_FULLSCREEN)) {
+        for (int i = 0; i < modes->num_modes; ++i)
+            if (modes->mode[i].width == COMMON_DISPLAY_W && modes->mode[i].height == COMMON_DISPLAY_H)
+                has_mode = true;
+        destroy_gfx_mode_list(modes);
+    }
+    if (has_mode)
+        return true;
+    std::fprintf(stderr, "Pinecrest needs a screen of at least %dx%d pixels; this display is %dx%d.\n",
+                 int(COMMON_DISPLAY_W), int(COMMON_DISPLAY_H), desktop_w, desktop_h);
+    return false;
+}
+
 void shape_logical_screen(int fullscreen) {
     int desktop_w = 0, desktop_h = 0;
     if (fullscreen && get_desktop_resolution(&desktop_w, &desktop_h) == 0 && desktop_h > 0) {
@@ -131,6 +164,10 @@ void shape_logical_screen(int fullscreen) {
 int COMMON_setup(int fullscreen) {
     std::srand(unsigned(std::time(nullptr)));
 
+    // A stop signal during start-up is kept and ends the run at its first pass.
+    ENDINGS_save_crash_handlers();
+    ENDINGS_catch_signals();
+    ENDINGS_catch_x_loss();
     if (install_allegro(SYSTEM_AUTODETECT, &errno, atexit) != 0) {
         const char *display = std::getenv("DISPLAY");
         if (allegro_error[0])
@@ -141,8 +178,10 @@ int COMMON_setup(int fullscreen) {
             std::fprintf(stderr, "Pinecrest cannot start: the X display %s cannot be opened.\n", display);
         return -1;
     }
+    ENDINGS_catch_signals(); // Allegro has just put in its own handlers
     install_allegro_gl();
-    install_sound(DIGI_AUTODETECT, MIDI_NONE, nullptr);
+    if (install_sound(DIGI_AUTODETECT, MIDI_NONE, nullptr) != 0 || !digi_driver || digi_driver->id == DIGI_NONE)
+        COMMON_REPORT(0, "no sound device could be opened: the game plays without sound.");
     install_keyboard();
     install_mouse();
     if (install_joystick(JOY_TYPE_AUTODETECT) == 0)
@@ -154,6 +193,9 @@ int COMMON_setup(int fullscreen) {
     move_to_executable_dir();
     shape_logical_screen(fullscreen);
 
+    if (!screen_fits_the_display())
+        return -1;
+
     const int depth = desktop_color_depth();
     set_color_depth(depth != 0 ? depth : 16);
     allegro_gl_set(AGL_Z_DEPTH, get_color_depth());
@@ -161,11 +203,17 @@ int COMMON_setup(int fullscreen) {
     allegro_gl_set(AGL_FULLSCREEN, fullscreen);
     allegro_gl_set(AGL_DOUBLEBUFFER, -1);
     allegro_gl_set(AGL_SUGGEST, AGL_FULLSCREEN | AGL_Z_DEPTH | AGL_DOUBLEBUFFER | AGL_COLOR_DEPTH);
+    // The window's title, and its class so that a desktop can match it to the
+    // game's menu entry.
+    xwin_set_window_name(kWindowInstance, kWindowClass);
+    set_window_title(kWindowTitle);
     if (set_gfx_mode(GFX_OPENGL, COMMON_DISPLAY_W, COMMON_DISPLAY_H, 0, 0) != 0) {
         std::fprintf(stderr, "Pinecrest cannot open its 800x600 OpenGL display (no OpenGL visual?): %s\n",
                      allegro_gl_error[0] ? allegro_gl_error : allegro_error);
         return -1;
     }
+    ENDINGS_catch_close_button();
+    ENDINGS_catch_x_loss(); // again, in case the display driver set its own
 
     if (exists("./gfx/font/gamefont.tga")) {
         common_gamefont = COMMON_load_texture("./gfx/font/gamefont.tga");
@@ -190,6 +238,8 @@ int COMMON_setup(int fullscreen) {
 
 void COMMON_shutdown() {
     std::fputs("\n", stderr);
+    stop_music();
+    common_curr_bgm = 0;
     clear_keybuf();
     remove_int(game_heartbeat);
     remove_int(sample_framerate);

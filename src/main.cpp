@@ -4,7 +4,9 @@
 
 #include "backgrounds.h"
 #include "common.h"
+#include "endings.h"
 #include "gameplay.h"
+#include "guard.h"
 #include "mainmenu.h"
 #include "mouse_effects.h"
 #include "particles.h"
@@ -53,7 +55,7 @@ void enter_state(const MAIN_program &program, int state) {
 // Waits for the 60 Hz flag without holding a core: the flag holds at most one
 // pending tick, so a slow frame loses ticks rather than catching up.
 void wait_for_tick() {
-    while (!common_time_for_logic)
+    while (!common_time_for_logic && ENDINGS_request() == ENDINGS_NONE)
         rest(1);
 }
 
@@ -71,6 +73,11 @@ int MAIN_run(const MAIN_program &program) {
     common_curr_state = common_next_state;
 
     for (;;) {
+        // A signal or the window's close request leaves as the quit value does.
+        if (ENDINGS_request() != ENDINGS_NONE) {
+            program.states[common_curr_state].unload();
+            break;
+        }
         if (common_curr_state_done) {
             program.states[common_curr_state].unload();
             if (common_next_state == COMMON_STATE_QUIT)
@@ -97,14 +104,20 @@ int MAIN_run(const MAIN_program &program) {
     }
     common_curr_state = COMMON_STATE_QUIT;
 
+    const int request = ENDINGS_request();
+    ENDINGS_report(request);
     for (int i = 0; i < program.whole_run_unload_count; ++i)
         program.whole_run_unload[i]();
     program.shutdown();
-    return 0;
+    return ENDINGS_exit_status(request);
 }
+
+int MAIN_play() { return MAIN_run(main_pinecrest); }
 
 // The tests compile this file with PINECREST_NO_ENTRY_POINT to drive MAIN_run.
 #ifndef PINECREST_NO_ENTRY_POINT
-int main() { return MAIN_run(main_pinecrest); }
+// The guard runs the game in a child process and puts the desktop's video
+// mode back if the game dies without doing so itself.
+int main() { return GUARD_run(MAIN_play); }
 END_OF_MAIN()
 #endif

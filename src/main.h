@@ -30,6 +30,11 @@ struct MAIN_program {
 extern const MAIN_program main_pinecrest;
 
 // Runs the program from start-up to shutdown, entering state 0 first and
-// ending when a state change names the quit value. Returns the exit status:
-// 0, or 1 when the platform could not start.
+// ending when a state change names the quit value, or when a stop signal or
+// the window's close request arrives (the current state is then unloaded and
+// the run shuts down the same way). Returns the exit status: 0, 1 when the
+// platform could not start, 128 + the signal number after a stop signal.
 int MAIN_run(const MAIN_program &program);
+
+// Runs the game itself (main_pinecrest); returns its exit status.
+int MAIN_play();

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -101,7 +103,9 @@ protected:
         g_draws = 0;
         g_draw_saw_identity = true;
         g_script = nullptr;
+        ENDINGS_reset();
     }
+    void TearDown() override { ENDINGS_reset(); }
 };
 
 TEST_F(MainLoopTest, GameTableNamesTheStatesAndWholeRunModulesInOrder) {
@@ -235,4 +239,56 @@ TEST_F(MainLoopTest, AfterABlockingTickTheLoopGoesOnWithOneTickNotABurst) {
     EXPECT_LE(ticks_soon_after, 4) << "ticks within 50 ms of the pause's end";
     const double rest_ms = std::chrono::duration<double, std::milli>(tick_times.back() - tick_times[3]).count();
     EXPECT_GE(rest_ms, 7 * 1000.0 / COMMON_LOGIC_HZ - 5) << "the ticks after the pause are paced at 60 Hz";
+}
+
+// A stop signal (through the real handlers COMMON_setup installed) or the
+// window's close request, in the splash or a later state, ends the run as the
+// quit value does: the current state is unloaded, then the whole-run modules,
+// then the platform; the status says why.
+TEST_F(MainLoopTest, StopSignalsAndTheCloseRequestLeaveThroughTheOrderlyShutdown) {
+    struct Case {
+        int state;   // the state that is current when the request comes
+        int request; // a signal raised, or ENDINGS_CLOSE
+        int status;
+    };
+    const Case cases[] = {
+        {0, SIGINT, 128 + SIGINT},   {1, SIGTERM, 128 + SIGTERM}, {2, SIGHUP, 128 + SIGHUP},
+        {1, SIGQUIT, 128 + SIGQUIT}, {0, ENDINGS_CLOSE, 0},       {2, ENDINGS_CLOSE, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "state " << c.state << ", request " << c.request);
+        SetUp();
+        g_script = [&c](int state, int, int tick) {
+            if (state < c.state && tick == 2)
+                change_to(state + 1);
+            if (state == c.state && tick == 3) {
+                if (c.request == ENDINGS_CLOSE)
+                    ENDINGS_ask(ENDINGS_CLOSE);
+                else
+                    raise(c.request);
+            }
+            if (tick > 10)
+                change_to(COMMON_STATE_QUIT); // the request was not seen
+        };
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(MAIN_run(kFakeProgram), c.status);
+        const std::string err = testing::internal::GetCapturedStderr();
+        Log expected = {"setup -1", "whole-run load A", "whole-run load B"};
+        for (int s = 0; s <= c.state; ++s) {
+            expected.push_back("load " + std::to_string(s));
+            expected.push_back("init " + std::to_string(s));
+            expected.push_back("unload " + std::to_string(s));
+        }
+        for (const char *line : {"whole-run unload B", "whole-run unload A", "shutdown"})
+            expected.push_back(line);
+        EXPECT_EQ(changes_only(g_log), expected);
+        EXPECT_EQ(g_ticks[c.state], 3) << "the request is seen at the next pass";
+        if (c.request == ENDINGS_CLOSE) {
+            EXPECT_EQ(err.find("received"), std::string::npos) << err;
+        } else {
+            const std::string line = std::string("received SIG") + sigabbrev_np(c.request) + " (signal " +
+                                     std::to_string(c.request) + ")";
+            EXPECT_NE(err.find(line), std::string::npos) << err;
+        }
+    }
 }
