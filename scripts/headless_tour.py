@@ -2,170 +2,62 @@
 # headless_tour.py -- plays a short tour of Pinecrest on an X display with no one
 # watching (the virtual display of scripts/virtual-display.sh) and saves
 # screenshots of what it shows.  Usage: headless_tour.py BUILD_DIR SHOT_DIR
-"""Starts the game with a temporary HOME, waits for the splash lines on standard
-error, shoots the splash, then (when the menu and gameplay are there) clicks
-through the title, starts level 1, shoots the round, leaves it with Escape and
-chooses Exit. Whatever happens, the game is ended: by Exit, or by its id."""
+"""Starts a copy of the game with a home folder of its own on the display in
+$DISPLAY, through the whole-game test driver (tests/e2e/driver.py): waits for
+the splash lines on standard error, shoots the splash, the title and the item
+list, starts level 1 and shoots the round, leaves it with Escape and chooses
+Exit. Every step waits on what the screen shows; whatever happens, the game is
+ended (by Exit, or by its id)."""
 
 import os
-import shutil
-import signal
-import subprocess
 import sys
-import tempfile
-import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
+import driver  # noqa: E402  (found by the path above)
 
 SPLASH_LINES = ("Public Demo #2", "Build number #0153 at ", "Will write savegames to ")
-DARK = 0.01        # mean brightness of a black screen (0..1)
-LIT = 0.05         # mean brightness of a screen showing something
-WIPE_SECONDS = 1.9  # a wipe takes 107 ticks at 60 Hz
-PLAY_AT = (400, 274)   # the "Play" item
-EXIT_AT = (400, 382)   # the "Exit" item
-TITLE_CLICK_AT = (400, 300)
-HOLD_SECONDS = 0.1  # a press lasts several ticks of the 60 Hz poll
 
 
-class Tour:
-    def __init__(self, build_dir, shot_dir):
-        self.build_dir = os.path.abspath(build_dir)
-        self.shot_dir = os.path.abspath(shot_dir)
-        self.home = tempfile.mkdtemp(prefix="pinecrest-home-")
-        self.err_path = os.path.join(self.home, "stderr.txt")
-        self.shots = []
-        self.game = None
+def shoot(run, game, shot_dir, name, shot=None):
+    path = os.path.join(shot_dir, name)
+    (shot or game.shot()).save_png(path)
+    run.log("  shot %s" % name)
 
-    # ---- the game process -------------------------------------------------
-    def start(self):
-        os.makedirs(self.shot_dir, exist_ok=True)
-        env = dict(os.environ, HOME=self.home)
-        self.err_file = open(self.err_path, "wb")
-        self.game = subprocess.Popen([os.path.join(self.build_dir, "pinecrest")], env=env,
-                                     stdout=subprocess.DEVNULL, stderr=self.err_file,
-                                     cwd=self.home)
-        print(f"started pinecrest (pid {self.game.pid}) with HOME={self.home}")
 
-    def stderr_text(self):
-        with open(self.err_path, "rb") as f:
-            return f.read().decode("utf-8", "replace")
-
-    def running(self):
-        return self.game is not None and self.game.poll() is None
-
-    def kill(self, why):
-        if self.running():
-            print(f"ending the game by its id ({self.game.pid}): {why}")
-            self.game.send_signal(signal.SIGTERM)
-            try:
-                self.game.wait(timeout=5)
-            except subprocess.TimeoutExpired:
-                self.game.kill()
-                self.game.wait()
-
-    def finish(self):
-        self.kill("the tour is over")
-        self.err_file.close()
-        shutil.rmtree(self.home, ignore_errors=True)
-
-    # ---- waiting on conditions ----------------------------------------------
-    def wait_for(self, what, condition, timeout, step=0.1):
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            if not self.running():
-                print(f"the game ended while waiting for {what}")
-                return False
-            if condition():
-                return True
-            time.sleep(step)
-        print(f"gave up waiting for {what} after {timeout:.0f} s")
-        return False
-
-    def brightness(self):
-        """Mean brightness of the whole screen, 0..1."""
-        ppm = subprocess.run(["import", "-window", "root", "ppm:-"], capture_output=True).stdout
-        # P6 header: magic, width, height, maxval, then the pixel bytes.
-        fields, at = [], 0
-        while len(fields) < 4:
-            while ppm[at:at + 1].isspace():
-                at += 1
-            start = at
-            while not ppm[at:at + 1].isspace():
-                at += 1
-            fields.append(ppm[start:at])
-        pixels = ppm[at + 1:]
-        return sum(pixels) / (255.0 * max(1, len(pixels)))
-
-    # ---- input and pictures ---------------------------------------------------
-    def shoot(self, name):
-        path = os.path.join(self.shot_dir, name)
-        subprocess.run(["import", "-window", "root", path], check=False)
-        self.shots.append(path)
-        print(f"  shot {name}")
-
-    def click(self, xy):
-        x, y = xy
-        subprocess.run(["xdotool", "mousemove", str(x), str(y)], check=False)
-        time.sleep(0.1)
-        # Held so that a once-a-tick poll sees the button down.
-        subprocess.run(["xdotool", "mousedown", "1"], check=False)
-        time.sleep(HOLD_SECONDS)
-        subprocess.run(["xdotool", "mouseup", "1"], check=False)
-
-    def key(self, name):
-        # With no window manager, keys go to the window under the pointer; the
-        # key is held like a button so that a once-a-tick poll sees it down.
-        subprocess.run(["xdotool", "mousemove", "400", "300"], check=False)
-        subprocess.run(["xdotool", "keydown", name], check=False)
-        time.sleep(HOLD_SECONDS)
-        subprocess.run(["xdotool", "keyup", name], check=False)
-
-    # ---- the tour ----------------------------------------------------------------
-    def run(self):
-        self.start()
-        if not self.wait_for("the splash lines on standard error",
-                             lambda: all(line in self.stderr_text() for line in SPLASH_LINES), 30):
-            print(self.stderr_text())
-            return 1
-        print("splash lines:")
-        for line in self.stderr_text().splitlines():
+def tour(run, shot_dir):
+    os.makedirs(shot_dir, exist_ok=True)
+    with run.xserver(display=os.environ["DISPLAY"]) as x:
+        width, height = x.size()   # the game's logical screen is 600 units high, 800 or wider
+        box = run.sandbox()
+        game = run.start_game(box, x, logical_width=max(800.0, 600.0 * width / height))
+        lines = "|".join(driver.re.escape(line) for line in SPLASH_LINES)
+        run.require(game.wait_for_stderr(lines, count=len(SPLASH_LINES)), "the splash writes its lines")
+        for line in game.stderr().splitlines():
             if any(mark in line for mark in SPLASH_LINES):
-                print("  " + line)
-        time.sleep(WIPE_SECONDS / 2)
-        self.shoot("01-splash-opening.png")
-        if self.wait_for("the splash picture", lambda: self.brightness() > LIT, 10):
-            time.sleep(1.0)  # the opening wipe has ended: the picture holds
-            self.shoot("02-splash.png")
-        if not self.wait_for("the closing wipe to end", lambda: self.brightness() < DARK, 15):
-            return 0
-        if not self.wait_for("the main menu", lambda: self.brightness() > LIT, 8):
-            print("the main menu is not there yet: the tour ends after the splash")
-            return 0
-        time.sleep(WIPE_SECONDS + 0.3)
-        self.shoot("03-title.png")
-        self.click(TITLE_CLICK_AT)
-        time.sleep(0.5)
-        self.shoot("04-menu.png")
-        self.click(PLAY_AT)
-        if not (self.wait_for("the menu to close", lambda: self.brightness() < DARK, 10)
-                and self.wait_for("a round", lambda: self.brightness() > LIT, 10)):
-            print("gameplay is not there yet: the tour ends at the menu")
-            return 0
-        time.sleep(5.0)  # the board slides in and the countdown runs
-        self.shoot("05-round.png")
-        self.key("Escape")
-        if not (self.wait_for("the round to close", lambda: self.brightness() < DARK, 10)
-                and self.wait_for("the menu again", lambda: self.brightness() > LIT, 10)):
-            return 0
-        time.sleep(WIPE_SECONDS + 0.3)
-        self.click(TITLE_CLICK_AT)
-        time.sleep(0.5)
-        self.shoot("06-menu-again.png")
-        self.click(EXIT_AT)
-        try:
-            self.game.wait(timeout=10)
-            print(f"the game quit by its Exit item (status {self.game.returncode})")
-        except subprocess.TimeoutExpired:
-            print("Exit did not end the game in 10 s")
-        return 0
+                run.log("  " + line)
+
+        # The splash while its opening wipe uncovers it (if a screenshot
+        # catches it), then whole.
+        points = game.splash_points()
+        opening = game.watch(lambda s: 0.1 < driver.match_fraction(s, points) < 0.8, 30, None)
+        if opening:
+            shoot(run, game, shot_dir, "01-splash-opening.png")
+        run.require(game.wait_for_splash(), "the splash picture is shown")
+        shoot(run, game, shot_dir, "02-splash.png")
+        run.require(game.wait_for_menu(), "the main menu comes up")
+        shoot(run, game, shot_dir, "03-title.png")
+        run.require(game.open_menu_items(), "a click opens the item list")
+        shoot(run, game, shot_dir, "04-menu.png")
+
+        run.require(game.start_round(), "Play starts a round")
+        run.require(game.wait_for_play(), "the countdown ends")
+        shoot(run, game, shot_dir, "05-round.png")
+        run.require(game.escape_round(), "Escape returns to the menu")
+        run.require(game.open_menu_items(), "the item list opens again")
+        shoot(run, game, shot_dir, "06-menu-again.png")
+        status = game.exit_from_menu()
+        run.check(status == 0, "the game quit by its Exit item", "status %r" % status)
 
 
 def main():
@@ -176,16 +68,18 @@ def main():
     if not os.environ.get("DISPLAY"):
         print("headless_tour.py needs an X display (run it through scripts/virtual-display.sh)")
         return 2
-    tour = Tour(sys.argv[1], sys.argv[2])
+    shot_dir = os.path.abspath(sys.argv[2])
+    run = driver.Run(sys.argv[1])
     try:
-        status = tour.run()
+        tour(run, shot_dir)
+    except driver.StepFailed as failure:
+        run.log("the tour stopped: %s" % failure)
     finally:
-        tour.finish()
-    print(f"screenshots in {tour.shot_dir}:")
-    for path in tour.shots:
-        if os.path.exists(path):
-            print(f"  {os.path.basename(path)}")
-    return status
+        run.finish()
+    print("screenshots in %s:" % shot_dir)
+    for name in sorted(os.listdir(shot_dir)):
+        print("  " + name)
+    return 1 if run.failed else 0
 
 
 if __name__ == "__main__":

@@ -13,15 +13,26 @@ A scenario file looks like this:
             run.require(game.wait_for_menu(), "the menu comes up")
     driver.main(scenario)
 
-Every wait polls a condition (a screenshot, standard error, a file) with a
-timeout; the only fixed pause is the 0.1 s a button or key is held (a
-shorter press can fall between two polls of the game's 60 Hz loop). A press
-that a loaded machine still misses is repeated only where the first press
-that is taken changes what the driver watches, so none is taken twice.
+Every wait polls a condition (a screenshot, standard error, a file, the
+process) with a generous bound, stretched on a loaded machine (patience);
+the only fixed pause is how long a button or key is held, timed by xdotool
+itself (a shorter press can fall between two polls of the game's 60 Hz loop). A press that a loaded machine still misses
+is made again, held longer, only where the first press that is taken changes
+what the driver watches, so none is taken twice (act_until).
+
+Each run starts its own X servers (their numbers chosen by the server through
+-displayfd) and sandboxes, so scenarios can run side by side. Screenshots are
+read over one X connection kept open (RootGrabber), not by starting a program
+each time. Scripts outside tests/e2e (scripts/headless_tour.py) import this
+file by its path and drive a display they are given with
+run.xserver(display=...).
 """
 
 import argparse
 import atexit
+import ctypes
+import ctypes.util
+import inspect
 import math
 import os
 import re
@@ -46,6 +57,16 @@ LOGICAL_H = 600.0                    # height of the logical screen in units
 BUTTON_HOLD_S = 0.1
 POLL_S = 0.05                        # pause between two polls of a condition
 SHOT_POLL_S = 0.2                    # pause between two screenshots while waiting
+HOLD_MAX_S = 0.8                     # the longest hold of a press made again (see press_holds)
+PATIENCE_MAX = 6.0                   # the most a timeout is stretched (see patience)
+SETTLE_S = 3.0                       # watching after a first press before it is made again
+ACT_TIMEOUT_S = 120                  # the longest a press is made again
+# Bounds on waits for things that normally take a moment: a loaded machine
+# starts a process or a server in seconds, not milliseconds.
+SERVER_START_S = 90
+TOOL_TIMEOUT_S = 60
+STDERR_TIMEOUT_S = 90                # a line the game writes on its way
+EXIT_TIMEOUT_S = 120                 # from a quit taken to the end: a wipe, the music's fade, shutdown
 
 LEFT, RIGHT = 1, 3                   # xdotool button numbers
 
@@ -212,9 +233,50 @@ signal.signal(signal.SIGTERM, _on_signal)
 signal.signal(signal.SIGINT, _on_signal)
 
 
+def press_holds():
+    """How long successive tries of one press are held: BUTTON_HOLD_S, then
+    twice as long each time, up to HOLD_MAX_S. A longer press is seen even
+    when the game's ticks are far apart; HOLD_MAX_S stays well below the
+    shortest way to a next screen (a wipe of 107 ticks, 1.8 s), where a key
+    still held would be taken again (Escape is read while it is down)."""
+    hold = BUTTON_HOLD_S
+    while True:
+        yield hold
+        hold = min(hold * 2, HOLD_MAX_S)
+
+
+def _takes_argument(function):
+    try:
+        inspect.signature(function).bind(None)
+        return True
+    except TypeError:
+        return False
+
+
+def patience():
+    """How many times longer than on an idle machine a wait may take now: the
+    load average per processor, at least 1 and at most PATIENCE_MAX. Every
+    timeout of the driver is multiplied by it (the game loses ticks rather
+    than catching up, so on a loaded machine it is slower in everything)."""
+    try:
+        load = os.getloadavg()[0] / (os.cpu_count() or 1)
+    except OSError:
+        load = 1.0
+    return min(max(load, 1.0), PATIENCE_MAX)
+
+
+def patient(seconds):
+    """A timeout of seconds on an idle machine, stretched by patience()."""
+    return seconds * patience()
+
+
 def wait_until(predicate, timeout, interval=POLL_S):
-    """Polls predicate until it returns a true value or timeout seconds pass."""
-    deadline = time.monotonic() + timeout
+    """Polls predicate until it returns a true value or timeout seconds
+    (stretched by patience()) pass."""
+    return _poll_until(predicate, time.monotonic() + patient(timeout), interval)
+
+
+def _poll_until(predicate, deadline, interval):
     while True:
         value = predicate()
         if value:
@@ -226,6 +288,90 @@ def wait_until(predicate, timeout, interval=POLL_S):
 
 # ---------------------------------------------------------------------------
 # X servers
+
+
+class _XImage(ctypes.Structure):
+    """Xlib's XImage, as far as the driver reads it (Xlib.h)."""
+    _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
+                ("format", ctypes.c_int), ("data", ctypes.c_void_p), ("byte_order", ctypes.c_int),
+                ("bitmap_unit", ctypes.c_int), ("bitmap_bit_order", ctypes.c_int),
+                ("bitmap_pad", ctypes.c_int), ("depth", ctypes.c_int),
+                ("bytes_per_line", ctypes.c_int), ("bits_per_pixel", ctypes.c_int),
+                ("red_mask", ctypes.c_ulong), ("green_mask", ctypes.c_ulong),
+                ("blue_mask", ctypes.c_ulong), ("obdata", ctypes.c_void_p),
+                ("create_image", ctypes.c_void_p), ("destroy_image", ctypes.c_void_p),
+                ("get_pixel", ctypes.c_void_p), ("put_pixel", ctypes.c_void_p),
+                ("sub_image", ctypes.c_void_p), ("add_pixel", ctypes.c_void_p)]
+
+
+_DESTROY_IMAGE = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.POINTER(_XImage))
+_Z_PIXMAP, _LSB_FIRST = 2, 0
+_ALL_PLANES = (1 << (8 * ctypes.sizeof(ctypes.c_ulong))) - 1
+
+
+def _load_xlib():
+    name = ctypes.util.find_library("X11")
+    if not name:
+        return None
+    try:
+        lib = ctypes.CDLL(name)
+    except OSError:
+        return None
+    lib.XOpenDisplay.restype = ctypes.c_void_p
+    lib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    lib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    lib.XDefaultRootWindow.restype = ctypes.c_ulong
+    lib.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+    lib.XDisplayWidth.argtypes = lib.XDisplayHeight.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    lib.XGetImage.restype = ctypes.POINTER(_XImage)
+    lib.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
+                              ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+    return lib
+
+
+_xlib = _load_xlib()
+
+
+class RootGrabber:
+    """Reads the root window's pixels over one X connection kept open (no
+    process started per screenshot: a loaded machine takes seconds to start
+    one). Returns None where the picture is not 24-bit true colour in 32-bit
+    pixels, or Xlib is not there; the caller then falls back to import."""
+
+    def __init__(self, display):
+        self.conn = None
+        if _xlib is not None:
+            self.conn = _xlib.XOpenDisplay(display.encode())
+
+    def grab(self):
+        if not self.conn:
+            return None
+        width = _xlib.XDisplayWidth(self.conn, 0)
+        height = _xlib.XDisplayHeight(self.conn, 0)
+        image = _xlib.XGetImage(self.conn, _xlib.XDefaultRootWindow(self.conn), 0, 0, width, height,
+                                _ALL_PLANES, _Z_PIXMAP)
+        if not image:
+            return None
+        try:
+            im = image.contents
+            if (im.bits_per_pixel != 32 or im.red_mask != 0xFF0000 or im.green_mask != 0xFF00
+                    or im.blue_mask != 0xFF):
+                return None
+            raw = ctypes.string_at(im.data, im.bytes_per_line * height)
+            if im.bytes_per_line != width * 4:
+                raw = b"".join(raw[row * im.bytes_per_line:row * im.bytes_per_line + width * 4]
+                               for row in range(height))
+            r, g, b = (2, 1, 0) if im.byte_order == _LSB_FIRST else (1, 2, 3)
+            rgb = bytearray(width * height * 3)
+            rgb[0::3], rgb[1::3], rgb[2::3] = raw[r::4], raw[g::4], raw[b::4]
+            return Shot(width, height, bytes(rgb))
+        finally:
+            _DESTROY_IMAGE(image.contents.destroy_image)(image)
+
+    def close(self):
+        if self.conn:
+            _xlib.XCloseDisplay(self.conn)
+            self.conn = None
 
 
 XORG_DUMMY_CONF = """\
@@ -263,18 +409,20 @@ EndSection
 
 class XServer:
     """An X server of our own: Xvfb (default) or Xorg with the dummy driver,
-    which can switch video modes as a real full-screen display does."""
+    which can switch video modes as a real full-screen display does. With
+    display (as ":5"), a server someone else runs: used, never stopped."""
 
-    def __init__(self, run, width=DISPLAY_W, height=DISPLAY_H, kind="xvfb"):
+    def __init__(self, run, width=DISPLAY_W, height=DISPLAY_H, kind="xvfb", display=None):
         self.run = run
         self.width, self.height, self.kind = width, height, kind
         self.proc = None
-        self.display = None
+        self.display = display
+        self._grabber = None
         self.folder = tempfile.mkdtemp(prefix="x-", dir=run.work)
         self.log_path = os.path.join(self.folder, kind + ".log")
 
     def __enter__(self):
-        if self.proc is None:
+        if self.proc is None and self.display is None:
             self.start()
         return self
 
@@ -299,7 +447,7 @@ class XServer:
             self.proc = spawn(args, stdout=out, stderr=subprocess.STDOUT, pass_fds=(write_fd,))
         os.close(write_fd)
         number = b""
-        deadline = time.monotonic() + 20
+        deadline = time.monotonic() + patient(SERVER_START_S)
         while not number.endswith(b"\n") and time.monotonic() < deadline:
             ready, _, _ = select.select([read_fd], [], [], 0.2)
             if ready:
@@ -318,23 +466,42 @@ class XServer:
         self.run.log("%s %dx%d running on %s" % (self.kind, self.width, self.height, self.display))
 
     def stop(self):
+        if self._grabber is not None:
+            self._grabber.close()
+            self._grabber = None
         if self.proc is not None:
             stop_process(self.proc)
             self.proc = None
 
-    def tool(self, *args, timeout=20):
+    def size(self):
+        """The root window's width and height in pixels."""
+        match = re.search(r"dimensions:\s+(\d+)x(\d+) pixels", self.tool("xdpyinfo"))
+        return int(match.group(1)), int(match.group(2))
+
+    def alive(self):
+        """The server runs (or is someone else's)."""
+        return self.display is not None and (self.proc is None or self.proc.poll() is None)
+
+    def tool(self, *args, timeout=TOOL_TIMEOUT_S):
         """Runs an X client tool on this display; returns its stdout as text."""
         env = dict(os.environ, DISPLAY=self.display)
         done = subprocess.run(args, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                              timeout=timeout)
+                              timeout=patient(timeout))
         if done.returncode != 0:
             raise RuntimeError("%s failed: %s" % (" ".join(args), done.stderr.decode(errors="replace")))
         return done.stdout.decode(errors="replace")
 
     def screenshot(self):
+        if not self.alive():
+            raise RuntimeError("no screenshot: the X server on %s has ended" % self.display)
+        if self._grabber is None:
+            self._grabber = RootGrabber(self.display)
+        shot = self._grabber.grab()
+        if shot is not None:
+            return shot
         env = dict(os.environ, DISPLAY=self.display)
         done = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"], env=env,
-                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=30)
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=patient(TOOL_TIMEOUT_S))
         if done.returncode != 0:
             raise RuntimeError("import failed: " + done.stderr.decode(errors="replace"))
         return Shot.from_ppm(done.stdout)
@@ -826,9 +993,9 @@ class Game:
     def running(self):
         return self.proc.poll() is None
 
-    def wait_exit(self, timeout=30):
+    def wait_exit(self, timeout=EXIT_TIMEOUT_S):
         try:
-            status = self.proc.wait(timeout=timeout)
+            status = self.proc.wait(timeout=patient(timeout))
         except subprocess.TimeoutExpired:
             return None
         self._stderr.close()
@@ -843,32 +1010,46 @@ class Game:
         with open(self.stderr_path, "rb") as f:
             return f.read().decode(errors="replace")
 
-    def wait_for_stderr(self, pattern, timeout=30, count=1):
+    def wait_for_stderr(self, pattern, timeout=STDERR_TIMEOUT_S, count=1):
         """Waits until pattern (a regular expression) has appeared count times."""
         regex = re.compile(pattern)
         return wait_until(lambda: len(regex.findall(self.stderr())) >= count, timeout)
 
     # -- input ------------------------------------------------------------
 
+    def _pointer_args(self, lx, ly):
+        px, py = self.screen.px(lx, ly)
+        return ["mousemove", str(int(round(px))), str(int(round(py)))]
+
     def move_to(self, lx, ly):
         """Moves the pointer to a point of the logical screen."""
-        px, py = self.screen.px(lx, ly)
-        self.x.tool("xdotool", "mousemove", str(int(round(px))), str(int(round(py))))
+        self.x.tool("xdotool", *self._pointer_args(lx, ly))
 
     def click(self, lx, ly, button=LEFT, hold=BUTTON_HOLD_S):
-        self.move_to(lx, ly)
-        self.x.tool("xdotool", "mousedown", str(button))
-        time.sleep(hold)
-        self.x.tool("xdotool", "mouseup", str(button))
+        """Moves the pointer and holds a button for hold seconds, all in one
+        xdotool run (xdotool's own sleep times the hold, so a slow start of
+        a process on a loaded machine cannot stretch or split it)."""
+        self.x.tool("xdotool", *self._pointer_args(lx, ly), "mousedown", str(button),
+                    "sleep", "%.3f" % hold, "mouseup", str(button))
 
-    def key(self, name):
-        """Presses and releases a key with the pointer over the game's window
-        (without a window manager, keys go to the window under the pointer)."""
-        px, py = self.screen.px(self.screen.W - 8, 592)
-        self.x.tool("xdotool", "mousemove", str(int(px)), str(int(py)))
-        self.x.tool("xdotool", "keydown", name)
-        time.sleep(BUTTON_HOLD_S)
-        self.x.tool("xdotool", "keyup", name)
+    def key(self, name, hold=BUTTON_HOLD_S):
+        """Holds a key for hold seconds with the pointer over the game's
+        window (without a window manager, keys go to the window under the
+        pointer)."""
+        self.x.tool("xdotool", *self._pointer_args(self.screen.W - 8, 592), "keydown", name,
+                    "sleep", "%.3f" % hold, "keyup", name)
+
+    def window_id(self):
+        """The id of the game's visible window, found by its name or class,
+        or None."""
+        for how in ("--name", "--class"):
+            try:
+                ids = self.x.tool("xdotool", "search", "--onlyvisible", how, EXECUTABLE).split()
+            except RuntimeError:   # xdotool search fails when it finds nothing
+                ids = []
+            if ids:
+                return ids[-1]
+        return None
 
     # -- looking ----------------------------------------------------------
 
@@ -1033,30 +1214,39 @@ class Game:
         theirs = self.exclusive_ink(unlike, text, x, y, MENU_TEXT_SIZE, MENU_TEXT_SPACING)
         return ink_fraction(shot, mine, colour) > 0.85 and ink_fraction(shot, theirs, colour) < 0.3
 
-    def act_until(self, action, test, label, timeout=60, settle=3.0):
-        """Repeats action until test(screenshot) holds, watching for settle
-        seconds after each try: a press that falls between two of the game's
-        ticks on a loaded machine is simply made again. Only for actions whose
-        first success changes what test sees, so none is taken twice."""
-        deadline = time.monotonic() + timeout
+    def act_until(self, action, test, label, timeout=ACT_TIMEOUT_S, settle=SETTLE_S):
+        """Repeats action until test(screenshot) holds, watching after each
+        try: a press that falls between two of the game's ticks on a loaded
+        machine is simply made again. Each try holds the press longer (action
+        is given the hold in seconds, if it takes an argument; see
+        press_holds) and watches twice as long as the one before (settle
+        seconds first), so a slow game is not pressed again while it is still
+        taking the first press. Only for actions whose first success changes
+        what test sees, so none is taken twice."""
+        deadline = time.monotonic() + patient(timeout)
         last = [None]
+        takes_hold = _takes_argument(action)
 
         def look():
             last[0] = self.shot()
             return test(last[0])
 
+        holds = press_holds()
+        watch = patient(settle)
         while time.monotonic() < deadline and self.running():
-            action()
-            if wait_until(look, settle, SHOT_POLL_S):
+            hold = next(holds)
+            action(hold) if takes_hold else action()
+            if _poll_until(look, min(time.monotonic() + watch, deadline), SHOT_POLL_S):
                 return True
+            watch *= 2
         if last[0] is not None:
             self.run.log("  screenshot of the failed action: %s" % self.save_shot(label, last[0]))
         return False
 
     def click_until(self, lx, ly, test, label, button=LEFT, **kwargs):
-        return self.act_until(lambda: self.click(lx, ly, button), test, label, **kwargs)
+        return self.act_until(lambda hold: self.click(lx, ly, button, hold), test, label, **kwargs)
 
-    def open_menu_items(self, timeout=60):
+    def open_menu_items(self, timeout=ACT_TIMEOUT_S):
         """Clicks away the title ("Click To Start!") until the item list shows
         "Play". Clicks land below the items, where the list has no item."""
         play = self.menu_text_points(0, "Play")
@@ -1084,20 +1274,20 @@ class Game:
         """Presses Escape during a round until the board starts to be wiped
         away, then waits for the menu."""
         board = self.board_points()
-        if not self.act_until(lambda: self.key("Escape"), lambda s: match_fraction(s, board) < 0.6,
+        if not self.act_until(lambda hold: self.key("Escape", hold), lambda s: match_fraction(s, board) < 0.6,
                               "escape-not-taken"):
             return False
         return self.wait_for_menu()
 
-    def escape_menu(self, timeout=30):
+    def escape_menu(self, timeout=EXIT_TIMEOUT_S):
         """Presses Escape in the menu until the logo starts to be wiped away
         (or the game has ended); returns the exit status, None if it runs on."""
         logo = self.logo_points()
-        self.act_until(lambda: self.key("Escape"), lambda s: match_fraction(s, logo) < 0.6,
+        self.act_until(lambda hold: self.key("Escape", hold), lambda s: match_fraction(s, logo) < 0.6,
                        "escape-not-taken")
         return self.wait_exit(timeout)
 
-    def exit_from_menu(self, timeout=30):
+    def exit_from_menu(self, timeout=EXIT_TIMEOUT_S):
         """Clicks Exit until the logo starts to be wiped away (or the game
         has ended); returns the exit status, None if it runs on."""
         logo = self.logo_points()
@@ -1154,27 +1344,31 @@ class Game:
         waits in the board's far corner, away from the princess."""
         self.move_to(self.screen.W - 40, 580)
 
-    def win_by_clicking(self, block, start, timeout=180, settle=3.0):
+    def win_by_clicking(self, block, start, timeout=180, settle=SETTLE_S):
         """Left-clicks the block with lower-right cell block while the
-        princess still stands on her start cell, at most once every settle
-        seconds, until the win banner shows. Clicks during the countdown are
-        ignored by the game; once she has moved no click follows, so none can
-        be taken for the click that continues."""
-        deadline = time.monotonic() + timeout
+        princess still stands on her start cell, until the win banner shows;
+        each click is held longer and waited on twice as long as the one
+        before (settle seconds first), as act_until does. Clicks during the
+        countdown are ignored by the game; once she has moved no click
+        follows, so none can be taken for the click that continues."""
+        deadline = time.monotonic() + patient(timeout)
         banner = self.banner_points(True)
         self.park_pointer()
-        if not self.watch(lambda s: self.princess_at(s, *start), 10, "no-princess-at-start"):
+        if not self.watch(lambda s: self.princess_at(s, *start), 60, "no-princess-at-start"):
             return False
         last_click = None
+        holds = press_holds()
+        watch = patient(settle) / 2
         while time.monotonic() < deadline and self.running():
             shot = self.shot()
             if match_fraction(shot, banner) > 0.85:
                 return True
-            waited = last_click is None or time.monotonic() - last_click > settle
+            waited = last_click is None or time.monotonic() - last_click > watch
             if waited and self.princess_at(shot, *start):
-                self.click_cell_corner(*block)
+                self.click_cell_corner(*block, hold=next(holds))
                 self.park_pointer()
                 last_click = time.monotonic()
+                watch *= 2
             time.sleep(SHOT_POLL_S)
         self.save_shot("no-win")
         return False
@@ -1217,8 +1411,8 @@ class Game:
                 return True
         return False
 
-    def click_cell_corner(self, cx, cy, button=LEFT):
+    def click_cell_corner(self, cx, cy, button=LEFT, hold=BUTTON_HOLD_S):
         """Clicks the grid corner at the top-left of cell (cx, cy): the reticle
         then frames the block whose lower-right cell is (cx, cy)."""
         lx, ly = self.screen.cell_corner(cx, cy)
-        self.click(lx, ly, button)
+        self.click(lx, ly, button, hold)
