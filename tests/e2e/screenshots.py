@@ -3,7 +3,6 @@
 # Usage: python3 tests/e2e/screenshots.py --game BUILD_DIR [--out FOLDER]
 import os
 import sys
-import time
 
 import driver
 
@@ -14,6 +13,15 @@ def save(run, game, shot, name):
     path = os.path.join(OUT, name + ".png")
     shot.save_png(path, palette=True)
     run.check(os.path.getsize(path) > 0, "wrote %s (%d KiB)" % (os.path.relpath(path), os.path.getsize(path) // 1024))
+
+
+def highlight_shown(shot, before, width):
+    """The highlight bar lights the Play row left of its text (brighter than
+    in the picture before, where no item had the pointer)."""
+    y = driver.MENU_ROW_Y[0] + 16
+    band = range(int(width / 2 - 240), int(width / 2 - 60), 4)
+    brighter = sum(1 for x in band if sum(shot.pixel(x, y)) > sum(before.pixel(x, y)) + 30)
+    return brighter > 0.6 * len(band)
 
 
 def tour(run):
@@ -28,8 +36,10 @@ def tour(run):
         save(run, game, game.shot(), "splash")
         run.require(game.wait_for_menu(), "the menu comes up")
         run.require(game.open_menu_items(), "the item list opens")
+        before = game.shot()
         game.move_to(game.screen.W / 2 + 120, driver.MENU_ROW_Y[0] + 16)   # highlight on Play
-        time.sleep(0.4)   # a picture, not a test: let the cursor trail settle behind the pointer
+        run.check(game.watch(lambda s: highlight_shown(s, before, game.screen.W), 60, "no-highlight"),
+                  "the Play item is highlighted under the pointer")
         save(run, game, game.shot(), "menu")
         run.require(game.start_round(), "a round starts")
         run.require(game.wait_for_play(), "the countdown ends")
