@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the game twice (plain, and with
 # AddressSanitizer + UndefinedBehaviorSanitizer), and runs every test of both
-# on a virtual display with a null sound device.
+# with a null sound device. Every test starts X servers of its own, so the two
+# builds' tests run at the same time, each build's side by side
+# (PINECREST_TEST_JOBS at a time, 3 unless set); the sanitizer run's lines
+# are marked "[asan]".
 #   scripts/test.sh            everything
-#   scripts/test.sh -LE slow   skip the slow whole-game tests (extra args go to ctest)
+#   scripts/test.sh -L quick   the module tests only (both builds)
+#   scripts/test.sh -LE slow   skip the slow tests (extra args go to ctest)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
@@ -12,9 +16,20 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-status=0
-echo "== sanitizer build =="
-"$root/scripts/virtual-display.sh" ctest --test-dir "$root/build-asan" --output-on-failure -LE e2e "$@" || status=1
-echo "== plain build =="
-"$root/scripts/virtual-display.sh" ctest --test-dir "$root/build" --output-on-failure "$@" || status=1
-exit $status
+jobs=${PINECREST_TEST_JOBS:-3}
+started=$(date +%s)
+
+# The sanitizer build runs the module tests (benchmarks measure the plain
+# build, whole-game tests drive the plain game).
+asan_status=$(mktemp)
+( ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs" -LE 'e2e|benchmark' "$@" \
+    && echo passed > "$asan_status" || echo FAILED > "$asan_status" ) 2>&1 | sed -u 's/^/[asan] /' &
+asan=$!
+
+plain=passed
+ctest --test-dir "$root/build" --output-on-failure -j "$jobs" "$@" || plain=FAILED
+wait "$asan"
+sanitizer=$(cat "$asan_status")
+rm -f "$asan_status"
+echo "== the tests took $(( $(date +%s) - started )) s: plain build $plain, sanitizer build $sanitizer =="
+[ "$plain" = passed ] && [ "$sanitizer" = passed ]

@@ -19,8 +19,11 @@ exec 3>&-
 cleanup() { kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; rm -rf "$work"; }
 trap cleanup EXIT
 
-for _ in $(seq 100); do
+# Xvfb writes its display number once it accepts clients: wait for that (or
+# for Xvfb to end), 90 s at most: a loaded machine may take seconds.
+for _ in $(seq 1800); do
   [ -s "$work/displayfd" ] && break
+  kill -0 "$xvfb_pid" 2>/dev/null || break
   sleep 0.05
 done
 if [ ! -s "$work/displayfd" ]; then
