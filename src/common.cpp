@@ -11,6 +11,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +19,7 @@
 #include <vector>
 #include <pwd.h>
 #include <strings.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 // ==== state shared with main and the game states ===========================
@@ -147,6 +149,45 @@ bool screen_fits_the_display() {
     return false;
 }
 
+// The folders of the data tree, and the places it is looked for ("." is the
+// game's own folder, the working directory once setup has moved there).
+const char *const kDataFolders[] = {"gfx", "snd", "bgm", "lvl"};
+const char *const kDataPlaces[] = {"."};
+
+bool is_directory(const char *place, const char *folder) {
+    char path[COMMON_PATH_MAX];
+    struct stat st;
+    const int n = std::snprintf(path, sizeof path, "%s/%s", place, folder);
+    return n > 0 && n < int(sizeof path) && stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// One line naming the data folders found in none of the places, and where
+// they were looked for; the per-file reports follow as the game loads.
+void report_missing_data_folders() {
+    char missing[64] = "", looked[2 * COMMON_PATH_MAX] = "";
+    size_t used = 0;
+    for (const char *folder : kDataFolders) {
+        bool found = false;
+        for (const char *place : kDataPlaces)
+            found = found || is_directory(place, folder);
+        if (!found)
+            used += size_t(std::snprintf(missing + used, sizeof missing - used, "%s%s/", used ? ", " : "", folder));
+    }
+    if (!used)
+        return;
+    used = 0;
+    for (const char *place : kDataPlaces) {
+        char shown[COMMON_PATH_MAX];
+        const bool here = std::strcmp(place, ".") == 0 && getcwd(shown, sizeof shown);
+        const int n = std::snprintf(looked + used, sizeof looked - used, "%s%s", used ? ", " : "",
+                                    here ? shown : place);
+        if (n < 0 || size_t(n) >= sizeof looked - used)
+            break;
+        used += size_t(n);
+    }
+    COMMON_REPORT(-1, "data missing: no %s in %s; the game goes on without it", missing, looked);
+}
+
 void shape_logical_screen(int fullscreen) {
     int desktop_w = 0, desktop_h = 0;
     if (fullscreen && get_desktop_resolution(&desktop_w, &desktop_h) == 0 && desktop_h > 0) {
@@ -191,6 +232,7 @@ int COMMON_setup(int fullscreen) {
 
     find_home_path();
     move_to_executable_dir();
+    report_missing_data_folders();
     shape_logical_screen(fullscreen);
 
     if (!screen_fits_the_display())
@@ -218,6 +260,8 @@ int COMMON_setup(int fullscreen) {
     if (exists("./gfx/font/gamefont.tga")) {
         common_gamefont = COMMON_load_texture("./gfx/font/gamefont.tga");
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    } else {
+        COMMON_REPORT(-1, "missing image: ./gfx/font/gamefont.tga"); // text is drawn without it
     }
 
     glFogf(GL_FOG_MODE, GL_LINEAR);
@@ -255,6 +299,9 @@ namespace {
 // Largest image side the loader accepts; bigger headers are corrupt here.
 const int kMaxImageSide = 4096;
 const size_t kTgaHeaderBytes = 18;
+// Largest image file read for the check: a 4096 x 4096 picture at 32 bits,
+// with room for worst-case run-length coding.
+const long kMaxImageFileBytes = 2L * kMaxImageSide * kMaxImageSide * 4 + 4096;
 const size_t kPcxHeaderBytes = 128;
 enum { TGA_TRUE_COLOUR = 2, TGA_GREY = 3, TGA_TRUE_COLOUR_RLE = 10, TGA_GREY_RLE = 11 };
 const int kTgaRightToLeft = 0x10, kTgaInterleaved = 0xc0; // descriptor bits
@@ -262,6 +309,24 @@ const int kTgaRepeatPacket = 0x80, kTgaPacketCount = 0x7f;
 enum { PCX_MAKER = 10, PCX_RUN_LENGTH = 1, PCX_RUN_FLAGS = 0xc0, PCX_RUN_COUNT = 0x3f };
 
 int read_le16(const unsigned char *p) { return p[0] | (p[1] << 8); }
+
+// Reads a whole regular file of at most max_bytes into data; false when it
+// cannot be opened or read, or is larger (a checked file is never huge).
+bool read_whole_file(const char *path, long max_bytes, std::vector<unsigned char> *data) {
+    data->clear();
+    std::FILE *f = std::fopen(path, "rb");
+    if (!f)
+        return false;
+    bool ok = std::fseek(f, 0, SEEK_END) == 0;
+    const long size = ok ? std::ftell(f) : -1;
+    ok = ok && size >= 0 && size <= max_bytes && std::fseek(f, 0, SEEK_SET) == 0;
+    if (ok && size > 0) {
+        data->resize(size_t(size));
+        ok = std::fread(data->data(), 1, data->size(), f) == data->size();
+    }
+    std::fclose(f);
+    return ok;
+}
 
 bool side_ok(int side) { return side >= 1 && side <= kMaxImageSide; }
 
@@ -342,20 +407,212 @@ int COMMON_check_image(const char *path) {
     const bool pcx = dot && strcasecmp(dot, ".pcx") == 0;
     if (!tga && !pcx)
         return 0;
-    std::FILE *f = std::fopen(path, "rb");
-    if (!f)
-        return 0;
     std::vector<unsigned char> data;
-    if (std::fseek(f, 0, SEEK_END) == 0) {
-        const long size = std::ftell(f);
-        std::rewind(f);
-        if (size > 0) {
-            data.resize(size_t(size));
-            data.resize(std::fread(data.data(), 1, data.size(), f));
+    if (!read_whole_file(path, kMaxImageFileBytes, &data))
+        return 0;
+    return tga ? tga_is_sane(data.data(), data.size()) : pcx_is_sane(data.data(), data.size());
+}
+
+// ==== sound files: checked before Allegro and DUMB see them ===================
+
+namespace {
+
+const long kMaxSoundFileBytes = 64L * 1024 * 1024;
+
+uint32_t read_le32(const unsigned char *p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+// ---- WAV ----------------------------------------------------------------------
+
+const size_t kRiffHeaderBytes = 12, kChunkHeaderBytes = 8, kWavFormatBytes = 16;
+const int kWavPcm = 1;
+const uint32_t kWavMaxRate = 192000;
+
+// PCM WAV as Allegro's reader walks it: "RIFF", "WAVE", then chunks (an id and
+// a length, no padding) of which a "fmt " chunk (PCM, 1 or 2 channels, 8 or 16
+// bits, a rate of 1 to 192000) comes before exactly one "data" chunk whose
+// length is a whole number of frames, at least one, all inside the file.
+// Allegro takes the data length as a signed number and sizes the sample from
+// it before reading: a negative or overlong length must not reach it.
+bool wav_is_sane(const unsigned char *data, size_t size) {
+    if (size < kRiffHeaderBytes || std::memcmp(data, "RIFF", 4) != 0 || std::memcmp(data + 8, "WAVE", 4) != 0)
+        return false;
+    size_t at = kRiffHeaderBytes;
+    size_t frame_bytes = 0;
+    bool have_data = false;
+    while (size - at >= kChunkHeaderBytes) {
+        const unsigned char *id = data + at;
+        const uint32_t length = read_le32(data + at + 4);
+        at += kChunkHeaderBytes;
+        if (length > size - at)
+            return false;
+        if (std::memcmp(id, "fmt ", 4) == 0) {
+            if (length < kWavFormatBytes || have_data)
+                return false;
+            const unsigned char *fmt = data + at;
+            const int tag = read_le16(fmt), channels = read_le16(fmt + 2), bits = read_le16(fmt + 14);
+            const uint32_t rate = read_le32(fmt + 4);
+            if (tag != kWavPcm || (channels != 1 && channels != 2) || (bits != 8 && bits != 16) || rate < 1 ||
+                rate > kWavMaxRate)
+                return false;
+            frame_bytes = size_t(channels) * size_t(bits / 8);
+        } else if (std::memcmp(id, "data", 4) == 0) {
+            if (have_data || frame_bytes == 0 || length == 0 || length % frame_bytes != 0)
+                return false;
+            have_data = true;
+        }
+        at += length;
+    }
+    return have_data;
+}
+
+// ---- XM -----------------------------------------------------------------------
+
+const size_t kXmFixedHeaderBytes = 60, kXmSongFields = 20, kXmOrderBytes = 256;
+const size_t kXmPatternHeaderMin = 9, kXmInstrumentHeaderMin = 29, kXmSampleHeaderBytes = 40;
+const size_t kXmInstrumentExtraMin = 214; // sample header size .. reserved, when samples follow
+const int kXmMaxChannels = 32, kXmMaxPatterns = 256, kXmMaxInstruments = 128, kXmMaxRows = 256;
+const int kXmMaxSamples = 16, kXmMaxEnvelopePoints = 12, kXmNoteOff = 97, kXmLastEffect = 35;
+const int kXmPacked = 0x80, kXmHasNote = 0x01, kXmHasInstrument = 0x02, kXmHasVolume = 0x04,
+          kXmHasEffect = 0x08, kXmHasParam = 0x10;
+const int kXmSample16Bit = 0x10, kXmLoopBits = 0x03;
+const char kXmSignature[] = "Extended Module: ";
+
+// One pattern's packed cells: exactly rows x channels cells, each note, instrument
+// and effect in range, ending at the packed size.
+bool xm_cells_are_sane(const unsigned char *p, size_t packed, int cells, int instruments) {
+    size_t at = 0;
+    for (int c = 0; c < cells; ++c) {
+        if (at >= packed)
+            return false;
+        int mask = kXmHasNote | kXmHasInstrument | kXmHasVolume | kXmHasEffect | kXmHasParam;
+        if (p[at] & kXmPacked)
+            mask = p[at++];
+        const int fields[] = {kXmHasNote, kXmHasInstrument, kXmHasVolume, kXmHasEffect, kXmHasParam};
+        for (int field : fields) {
+            if (!(mask & field))
+                continue;
+            if (at >= packed)
+                return false;
+            const int v = p[at++];
+            if ((field == kXmHasNote && v > kXmNoteOff) || (field == kXmHasInstrument && v > instruments) ||
+                (field == kXmHasEffect && v > kXmLastEffect))
+                return false;
         }
     }
-    std::fclose(f);
-    return tga ? tga_is_sane(data.data(), data.size()) : pcx_is_sane(data.data(), data.size());
+    return at == packed;
+}
+
+// An instrument, its sample headers and sample data starting at *at.
+bool xm_instrument_is_sane(const unsigned char *data, size_t size, size_t *at) {
+    if (size - *at < kXmInstrumentHeaderMin)
+        return false;
+    const unsigned char *in = data + *at;
+    const uint32_t header = read_le32(in);
+    const int samples = read_le16(in + 27);
+    if (header < kXmInstrumentHeaderMin || header > size - *at || samples > kXmMaxSamples)
+        return false;
+    if (samples == 0) {
+        *at += header;
+        return true;
+    }
+    if (header < kXmInstrumentHeaderMin + kXmInstrumentExtraMin)
+        return false;
+    const uint32_t sample_header = read_le32(in + 29);
+    const unsigned char *keymap = in + 33;
+    for (int k = 0; k < 96; ++k)
+        if (keymap[k] >= samples)
+            return false;
+    const int volume_points = in[225], panning_points = in[226];
+    const int volume_marks[] = {in[227], in[228], in[229]}, panning_marks[] = {in[230], in[231], in[232]};
+    if (volume_points > kXmMaxEnvelopePoints || panning_points > kXmMaxEnvelopePoints)
+        return false;
+    for (int mark : volume_marks)
+        if (volume_points > 0 && mark >= volume_points)
+            return false;
+    for (int mark : panning_marks)
+        if (panning_points > 0 && mark >= panning_points)
+            return false;
+    *at += header;
+    if (sample_header < kXmSampleHeaderBytes || sample_header > (size - *at) / size_t(samples))
+        return false;
+    size_t sample_bytes = 0;
+    for (int s = 0; s < samples; ++s) {
+        const unsigned char *h = data + *at + size_t(s) * sample_header;
+        const uint32_t length = read_le32(h), loop_start = read_le32(h + 4), loop_length = read_le32(h + 8);
+        const int type = h[14];
+        const bool wide = type & kXmSample16Bit;
+        if (length > size || (wide && length % 2 != 0))
+            return false;
+        if ((type & kXmLoopBits) && (loop_start > length || loop_length > length - loop_start ||
+                                     (wide && (loop_start % 2 != 0 || loop_length % 2 != 0))))
+            return false;
+        sample_bytes += length;
+    }
+    *at += size_t(samples) * sample_header;
+    if (sample_bytes > size - *at)
+        return false;
+    *at += sample_bytes;
+    return true;
+}
+
+// FastTracker 2 XM as DUMB reads it: the signature and version 1.04, a song
+// header of sane counts whose order table names existing patterns, then
+// every pattern (its packed cells walked, see above) and every instrument
+// with its samples, all inside the file. DUMB trusts these numbers while it
+// plays, so a bad note, instrument or count reads outside its tables.
+bool xm_is_sane(const unsigned char *data, size_t size) {
+    if (size < kXmFixedHeaderBytes + kXmSongFields + kXmOrderBytes ||
+        std::memcmp(data, kXmSignature, sizeof kXmSignature - 1) != 0 || data[37] != 0x1a ||
+        read_le16(data + 58) != 0x0104)
+        return false;
+    const unsigned char *song = data + kXmFixedHeaderBytes;
+    const uint32_t header = read_le32(song);
+    const int orders = read_le16(song + 4), restart = read_le16(song + 6), channels = read_le16(song + 8);
+    const int patterns = read_le16(song + 10), instruments = read_le16(song + 12);
+    const int speed = read_le16(song + 16), tempo = read_le16(song + 18);
+    if (header < kXmSongFields + kXmOrderBytes || header > size - kXmFixedHeaderBytes || orders < 1 ||
+        orders > int(kXmOrderBytes) || restart >= orders || channels < 1 || channels > kXmMaxChannels ||
+        patterns < 1 || patterns > kXmMaxPatterns || instruments > kXmMaxInstruments || speed < 1 || tempo < 1)
+        return false;
+    for (int o = 0; o < orders; ++o)
+        if (song[kXmSongFields + size_t(o)] >= patterns)
+            return false;
+    size_t at = kXmFixedHeaderBytes + header;
+    for (int p = 0; p < patterns; ++p) {
+        if (size - at < kXmPatternHeaderMin)
+            return false;
+        const uint32_t pattern_header = read_le32(data + at);
+        const int packing = data[at + 4], rows = read_le16(data + at + 5), packed = read_le16(data + at + 7);
+        if (pattern_header < kXmPatternHeaderMin || pattern_header > size - at || packing != 0 || rows < 1 ||
+            rows > kXmMaxRows)
+            return false;
+        at += pattern_header;
+        if (size_t(packed) > size - at)
+            return false;
+        if (packed > 0 && !xm_cells_are_sane(data + at, size_t(packed), rows * channels, instruments))
+            return false;
+        at += size_t(packed);
+    }
+    for (int i = 0; i < instruments; ++i)
+        if (!xm_instrument_is_sane(data, size, &at))
+            return false;
+    return true;
+}
+
+} // namespace
+
+// Allegro's WAV reader and DUMB's XM reader trust what the file says; only a
+// file that passes these checks is handed to them.
+int COMMON_check_sound(const char *path) {
+    const char *dot = std::strrchr(path, '.');
+    const bool wav = dot && strcasecmp(dot, ".wav") == 0;
+    const bool xm = dot && strcasecmp(dot, ".xm") == 0;
+    std::vector<unsigned char> data;
+    if ((!wav && !xm) || !read_whole_file(path, kMaxSoundFileBytes, &data))
+        return 0;
+    return wav ? wav_is_sane(data.data(), data.size()) : xm_is_sane(data.data(), data.size());
 }
 
 namespace {
@@ -368,20 +625,25 @@ GLenum format_for_depth(int depth) {
     return GL_RGB;
 }
 
-BITMAP *green_placeholder() {
-    BITMAP *bmp = create_bitmap_ex(24, 1, 1);
-    putpixel(bmp, 0, 0, makecol24(0, 255, 0));
-    return bmp;
+// The placeholder for a missing or unreadable image: one pure green pixel,
+// uploaded from here so that it needs no allocation that could fail.
+void upload_green_placeholder() {
+    static const unsigned char kGreen[3] = {0, 255, 0};
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 1, 1, 0, GL_RGB, GL_UNSIGNED_BYTE, kGreen);
 }
 
-// Copies the bitmap's pixels as tightly packed R, G, B(, A) bytes, top row first.
-void upload_bitmap(BITMAP *bmp, GLenum format) {
+// Copies the bitmap's pixels as tightly packed R, G, B(, A) bytes, top row
+// first. Without the memory for the copy the texture gets the placeholder.
+void upload_bitmap(BITMAP *bmp, GLenum format, const char *path) {
     const int depth = bitmap_color_depth(bmp);
     const int channels = format == GL_RGBA ? 4 : format == GL_LUMINANCE ? 1 : 3;
     const size_t bytes = size_t(bmp->w) * size_t(bmp->h) * size_t(channels);
     unsigned char *pixels = static_cast<unsigned char *>(std::malloc(bytes ? bytes : 1));
-    if (!pixels)
+    if (!pixels) {
+        COMMON_REPORT(-1, "out of memory for the image %s (%zu bytes)", path, bytes);
+        upload_green_placeholder();
         return;
+    }
     unsigned char *out = pixels;
     for (int y = 0; y < bmp->h; ++y) {
         for (int x = 0; x < bmp->w; ++x) {
@@ -415,10 +677,7 @@ GLuint COMMON_load_texture(const char *path) {
     } else {
         COMMON_REPORT(-1, "missing image: %s", path);
     }
-    if (!bmp)
-        bmp = green_placeholder();
 
-    const GLenum format = format_for_depth(bitmap_color_depth(bmp));
     const GLuint name = texture_name;
     glBindTexture(GL_TEXTURE_2D, name);
     prev_tex = name;
@@ -426,8 +685,12 @@ GLuint COMMON_load_texture(const char *path) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    upload_bitmap(bmp, format);
-    destroy_bitmap(bmp);
+    if (bmp) {
+        upload_bitmap(bmp, format_for_depth(bitmap_color_depth(bmp)), path);
+        destroy_bitmap(bmp);
+    } else {
+        upload_green_placeholder();
+    }
 
     ++texture_name;
     return name;
@@ -588,9 +851,11 @@ void COMMON_set_bgm(int track) {
     char path[2048];
     std::snprintf(path, sizeof path, "./bgm/%02d.xm", track);
     stop_music();
-    if (!exists(path))
+    if (!exists(path)) {
+        COMMON_REPORT(-1, "missing music: %s", path);
         return;
-    common_duh = dumb_load_xm_quick(path);
+    }
+    common_duh = COMMON_check_sound(path) ? dumb_load_xm_quick(path) : nullptr;
     if (!common_duh)
         COMMON_REPORT(-1, "unreadable music: %s", path);
     else
@@ -612,11 +877,18 @@ void COMMON_fade_bgm() {
 // ==== sound effects ==========================================================
 
 SAMPLE *COMMON_load_sample(const char *path, const char *source_file, const char *function, int line) {
-    SAMPLE *sample = exists(path) ? load_sample(path) : nullptr;
-    if (!sample) {
+    SAMPLE *sample = nullptr;
+    if (!exists(path)) {
         COMMON_report(-1, source_file, function, line, "missing sound: %s", path);
-        sample = create_sample(8, 0, 1, 1);
+    } else {
+        sample = COMMON_check_sound(path) ? load_sample(path) : nullptr;
+        if (!sample)
+            COMMON_report(-1, source_file, function, line, "unreadable sound: %s", path);
     }
+    // The silent placeholder; should even it fail, the sound stays null,
+    // which COMMON_play_sample and destroy_sample both accept.
+    if (!sample)
+        sample = create_sample(8, 0, 1, 1);
     return sample;
 }
 

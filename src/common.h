@@ -31,6 +31,16 @@ extern std::atomic<int> common_time_for_logic; // set by the 60 Hz timer
 extern std::atomic<int> common_frames_this_sec;
 extern std::atomic<int> common_frames_per_sec;
 
+// Counters that only grow are advanced through these, so months of play never
+// overflow them. Animation clocks wrap at COMMON_CLOCK_WRAP ticks (about 16.7
+// hours at 60 Hz), a multiple of 360, 400 and 180: a value taken modulo any of
+// those runs on without a jump, and a float holds every value exactly.
+enum { COMMON_CLOCK_WRAP = 3600000, COMMON_HELD_MAX = 1000000 };
+inline int COMMON_advance_clock(int clock, int step = 1) { return (clock + step) % COMMON_CLOCK_WRAP; }
+// Ticks a button has been held: 1 on the tick of the press, 0 while it is up,
+// and no more than COMMON_HELD_MAX however long it is held.
+inline int COMMON_count_held(int held, int down) { return !down ? 0 : held < COMMON_HELD_MAX ? held + 1 : held; }
+
 void game_heartbeat();   // 60 Hz timer callback
 void sample_framerate(); // 1 Hz timer callback
 // Rescales mouse_x from display pixels into logical-screen units (once a frame).
@@ -57,6 +67,9 @@ GLuint COMMON_load_texture(const char *path);
 // Non-zero when path is a TGA or PCX file whose header and data Allegro's
 // loader can read safely (sides 1..4096, complete run-length rows).
 int COMMON_check_image(const char *path);
+// Non-zero when path is a PCM WAV or an XM module whose headers, sizes and
+// pattern data Allegro's and DUMB's readers can take safely.
+int COMMON_check_sound(const char *path);
 void COMMON_bind_texture(GLuint texture);
 void COMMON_draw_sprite(GLuint texture, float x, float y, float z, int width, int height);
 // Corner brightness: top-left, top-right, bottom-right, bottom-left.
@@ -94,8 +107,9 @@ void COMMON_report(int red, const char *source_file, const char *function, int l
     __attribute__((format(printf, 5, 6)));
 #define COMMON_REPORT(red, ...) COMMON_report((red), __FILE__, __func__, __LINE__, __VA_ARGS__)
 
-// Loads a sound effect; a missing or unreadable file is reported as
-// "missing sound: <path>" and replaced by a silent one-sample placeholder.
+// Loads a sound effect; a missing file is reported as "missing sound: <path>",
+// an unreadable one as "unreadable sound: <path>", and either is replaced by a
+// silent one-sample placeholder.
 SAMPLE *COMMON_load_sample(const char *path, const char *source_file, const char *function, int line);
 #define COMMON_LOAD_SAMPLE(path) COMMON_load_sample((path), __FILE__, __func__, __LINE__)
 // Plays a sound effect once at full volume, centred, at its own pitch.

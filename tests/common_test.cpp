@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -210,7 +211,7 @@ TEST_F(CommonTest, WellFormedImagesLoadUprightWithoutReport) {
     }
 }
 
-static Bytes with(Bytes b, size_t at, std::initializer_list<unsigned char> bytes) {
+static Bytes with(Bytes b, size_t at, const Bytes &bytes) {
     for (unsigned char v : bytes) {
         if (at < b.size())
             b[at] = v;
@@ -486,7 +487,9 @@ TEST_F(MusicTest, TrackNumbersNameTwoDigitFiles) {
         std::string err = capture_stderr([&] { COMMON_set_bgm(c.track); });
         EXPECT_EQ(COMMON_get_bgm(), c.track);
         EXPECT_EQ(common_duhplyr != nullptr, c.plays);
-        EXPECT_EQ(err, "") << "a missing track is silent, not reported";
+        char missing[64];
+        std::snprintf(missing, sizeof missing, "missing music: ./bgm/%02d.xm", c.track);
+        EXPECT_EQ(err.find(missing) != std::string::npos, !c.plays) << "a missing track is reported: " << err;
     }
 }
 
@@ -514,4 +517,133 @@ TEST_F(MusicTest, FadeWithoutATrackStillCompletesAfter112Frames) {
         COMMON_fade_bgm();
         EXPECT_EQ(frames_until_faded(300), 112);
     }
+}
+
+// ---- sound files: checked before Allegro's and DUMB's readers see them -----------
+
+struct SoundFile {
+    const char *name;
+    Bytes bytes;
+};
+
+static Bytes le32(uint32_t v) { return Bytes{Bytes::value_type(v), Bytes::value_type(v >> 8), Bytes::value_type(v >> 16), Bytes::value_type(v >> 24)}; }
+
+// Offset of a chunk id in a WAV file (the generated ones have each once).
+static size_t chunk_at(const Bytes &wav, const char *id) {
+    for (size_t at = 12; at + 4 <= wav.size(); ++at)
+        if (std::memcmp(wav.data() + at, id, 4) == 0)
+            return at;
+    return 0;
+}
+
+// Offsets in an XM module: the first pattern's header, and the first note
+// and instrument bytes of its packed cells (0 when there is none).
+struct XmPlaces {
+    size_t pattern = 0, note = 0, instrument = 0;
+};
+static XmPlaces xm_places(const Bytes &xm) {
+    XmPlaces at;
+    at.pattern = 60 + (xm[60] | xm[61] << 8);
+    const size_t start = at.pattern + 9, end = start + (xm[at.pattern + 7] | xm[at.pattern + 8] << 8);
+    for (size_t p = start; p < end && (!at.note || !at.instrument);) {
+        const int mask = (xm[p] & 0x80) ? xm[p++] : 0x1f;
+        for (int field = 1; field <= 0x10; field <<= 1) {
+            if (!(mask & field))
+                continue;
+            if (field == 1 && !at.note)
+                at.note = p;
+            if (field == 2 && !at.instrument)
+                at.instrument = p;
+            ++p;
+        }
+    }
+    return at;
+}
+
+TEST_F(CommonTest, SoundChecksPassTheGameDataAndRefuseBrokenFiles) {
+    std::vector<std::string> data_files;
+    for (const char *folder : {"/snd", "/bgm"})
+        for (const auto &entry : std::filesystem::directory_iterator(harness_data_dir() + folder))
+            data_files.push_back(entry.path().string());
+    ASSERT_GE(data_files.size(), 12u);
+    for (const std::string &path : data_files)
+        EXPECT_TRUE(COMMON_check_sound(path.c_str())) << path;
+
+    const Bytes wav = read_file(harness_data_dir() + "/snd/rotate.wav");
+    const Bytes xm = read_file(harness_data_dir() + "/bgm/99.xm");
+    const size_t fmt = chunk_at(wav, "fmt "), data = chunk_at(wav, "data");
+    const XmPlaces places = xm_places(xm);
+    ASSERT_TRUE(fmt && data && places.note && places.instrument);
+    const SoundFile broken[] = {
+        {"empty.wav", {}},
+        {"text.wav", Bytes{'R', 'I', 'F', 'F', 'h', 'e', 'l', 'l', 'o'}},
+        {"negative_length.wav", with(wav, data + 4, le32(0x80000000u))},
+        {"overlong_data.wav", with(wav, data + 4, le32(uint32_t(wav.size())))},
+        {"cut_data.wav", cut(wav, wav.size() - 7)},
+        {"half_frame.wav", with(wav, data + 4, le32(uint32_t(wav.size() - data - 8 - 1)))},
+        {"not_pcm.wav", with(wav, fmt + 8, {3})},
+        {"three_channels.wav", with(wav, fmt + 10, {3})},
+        {"no_rate.wav", with(wav, fmt + 12, le32(0))},
+        {"twelve_bits.wav", with(wav, fmt + 22, {12})},
+        {"no_format.wav", with(wav, fmt, {'j', 'u', 'n', 'k'})},
+        {"module.wav", xm},
+        {"empty.xm", {}},
+        {"cut_header.xm", cut(xm, 200)},
+        {"cut_samples.xm", cut(xm, xm.size() - 1)},
+        {"wrong_version.xm", with(xm, 58, {0x02, 0x01})},
+        {"no_channels.xm", with(xm, 68, {0, 0})},
+        {"order_past_patterns.xm", with(xm, 80, {0xff})},
+        {"rows_ffff.xm", with(xm, places.pattern + 5, {0xff, 0xff})},
+        {"packed_ffff.xm", with(xm, places.pattern + 7, {0xff, 0xff})},
+        {"note_ff.xm", with(xm, places.note, {0xff})},
+        {"instrument_ff.xm", with(xm, places.instrument, {0xff})},
+        {"sound.xm", wav},
+        {"sound.ogg", wav},
+    };
+    ScratchDir dir;
+    for (const SoundFile &sound : broken) {
+        SCOPED_TRACE(sound.name);
+        ASSERT_TRUE(write_file(sound.name, sound.bytes));
+        EXPECT_FALSE(COMMON_check_sound(sound.name));
+    }
+}
+
+TEST_F(CommonTest, UnreadableSoundIsReportedAsUnreadableAndSilent) {
+    const Bytes wav = read_file(harness_data_dir() + "/snd/rotate.wav");
+    ScratchDir dir;
+    ASSERT_TRUE(write_file("negative.wav", with(wav, chunk_at(wav, "data") + 4, le32(0xfffffff0u))));
+    SAMPLE *broken = nullptr, *missing = nullptr;
+    const std::string err = capture_stderr([&] {
+        broken = COMMON_LOAD_SAMPLE("negative.wav");
+        missing = COMMON_LOAD_SAMPLE("./snd/not-there.wav");
+    });
+    EXPECT_NE(err.find("unreadable sound: negative.wav"), std::string::npos) << err;
+    EXPECT_EQ(err.find("missing sound: negative.wav"), std::string::npos) << err;
+    EXPECT_NE(err.find("missing sound: ./snd/not-there.wav"), std::string::npos) << err;
+    for (SAMPLE *sample : {broken, missing}) {
+        ASSERT_NE(sample, nullptr);
+        EXPECT_EQ(sample->len, 1u) << "the silent placeholder";
+        COMMON_play_sample(sample);
+        destroy_sample(sample);
+    }
+}
+
+TEST_F(MusicTest, BrokenModuleIsNotHandedToDumb) {
+    Bytes tune = menu_tune_;
+    tune[xm_places(tune).note] = 0xff;
+    ASSERT_TRUE(write_file("bgm/06.xm", tune));
+    const std::string err = capture_stderr([] { COMMON_set_bgm(6); });
+    EXPECT_EQ(common_duh, nullptr);
+    EXPECT_NE(err.find("unreadable music: ./bgm/06.xm"), std::string::npos) << err;
+}
+
+TEST(CountersTest, ClocksWrapWithoutAJumpInTheirCyclesAndHeldCountsStop) {
+    for (int cycle : {2, 3, 180, 360, 400})
+        EXPECT_EQ(COMMON_CLOCK_WRAP % cycle, 0) << cycle;
+    EXPECT_EQ(COMMON_advance_clock(COMMON_CLOCK_WRAP - 1), 0);
+    EXPECT_EQ(COMMON_advance_clock(COMMON_CLOCK_WRAP - 1, 2), 1);
+    EXPECT_EQ(float(COMMON_CLOCK_WRAP - 1), double(COMMON_CLOCK_WRAP - 1)) << "a float holds every clock value";
+    EXPECT_EQ(COMMON_count_held(0, 1), 1);
+    EXPECT_EQ(COMMON_count_held(7, 0), 0);
+    EXPECT_EQ(COMMON_count_held(COMMON_HELD_MAX, 1), COMMON_HELD_MAX);
 }

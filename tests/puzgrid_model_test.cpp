@@ -85,11 +85,11 @@ void expect_small_map_cells() {
 
 } // namespace
 
-TEST_F(BoardModelTest, MissingMapGivesDefaultBoardSilently) {
+TEST_F(BoardModelTest, MissingMapGivesDefaultBoardAndAReport) {
     ScratchDir dir;
     set_wall(9, 9, PUZGRID_CELL_WALL);
     const std::string err = capture_stderr([] { puzgrid_load_map("./lvl/42.pcx"); });
-    EXPECT_EQ(err, "");
+    EXPECT_NE(err.find("missing level map, playing the plain board: ./lvl/42.pcx"), std::string::npos) << err;
     expect_default_board();
     puzgrid_randomize_puzzle();
     EXPECT_EQ(gem_at(5, 5), PUZGRID_GEM_PRINCESS);
