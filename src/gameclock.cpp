@@ -19,6 +19,8 @@ GLuint gmclk_hourglass_gfx, gmclk_sandtop_gfx, gmclk_sandbot_gfx;
 namespace {
 
 const float kTenth = 0.1f;
+// The clear time stops counting here (tenths of a second: over three years).
+const int kMaxTimeElapsed = 999999999;
 const float kPerMaxTime = 0.0020833334f;        // 1 / 480
 const float kSandAtEmpty = 0.11328125f;         // 29/256: the strip left in the top bulb
 const float kSandSpan = 0.88671875f;
@@ -84,9 +86,11 @@ void GMCLK_reset(int time) {
 }
 
 void GMCLK_tick() {
-    ++gmclk_ticks;
+    if (gmclk_ticks < GMCLK_TICKS_PER_UNIT) // held there while the clock stands
+        ++gmclk_ticks;
     if (gmclk_ticks >= GMCLK_TICKS_PER_UNIT && GMCLK_should_count_down) {
-        ++gmclk_time_elapsed;
+        if (gmclk_time_elapsed < kMaxTimeElapsed)
+            ++gmclk_time_elapsed;
         gmclk_ticks = 0;
         --gmclk_time_remaining;
     }

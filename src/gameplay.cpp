@@ -57,15 +57,15 @@ bool clicked(int held_ticks) { return held_ticks == 1; }
 int gameplay_pick_next_bgm() {
     const int r = std::rand();
     const int t = COMMON_get_bgm();
-    int next = (t + r + 1) % kRoundTracks + 1;
+    int next = (t + r % kRoundTracks + 1) % kRoundTracks + 1; // r + t could overflow
     if (next == t)
         next = (t + std::rand() % (kRoundTracks - 1)) % kRoundTracks + 1;
     return next;
 }
 
 void gameplay_get_mouse_state_debounced() {
-    gameplay_left_clicked = (mouse_b & 1) ? gameplay_left_clicked + 1 : 0;
-    gameplay_right_clicked = (mouse_b & 2) ? gameplay_right_clicked + 1 : 0;
+    gameplay_left_clicked = COMMON_count_held(gameplay_left_clicked, mouse_b & 1);
+    gameplay_right_clicked = COMMON_count_held(gameplay_right_clicked, mouse_b & 2);
 }
 
 void gameplay_leave() {

@@ -71,8 +71,8 @@ int left_clicked = 0, right_clicked = 0; // ticks held; 1 on the tick of a press
 bool leaving = false;
 
 void count_clicks() {
-    left_clicked = (mouse_b & kMouseLeft) ? left_clicked + 1 : 0;
-    right_clicked = (mouse_b & kMouseRight) ? right_clicked + 1 : 0;
+    left_clicked = COMMON_count_held(left_clicked, mouse_b & kMouseLeft);
+    right_clicked = COMMON_count_held(right_clicked, mouse_b & kMouseRight);
 }
 
 // Starts the way out: the music fades and the closing wipe runs. A wipe that
@@ -243,7 +243,7 @@ void MAINMENU_tick() {
 
     if (scrnwipe_state != SCRNWIPE_IDLE)
         return;
-    ++mmenu_anim_clock;
+    mmenu_anim_clock = COMMON_advance_clock(mmenu_anim_clock);
     count_clicks();
     const int left = left_clicked == 1, right = right_clicked == 1;
     if (left || right)

@@ -189,6 +189,7 @@ int puzgrid_get_difficulty_level() { return puzgrid_difficulty - PUZGRID_DIFFICU
 
 void puzgrid_load_map(const char *path) {
     if (!exists(path)) {
+        COMMON_REPORT(-1, "missing level map, playing the plain board: %s", path);
         default_board();
         return;
     }
@@ -494,7 +495,8 @@ int puzgrid_collapse_gems() {
             continue;
         int c = draw_colour();
         if (x > 0 && c == puzgrid_gems[cell(x - 1, 0)]) {
-            const int r = more_randomness++;
+            const int r = more_randomness;
+            more_randomness = COMMON_advance_clock(more_randomness);
             c = (r / 3 + c + 1) % puzgrid_difficulty;
         }
         puzgrid_gems[cell(x, 0)] = (signed char)c;
@@ -588,7 +590,7 @@ void puzgrid_animate() {
 }
 
 void puzgrid_shine_tick() {
-    ++hold_timer;
+    hold_timer = COMMON_advance_clock(hold_timer);
     if (hold_timer % 2 == 0)
         return;
     --puzgrid_shine_anim_clock;
@@ -692,11 +694,11 @@ void puzgrid_draw_reticle() {
         return;
     if (puzgrid_reticle_is_live()) {
         glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-        reticle_hue += 2;
+        reticle_hue = COMMON_advance_clock(reticle_hue, 2);
         set_hsv_colour(float(reticle_hue % 360), 0.6f, 1.0f, 255);
     } else {
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        reticle_hue += 1;
+        reticle_hue = COMMON_advance_clock(reticle_hue);
         set_hsv_colour(float(reticle_hue % 360), 0.2f, 0.6f, 255);
     }
     const float left = float(PUZGRID_BORDER_HPOS + PUZGRID_CELL_SIZE * puzgrid_reticle_x - PUZGRID_FRAME_INSET) -
@@ -708,7 +710,8 @@ void puzgrid_draw_reticle() {
 }
 
 void puzgrid_draw_exit_sign(int x, int y) {
-    const int n = ++exit_hue;
+    exit_hue = COMMON_advance_clock(exit_hue);
+    const int n = exit_hue;
     int r = 0, g = 0, b = 0;
     hsv_to_rgb(float(n % 400) * 0.9f, 0.25f, 1.0f, &r, &g, &b);
     const int alpha = int(std::sin(double(n) * 0.0025974025) * 32.0 + 127.0);

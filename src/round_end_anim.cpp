@@ -136,8 +136,8 @@ void RNDEND_tick() {
     static int left_clicked = 0, right_clicked = 0; // held-tick counters
     if (rndend_state == STATE_IDLE)
         return;
-    left_clicked = (mouse_b & 1) ? left_clicked + 1 : 0;
-    right_clicked = (mouse_b & 2) ? right_clicked + 1 : 0;
+    left_clicked = COMMON_count_held(left_clicked, mouse_b & 1);
+    right_clicked = COMMON_count_held(right_clicked, mouse_b & 2);
 
     if (rndend_tick_count < kArrival) {
         ++rndend_tick_count;
@@ -192,5 +192,5 @@ void RNDEND_paint() {
     glColor4f(1, 1, 1, alpha);
     print_centred(win ? kContinue : kRetry, kLeftPromptTop);
     print_centred(kToMenu, kRightPromptTop);
-    ++fade_anim_timer;
+    fade_anim_timer = COMMON_advance_clock(fade_anim_timer);
 }

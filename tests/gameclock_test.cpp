@@ -73,7 +73,7 @@ TEST_F(GameClockTest, StoppedClockKeepsItsTimeButNotesStillAge) {
     EXPECT_EQ(live_notes(), 1);
     ticks(1);
     EXPECT_EQ(live_notes(), 0);
-    EXPECT_EQ(gmclk_ticks, 120);
+    EXPECT_EQ(gmclk_ticks, GMCLK_TICKS_PER_UNIT) << "a standing clock holds its tick count at one unit";
 }
 
 struct AddCase {
