@@ -952,8 +952,9 @@ class Sandbox:
 class Game:
     """The real pinecrest running in a sandbox on an X server."""
 
-    def __init__(self, run, sandbox, server, logical_width=800.0, capture_wav=None):
+    def __init__(self, run, sandbox, server, logical_width=800.0, capture_wav=None, extra_env=None):
         self.run = run
+        self.extra_env = extra_env or {}    # more environment for the game (LD_PRELOAD, ...)
         self.box = sandbox
         self.x = server
         self.screen = Screen(logical_width)
@@ -984,6 +985,7 @@ class Game:
                 env[name] = os.environ[name]
         if self.capture_wav:
             env["PINECREST_CAPTURE_WAV"] = self.capture_wav
+        env.update(self.extra_env)
         # Started from the home folder: the game must find its data by itself.
         self._stderr = open(self.stderr_path, "wb")
         self.proc = spawn([os.path.join(self.box.game, EXECUTABLE)], cwd=self.box.home, env=env,

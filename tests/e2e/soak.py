@@ -1,0 +1,173 @@
+# soak.py -- the random-input soak, run on the sanitizer build: random pointer
+# moves, clicks of both buttons at a high rate and Escape in rounds, through
+# menus and rounds for PINECREST_SOAK_MINUTES minutes (default 10). Checks: no
+# sanitizer report, no hang (the picture keeps changing), resident memory flat
+# after the warm-up, and the same number of live textures on every visit of a
+# state (an LD_PRELOAD counter, PINECREST_TEXTURE_COUNTER, follows the game's
+# texture uploads and deletions).
+#   python3 tests/e2e/soak.py --game build-asan
+import os
+import random
+import re
+import time
+
+import driver
+
+MINUTES = float(os.environ.get("PINECREST_SOAK_MINUTES", "10"))
+WARM_UP_SHARE = 0.25          # the first quarter of the run fills caches and pools
+RSS_GROWTH_LIMIT_KB = 8192    # growth after the warm-up that still counts as flat
+HANG_S = 60                   # no change of the picture for this long is a hang
+RSS_SAMPLE_S = 5
+SANITIZER = re.compile(r"AddressSanitizer|LeakSanitizer|runtime error:")
+
+
+def rss_kb(pid):
+    try:
+        with open("/proc/%d/status" % pid) as f:
+            return int(re.search(r"VmRSS:\s+(\d+)", f.read()).group(1))
+    except (OSError, AttributeError):
+        return None
+
+
+def live_textures(log_path):
+    try:
+        with open(log_path) as f:
+            lines = f.read().split()
+        return int(lines[-1]) if lines else 0
+    except OSError:
+        return None
+
+
+class Soak:
+    def __init__(self, run, game, log_path):
+        self.run, self.game, self.log_path = run, game, log_path
+        self.rng = random.Random(int(os.environ.get("PINECREST_SOAK_SEED", "9")))
+        self.actions = {"move": 0, "left": 0, "right": 0, "escape": 0}
+        self.textures = {"menu": set(), "round": set()}
+        self.visits = {"menu": 0, "round": 0}
+        self.rss = []                # (seconds, kB)
+        self.last_picture = None
+        self.last_change = time.monotonic()
+        self.longest_still = 0.0
+        self.state = None
+        self.restarts = 0
+
+    def look(self):
+        """A screenshot: is the picture still changing, and which state shows."""
+        shot = self.game.shot()
+        now = time.monotonic()
+        if shot.rgb != self.last_picture:
+            self.longest_still = max(self.longest_still, now - self.last_change)
+            self.last_picture, self.last_change = shot.rgb, now
+        logo = driver.match_fraction(shot, self.game.logo_points()) > 0.9
+        board = driver.match_fraction(shot, self.game.board_points()) > 0.9
+        state = "menu" if logo else "round" if board else None
+        if state and state != self.state:
+            self.visits[state] += 1
+        if state:
+            # Counted once the state has been shown for a moment: loads are done.
+            count = live_textures(self.log_path)
+            if state == self.state and count is not None:
+                self.textures[state].add(count)
+        self.state = state
+        return now - self.last_change
+
+    def burst(self):
+        W = self.game.screen.W
+        for _ in range(self.rng.randint(10, 30)):
+            x, y = self.rng.uniform(0, W - 1), self.rng.uniform(0, 599)
+            roll = self.rng.random()
+            if roll < 0.5:
+                self.game.move_to(x, y)
+                self.actions["move"] += 1
+            elif self.state == "menu" and abs(y - driver.MENU_ROW_Y[3]) < 40:
+                continue  # the menu's Exit row would end the soak
+            else:
+                button = driver.LEFT if roll < 0.8 else driver.RIGHT
+                self.game.click(x, y, button=button, hold=self.rng.uniform(0.02, 0.12))
+                self.actions["left" if button == driver.LEFT else "right"] += 1
+        if self.rng.random() < 0.35:
+            self.look()
+            if self.state == "round":  # Escape in the menu would quit: only in rounds
+                self.game.key("Escape")
+                self.actions["escape"] += 1
+
+    def go(self, seconds, restart):
+        start = time.monotonic()
+        next_rss = start
+        while time.monotonic() - start < seconds:
+            if not self.game.running():
+                # A clean quit (a click that reached Exit after all) starts a
+                # new game; resident memory is then followed in the new one.
+                if self.game.wait_exit() != 0:
+                    return False
+                self.game = restart()
+                self.restarts += 1
+                self.rss = []
+                self.last_change = time.monotonic()
+                continue
+            still = self.look()
+            if still > HANG_S:
+                self.run.check(False, "the picture keeps changing", "unchanged for %.0f s" % still)
+                return False
+            self.burst()
+            if time.monotonic() >= next_rss:
+                kb = rss_kb(self.game.proc.pid)
+                if kb:
+                    self.rss.append((time.monotonic() - start, kb))
+                next_rss += RSS_SAMPLE_S
+        return True
+
+
+def scenario(run):
+    """Random input through menus and rounds on the sanitizer build."""
+    counter = os.environ.get("PINECREST_TEXTURE_COUNTER", "")
+    run.require(os.path.exists(counter), "the texture counter library is built", counter)
+    # A small quarantine: freed memory comes back after a while, so resident
+    # memory can settle within the soak.
+    os.environ["ASAN_OPTIONS"] = "detect_leaks=0:abort_on_error=1:verify_asan_link_order=0:quarantine_size_mb=16"
+    os.environ.setdefault("UBSAN_OPTIONS", "print_stacktrace=1:halt_on_error=1")
+    with run.xserver() as x:
+        box = run.sandbox()
+        log_path = os.path.join(box.root, "textures.log")
+        games = []
+
+        def start():
+            if os.path.exists(log_path):
+                os.remove(log_path)
+            game = run.start_game(box, x, extra_env={"LD_PRELOAD": counter, "PINECREST_TEXTURE_LOG": log_path})
+            games.append(game)
+            run.require(game.wait_for_menu(), "the menu comes up")
+            return game
+
+        soak = Soak(run, start(), log_path)
+        seconds = MINUTES * 60
+        lasted = soak.go(seconds, start)
+        game = soak.game
+        run.check(lasted, "the game runs through %.1f minutes of random input" % MINUTES,
+                  "status %r" % game.proc.poll())
+        err = "".join(g.stderr() for g in games)
+        run.check(not SANITIZER.search(err), "no sanitizer report", err[-3000:])
+        run.log("actions: %r; visits: %r; longest still picture %.1f s; clean quits by the input: %d" %
+                (soak.actions, soak.visits, soak.longest_still, soak.restarts))
+        run.check(soak.visits["round"] >= 2 and soak.visits["menu"] >= 2,
+                  "the soak went through menus and rounds more than once", repr(soak.visits))
+        for state, counts in soak.textures.items():
+            run.check(len(counts) == 1, "every visit of the %s has the same live textures" % state,
+                      "counts seen: %r" % sorted(counts))
+        run.log("live textures: menu %r, round %r" % (sorted(soak.textures["menu"]), sorted(soak.textures["round"])))
+        warm = [kb for t, kb in soak.rss if t >= seconds * WARM_UP_SHARE]
+        if warm:
+            growth = warm[-1] - min(warm)
+            run.log("resident memory after the warm-up: %d kB, at the end %d kB, growth %d kB (%d samples)" %
+                    (warm[0], warm[-1], growth, len(warm)))
+            run.check(growth <= RSS_GROWTH_LIMIT_KB, "resident memory stays flat after the warm-up",
+                      "grew %d kB" % growth)
+        else:
+            run.check(False, "resident memory was sampled after the warm-up")
+        status = game.escape_menu() if soak.state == "menu" else None
+        if status is not None:
+            run.check(status == 0, "Escape in the menu ends the soaked game cleanly", "status %r" % status)
+
+
+driver.main(scenario)
