@@ -5,10 +5,6 @@
 #include "common.h"
 
 #include <cstdio>
-#include <cstdlib>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 unsigned char unlockables[UNLOCKED_DIFFICULTIES];
 
@@ -16,55 +12,53 @@ unsigned char unlockables[UNLOCKED_DIFFICULTIES];
 
 namespace {
 
-enum { PATH_BUFFER = 4114 };
+enum { PATH_BUFFER = 4114, WHY_BUFFER = 2 * PATH_BUFFER };
 
-// The save path; false when the home directory's name does not fit.
-bool save_path(char (&path)[PATH_BUFFER]) {
+// The save path; false (with the reason in why) when there is no home directory
+// or its name does not fit.
+bool save_path(char (&path)[PATH_BUFFER], char (&why)[WHY_BUFFER]) {
+    if (!common_user_home_path[0]) {
+        std::snprintf(why, sizeof why, "no usable home directory (HOME)");
+        return false;
+    }
     const int n = std::snprintf(path, sizeof path, "%s/%s", common_user_home_path, UNLOCKED_FILE_NAME);
-    return n > 0 && n < int(sizeof path);
+    if (n > 0 && n < int(sizeof path))
+        return true;
+    std::snprintf(why, sizeof why, "%.64s...: name too long", common_user_home_path);
+    return false;
 }
 
 unsigned char as_level(int byte) {
-    if (byte == EOF || byte < UNLOCKED_MIN_LEVEL)
-        return UNLOCKED_MIN_LEVEL; // a short file or a zero would lock level 1
+    if (byte < UNLOCKED_MIN_LEVEL)
+        return UNLOCKED_MIN_LEVEL; // a zero would lock level 1
     if (byte > UNLOCKED_MAX_LEVEL)
         return UNLOCKED_MAX_LEVEL;
     return (unsigned char)byte;
 }
 
-// Writes the table into a fresh file beside the save file and moves it over
-// the save file, so the save file is always either the old or the new three
-// bytes, whatever happens in between. False on any failure (the old file stays).
-bool write_atomically(const char *path) {
-    char temp[PATH_BUFFER + 8];
-    if (std::snprintf(temp, sizeof temp, "%s.XXXXXX", path) >= int(sizeof temp))
-        return false;
-    const int fd = mkstemp(temp);
-    if (fd < 0)
-        return false;
-    std::FILE *f = fdopen(fd, "w+b");
-    if (!f) {
-        close(fd);
-        unlink(temp);
-        return false;
+// Raises each entry of table to the level in content, where content has one.
+// True when an entry went up.
+bool raise_from(unsigned char *table, const unsigned char *content, size_t size) {
+    bool raised = false;
+    for (size_t i = 0; i < UNLOCKED_DIFFICULTIES && i < size; ++i) {
+        const unsigned char level = as_level(content[i]);
+        if (level > table[i]) {
+            table[i] = level;
+            raised = true;
+        }
     }
-    bool ok = true;
-    for (unsigned char entry : unlockables)
-        ok = ok && std::fputc(entry, f) != EOF;
-    ok = ok && std::fflush(f) == 0 && fsync(fileno(f)) == 0;
-    ok = (std::fclose(f) == 0) && ok;
-    ok = ok && std::rename(temp, path) == 0;
-    if (!ok) {
-        unlink(temp);
-        return false;
-    }
-    // Make the rename itself durable; a failure here leaves a good file either way.
-    const int dir = open(common_user_home_path[0] ? common_user_home_path : "/", O_RDONLY | O_DIRECTORY);
-    if (dir >= 0) {
-        fsync(dir);
-        close(dir);
-    }
-    return true;
+    return raised;
+}
+
+// Another copy of the game may have saved since this one read the file: keep
+// the higher entry of each difficulty.
+void merge_saved(const unsigned char *current, size_t size, void *) { raise_from(unlockables, current, size); }
+
+// A complete save that was killed before it replaced the file, and is newer
+// than the file, still holds a win.
+void take_leftover(const unsigned char *content, size_t size, bool newer, void *context) {
+    if (newer && size == UNLOCKED_DIFFICULTIES)
+        raise_from(static_cast<unsigned char *>(context), content, size);
 }
 
 } // namespace
@@ -75,19 +69,31 @@ void UNLOCKED_load() {
     for (unsigned char &entry : unlockables)
         if (entry == 0)
             entry = UNLOCKED_MIN_LEVEL;
-    char path[PATH_BUFFER];
-    std::FILE *f = save_path(path) ? std::fopen(path, "rb") : nullptr;
-    if (!f) {
-        COMMON_REPORT(0, "encountered a problem reading savegame.");
+    char path[PATH_BUFFER], why[WHY_BUFFER];
+    if (!save_path(path, why)) {
+        COMMON_REPORT(0, "encountered a problem reading savegame. %s", why);
         return;
     }
-    for (unsigned char &entry : unlockables)
-        entry = as_level(std::fgetc(f));
-    std::fclose(f);
+    // Temporaries of saves that were killed (a copy of the game that is saving
+    // right now holds the folder's lock, so its temporary is never taken).
+    unsigned char recovered[UNLOCKED_DIFFICULTIES] = {};
+    COMMON_clear_atomic_leftovers(path, take_leftover, recovered);
+    unsigned char bytes[UNLOCKED_DIFFICULTIES];
+    const long n = COMMON_read_file(path, bytes, sizeof bytes, why, sizeof why);
+    if (n < 0) {
+        COMMON_REPORT(0, "encountered a problem reading savegame. %s", why);
+    } else {
+        // A short file: the missing entries are level 1.
+        for (long i = 0; i < UNLOCKED_DIFFICULTIES; ++i)
+            unlockables[i] = i < n ? as_level(bytes[i]) : (unsigned char)UNLOCKED_MIN_LEVEL;
+    }
+    if (raise_from(unlockables, recovered, sizeof recovered))
+        UNLOCKED_save(); // finish the save that was killed
 }
 
 void UNLOCKED_save() {
-    char path[PATH_BUFFER];
-    if (!save_path(path) || !write_atomically(path))
-        COMMON_REPORT(0, "encountered a problem writing savegame.");
+    char path[PATH_BUFFER], why[WHY_BUFFER];
+    if (!save_path(path, why) ||
+        !COMMON_write_file_atomically(path, unlockables, sizeof unlockables, why, sizeof why, merge_saved))
+        COMMON_REPORT(0, "encountered a problem writing savegame. %s", why);
 }
