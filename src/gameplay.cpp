@@ -46,6 +46,9 @@ const int kRemovalGain = 12, kRemovalGainPerLink = 4;
 const float kCaptionX = 32, kCaptionY = 564, kCaptionZ = 1, kCaptionSize = 18, kCaptionSpacing = -4;
 
 int puzzle_needs_collapsing = 0; // a collapse step is still owed after a removal
+// A round was won and the level has not moved on yet: it does with the next
+// level load, or as the player leaves, so the menu then offers the next level.
+bool level_advance_owed = false;
 
 int resting_slide() { return int(kRestingSlide * common_aspect_ratio); }
 
@@ -68,7 +71,15 @@ void gameplay_get_mouse_state_debounced() {
     gameplay_right_clicked = COMMON_count_held(gameplay_right_clicked, mouse_b & 2);
 }
 
+void gameplay_take_owed_advance() {
+    if (level_advance_owed) {
+        ++gameplay_curr_level;
+        level_advance_owed = false;
+    }
+}
+
 void gameplay_leave() {
+    gameplay_take_owed_advance();
     COMMON_fade_bgm();
     SCRNWIPE_start_wipe_out();
     gameplay_phase = GAMEPLAY_PHASE_LEAVING;
@@ -111,9 +122,22 @@ void gameplay_award_match_bonuses() {
     }
 }
 
+// A win is saved the moment it happens: the difficulty's entry goes up to the
+// next level (never down, and never past "all ten levels won").
+void gameplay_record_win() {
+    const int index = puzgrid_get_difficulty_level();
+    const int next = gameplay_curr_level + 1;
+    const int unlocked = next < UNLOCKED_MAX_LEVEL ? next : UNLOCKED_MAX_LEVEL;
+    if (index >= 0 && index < UNLOCKED_DIFFICULTIES && unlocked > unlockables[index])
+        unlockables[index] = (unsigned char)unlocked;
+    UNLOCKED_save();
+    level_advance_owed = true;
+}
+
 void gameplay_check_round_over() {
     if (puzgrid_check_player_at_exit()) {
         gameplay_prev_outcome = 1;
+        gameplay_record_win();
         gameplay_phase = GAMEPLAY_PHASE_WON;
         RNDEND_start(RNDEND_WIN);
         GMCLK_should_count_down = 0; // the clock keeps the time left
@@ -176,8 +200,7 @@ void gameplay_handle_won() {
             COMMON_fade_bgm();
         }
     } else if (clicked(gameplay_right_clicked) && RNDEND_done) {
-        gameplay_leave();
-        UNLOCKED_save();
+        gameplay_leave(); // the win, if any, was saved when it happened
     }
 }
 
@@ -193,15 +216,7 @@ void gameplay_handle_slide_out() {
 }
 
 void gameplay_handle_next_level() {
-    if (gameplay_prev_outcome == 1) {
-        ++gameplay_curr_level;
-        // The entry never goes down, and never past "all ten levels won".
-        const int index = puzgrid_get_difficulty_level();
-        int unlocked = gameplay_curr_level < UNLOCKED_MAX_LEVEL ? gameplay_curr_level : UNLOCKED_MAX_LEVEL;
-        if (index >= 0 && index < UNLOCKED_DIFFICULTIES && unlocked > unlockables[index])
-            unlockables[index] = (unsigned char)unlocked;
-        UNLOCKED_save();
-    }
+    gameplay_take_owed_advance();
     if (gameplay_curr_level <= GAMEPLAY_LAST_LEVEL) {
         char path[32];
         std::snprintf(path, sizeof path, "./lvl/%02d.pcx", gameplay_curr_level);
@@ -249,6 +264,7 @@ void GAMEPLAY_init() {
     COMMON_set_bgm(gameplay_next_bgm);
 
     gameplay_rounds_till_bgm_switch = kRoundsPerTrack;
+    level_advance_owed = false; // a win left unplayed moved the level on as the player left
     gameplay_phase = GAMEPLAY_PHASE_NEXT_LEVEL;
     gameplay_puzzle_slide_val = GAMEPLAY_BOARD_OFFSCREEN;
 

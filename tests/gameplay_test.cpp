@@ -485,6 +485,8 @@ TEST_F(GameplayTest, WinStopsTheClockShowsTheBannerAndAdvancesTheLevel) {
     play_quiet_round();
     win_round();
     EXPECT_EQ(gameplay_prev_outcome, 1);
+    EXPECT_EQ(unlockables[0], 2) << "the win is recorded the moment it happens";
+    EXPECT_EQ(read_file(dir_.path() + "/.pinecrest_unlocked"), (std::vector<unsigned char>{2, 1, 1}));
     EXPECT_EQ(rndend_type, RNDEND_WIN);
     EXPECT_EQ(GMCLK_should_count_down, 0);
     const int kept = GMCLK_get_time_remaining();
@@ -567,34 +569,65 @@ TEST_F(GameplayTest, RoundLostByTimeIsRetriedOnTheSameLevel) {
     EXPECT_FALSE(std::filesystem::exists(dir_.path() + "/.pinecrest_unlocked")) << "a loss saves nothing";
 }
 
-TEST_F(GameplayTest, RightClickOnTheRoundEndSavesAndLeavesForTheMenu) {
+// A won round left without continuing: saved at once, and the menu offers the next
+// level, which the next visit starts (once: it is not skipped again).
+struct LeaveAfterWinCase {
+    const char *name;
+    int buttons;  // a click on the round end display, or 0 for Escape
+    bool continued; // Escape only after continuing into the next level's slide
+};
+
+class GameplayLeaveAfterWinTest : public GameplayTest, public ::testing::WithParamInterface<LeaveAfterWinCase> {};
+
+TEST_P(GameplayLeaveAfterWinTest, WinIsSavedAndTheNextVisitPlaysTheNextLevelOnce) {
+    const LeaveAfterWinCase &c = GetParam();
     play_quiet_round();
     win_round();
-    const int rings = live_rings();
-    click_on_round_end(RIGHT);
+    if (c.continued) {
+        click_on_round_end(LEFT);
+        until([] { return gameplay_phase == GAMEPLAY_PHASE_SLIDE_IN; }, 300);
+        frame(0, kAwayX, kAwayY, true);
+    } else if (c.buttons) {
+        until([] { return rndend_state == 2; }, 60);
+        const int rings = live_rings();
+        click(c.buttons, 400, 300);
+        EXPECT_LE(live_rings(), rings) << "no shock ring on the way out";
+        EXPECT_EQ(RNDEND_done, -1) << "the round end display is not reset";
+    } else {
+        until([] { return rndend_state == 2; }, 60);
+        frame(0, kAwayX, kAwayY, true);
+    }
     EXPECT_EQ(gameplay_phase, GAMEPLAY_PHASE_LEAVING);
-    EXPECT_EQ(live_rings(), rings) << "no shock ring on the way out";
-    EXPECT_EQ(RNDEND_done, -1) << "the round end display is not reset";
-    EXPECT_EQ(read_file(dir_.path() + "/.pinecrest_unlocked"), (std::vector<unsigned char>{1, 1, 1}));
+    EXPECT_EQ(read_file(dir_.path() + "/.pinecrest_unlocked"), (std::vector<unsigned char>{2, 1, 1}));
+    EXPECT_EQ(gameplay_curr_level, 2) << "the menu offers the level after the one won";
     until([] { return common_curr_state_done != 0; }, 300);
     EXPECT_EQ(common_next_state, COMMON_STATE_MAINMENU);
-    // The won round is credited on the next visit.
+
     GAMEPLAY_unload();
     entered_ = false;
     common_curr_state_done = 0;
     enter();
     frame();
-    EXPECT_EQ(gameplay_curr_level, 2);
-    EXPECT_EQ(unlockables[0], 2);
+    EXPECT_EQ(gameplay_curr_level, 2) << "level 2 is played, not skipped";
+    EXPECT_EQ(unlockables[0], 2) << "level 3 stays locked";
     EXPECT_EQ(read_file(dir_.path() + "/.pinecrest_unlocked"), (std::vector<unsigned char>{2, 1, 1}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Ways, GameplayLeaveAfterWinTest,
+                         ::testing::Values(LeaveAfterWinCase{"RightClick", RIGHT, false},
+                                           LeaveAfterWinCase{"Escape", 0, false},
+                                           LeaveAfterWinCase{"EscapeInTheNextLevel", 0, true}),
+                         [](const ::testing::TestParamInfo<LeaveAfterWinCase> &info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(GameplayTest, BothButtonsOnTheRoundEndContinue) {
     play_quiet_round();
     win_round();
     click_on_round_end(BOTH);
     EXPECT_EQ(gameplay_phase, GAMEPLAY_PHASE_SLIDE_OUT) << "the left button is looked at first";
-    EXPECT_FALSE(std::filesystem::exists(dir_.path() + "/.pinecrest_unlocked")) << "saved only with the next level";
+    EXPECT_EQ(read_file(dir_.path() + "/.pinecrest_unlocked"), (std::vector<unsigned char>{2, 1, 1}))
+        << "saved when the round was won";
 }
 
 TEST_F(GameplayTest, WinningLevelTenUnlocksElevenSavesAndReturnsToTheMenu) {
@@ -614,11 +647,9 @@ TEST_F(GameplayTest, WinningLevelTenUnlocksElevenSavesAndReturnsToTheMenu) {
 
 TEST_F(GameplayTest, UnlockEntryNeverGoesDown) {
     gameplay_curr_level = 3;
-    gameplay_prev_outcome = 1; // the last round of an earlier visit was won
     unlockables[0] = 7;
-    enter();
-    frame();
-    EXPECT_EQ(gameplay_curr_level, 4);
+    play_quiet_round();
+    win_round();
     EXPECT_EQ(unlockables[0], 7);
     EXPECT_EQ(read_file(dir_.path() + "/.pinecrest_unlocked"), (std::vector<unsigned char>{7, 1, 1}));
 }
