@@ -230,9 +230,9 @@ void MAINMENU_check_highlighted() {
 }
 
 void MAINMENU_tick() {
-    if (key[KEY_ESC]) {
-        if (!leaving || common_next_state != COMMON_STATE_QUIT)
-            leave_for(COMMON_STATE_QUIT);
+    // Escape quits, unless a choice (Play or Exit) is already on its way out.
+    if (key[KEY_ESC] && !leaving) {
+        leave_for(COMMON_STATE_QUIT);
         mmenu_internal_state = MMENU_ITEMS;
     }
     MEFX_tick(float(mouse_x), float(mouse_y));

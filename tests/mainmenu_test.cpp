@@ -403,6 +403,21 @@ TEST_F(MainMenuTest, EscapeTappedDuringTheOpeningWipeStillQuits) {
     EXPECT_EQ(common_next_state, COMMON_STATE_QUIT);
 }
 
+// Once Play is taken, Escape (during the closing wipe or after it, while the
+// music fades) does not turn the choice into Quit.
+TEST_F(MainMenuTest, EscapeAfterPlayKeepsTheChoice) {
+    enter_item_list();
+    click(kCentreX, kPlayY);
+    ASSERT_EQ(common_next_state, COMMON_STATE_GAMEPLAY);
+    for (int i = 0; i < kPatience && !common_curr_state_done; ++i) {
+        key[KEY_ESC] = i % 2;
+        pass(kAwayX, kAwayY, 0);
+    }
+    key[KEY_ESC] = 0;
+    EXPECT_NE(common_curr_state_done, 0);
+    EXPECT_EQ(common_next_state, COMMON_STATE_GAMEPLAY);
+}
+
 TEST_F(MainMenuTest, ClicksOnTheBlackScreenDoNotChangeTheChoice) {
     enter_item_list();
     click(kCentreX, kExitY);
