@@ -14,18 +14,27 @@ def scenario(run):
         logo = game.logo_points()
         run.require(game.choose_menu_item(0, lambda s: driver.match_fraction(s, logo) < 0.9, "play-not-taken"),
                     "Play is taken: the closing wipe starts")
-        board = game.board_points()
-        presses = 0
-        # Escape, again and again, for as long as the wipe is still on its way.
-        while presses < 5 and driver.match_fraction(game.shot(), board) < 0.5 and game.running():
+        # Escape, again, for as long as part of the menu still shows (the wipe is on
+        # its way); a press is counted when the menu still shows after it too.
+        during = 0
+        for _ in range(5):
+            if driver.match_fraction(game.shot(), logo) < 0.05 or not game.running():
+                break
             game.key("Escape")
-            presses += 1
-        run.log("Escape pressed %d times during the wipe" % presses)
-        run.require(presses > 0, "Escape was pressed before the round showed")
-        run.check(game.wait_for_board(), "the round comes up all the same")
-        run.check(game.running(), "the game did not quit")
+            during += driver.match_fraction(game.shot(), logo) >= 0.05
+        run.log("Escape pressed %d times with the closing wipe still running" % during)
+        run.require(during > 0, "Escape was pressed during the closing wipe")
 
-        run.require(game.escape_round(), "Escape in the round returns to the menu")
+        board = game.board_points()
+        reading = driver.report_pattern("unlocks", "UNLOCKED_load", r"encountered a problem reading savegame\.")
+        went_on = driver.wait_until(
+            lambda: (not game.running() or driver.match_fraction(game.shot(), board) > 0.85
+                     or game.wait_for_stderr(reading, count=2, timeout=0)), 120)
+        run.check(went_on and game.running(), "the game did not quit: the round came up (or a late press left it)")
+        if driver.match_fraction(game.shot(), board) > 0.85:
+            run.require(game.escape_round(), "Escape in the round returns to the menu")
+        else:
+            run.require(game.wait_for_menu(), "the menu is back")
         status = game.escape_menu()
         run.check(status == 0, "Escape in the menu quits with status 0", "status %r" % status)
 

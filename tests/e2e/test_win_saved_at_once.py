@@ -4,6 +4,15 @@
 import driver
 
 
+def caption_is(game, shot, level, other):
+    """The round's caption reads "Level <level>": the ink only its last digit
+    has is lit, the ink only <other>'s would have is dark."""
+    x, y, size, spacing = driver.LEVEL_CAPTION
+    mine = game.exclusive_ink("Level %d" % level, "Level %d" % other, x, y, size, spacing)
+    theirs = game.exclusive_ink("Level %d" % other, "Level %d" % level, x, y, size, spacing)
+    return driver.ink_fraction(shot, mine) > 0.85 and driver.ink_fraction(shot, theirs) < 0.3
+
+
 def scenario(run):
     """Win level 1 from 1 1 1, leave the win display: the file says 2 1 1 at once."""
     with run.xserver() as x:
@@ -37,7 +46,8 @@ def scenario(run):
 
             if way == "Escape":
                 run.require(game.start_round(), "Play starts the next round")
-                run.check(game.caption_shown(game.shot(), 2, 3), "the round is level 2, not level 3")
+                run.check(game.watch(lambda s: caption_is(game, s, 2, 3), 20, "caption-not-level-2"),
+                          "the round is level 2, not level 3")
                 run.require(game.escape_round(), "Escape returns to the menu")
                 run.check(box.read_save() == [2, 1, 1], "level 3 stays locked", "save %r" % box.read_save())
 
