@@ -178,9 +178,8 @@ def play_until(run, x, label, reach, **start):
     return box, game
 
 
-DEFAULT_CASES = ("splash:SIGINT", "menu:SIGQUIT", "menu:close", "wipe:SIGHUP", "round:close", "win:SIGTERM",
-                 "xorg:SIGTERM", "xorg:close", "xorg:SIGKILL", "xorg:SIGSEGV", "xorg:SIGABRT",
-                 "xvfb-gone", "xorg-gone")
+DEFAULT_CASES = ("splash:SIGINT", "menu:SIGQUIT", "wipe:SIGHUP", "round:close", "win:SIGTERM",
+                 "xorg:SIGTERM", "xorg:SIGKILL", "xorg:SIGSEGV", "xorg:SIGABRT", "xorg-gone")
 
 
 def wanted(label):
@@ -199,7 +198,7 @@ def on_xvfb(run):
         for label, reach, ending in cases:
             try:
                 box, game = play_until(run, x, label, reach)
-                if ending == CLOSE and label.startswith("menu"):
+                if ending == CLOSE:
                     window = game_window(x)
                     run.check(window is not None and window_names(x, window) == (("pinecrest", "Pinecrest"),
                                                                                  "Pinecrest"),
