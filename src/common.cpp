@@ -67,6 +67,7 @@ int silent_fade_frames = 0;   // frames into a fade requested with no track play
 const char kWindowTitle[] = "Pinecrest";
 const char kWindowInstance[] = "pinecrest";
 const char kWindowClass[] = "Pinecrest";
+const int kLeastDesktopDepth = 24; // bits a pixel
 
 void stop_music();
 
@@ -137,8 +138,15 @@ void move_to_executable_dir() {
 }
 
 // The 800x600 picture needs a screen at least that big: a smaller desktop
-// with no 800x600 video mode to switch to would show only part of it.
-bool screen_fits_the_display() {
+// with no 800x600 video mode to switch to would show only part of it. On a
+// desktop of fewer than 24 bits a pixel the OpenGL picture stays black (seen
+// with Mesa on a 16-bit display), so the game says so instead.
+bool display_is_usable() {
+    const int depth = desktop_color_depth();
+    if (depth != 0 && depth < kLeastDesktopDepth) {
+        std::fprintf(stderr, "Pinecrest needs a desktop of 24 or 32 bits a pixel; this display has %d.\n", depth);
+        return false;
+    }
     int desktop_w = 0, desktop_h = 0;
     if (get_desktop_resolution(&desktop_w, &desktop_h) != 0 || desktop_w <= 0 || desktop_h <= 0)
         return true; // unknown: try
@@ -229,6 +237,8 @@ int COMMON_setup(int fullscreen) {
         return -1;
     }
     ENDINGS_catch_signals(); // Allegro has just put in its own handlers
+    if (!display_is_usable())
+        return -1;
     install_allegro_gl();
     if (install_sound(DIGI_AUTODETECT, MIDI_NONE, nullptr) != 0 || !digi_driver || digi_driver->id == DIGI_NONE)
         COMMON_REPORT(0, "no sound device could be opened: the game plays without sound.");
@@ -243,9 +253,6 @@ int COMMON_setup(int fullscreen) {
     move_to_executable_dir();
     report_missing_data_folders();
     shape_logical_screen(fullscreen);
-
-    if (!screen_fits_the_display())
-        return -1;
 
     const int depth = desktop_color_depth();
     set_color_depth(depth != 0 ? depth : 16);

@@ -412,9 +412,10 @@ class XServer:
     which can switch video modes as a real full-screen display does. With
     display (as ":5"), a server someone else runs: used, never stopped."""
 
-    def __init__(self, run, width=DISPLAY_W, height=DISPLAY_H, kind="xvfb", display=None):
+    def __init__(self, run, width=DISPLAY_W, height=DISPLAY_H, kind="xvfb", display=None, depth=24):
         self.run = run
         self.width, self.height, self.kind = width, height, kind
+        self.depth = depth               # bits a pixel of an Xvfb screen
         self.proc = None
         self.display = display
         self._grabber = None
@@ -433,7 +434,7 @@ class XServer:
         read_fd, write_fd = os.pipe()
         if self.kind == "xvfb":
             args = ["Xvfb", "-displayfd", str(write_fd), "-screen", "0",
-                    "%dx%dx24" % (self.width, self.height), "-nolisten", "tcp", "-noreset"]
+                    "%dx%dx%d" % (self.width, self.height, self.depth), "-nolisten", "tcp", "-noreset"]
         else:
             conf = os.path.join(self.folder, "xorg.conf")
             mode = "%dx%d" % (self.width, self.height)
@@ -952,9 +953,11 @@ class Sandbox:
 class Game:
     """The real pinecrest running in a sandbox on an X server."""
 
-    def __init__(self, run, sandbox, server, logical_width=800.0, capture_wav=None, extra_env=None):
+    def __init__(self, run, sandbox, server, logical_width=800.0, capture_wav=None, extra_env=None,
+                 alsa_conf=None):
         self.run = run
         self.extra_env = extra_env or {}    # more environment for the game (LD_PRELOAD, ...)
+        self.alsa_conf = alsa_conf          # ALSA configuration text instead of the null device
         self.box = sandbox
         self.x = server
         self.screen = Screen(logical_width)
@@ -972,7 +975,7 @@ class Game:
     def start(self):
         alsa = os.path.join(self.box.root, "asound.conf")
         with open(alsa, "w") as f:
-            f.write(ALSA_CAPTURE if self.capture_wav else ALSA_NULL)
+            f.write(self.alsa_conf or (ALSA_CAPTURE if self.capture_wav else ALSA_NULL))
         env = {
             "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
             "DISPLAY": self.x.display,
