@@ -1284,20 +1284,33 @@ class Game:
             return False
         return self.wait_for_menu()
 
+    def press_until_exit(self, press, timeout=EXIT_TIMEOUT_S):
+        """Makes press(hold) until the game ends, each time held longer and
+        waited on twice as long (as act_until); returns the exit status, None
+        if it runs on. The end of the process is the only sign watched: a
+        wipe on the screen can be the menu's opening one (or, with pictures
+        missing, the splash's), which would pass for a quit taken. Only for
+        presses that quit: one made again while the game is already on its
+        way out changes nothing."""
+        deadline = time.monotonic() + patient(timeout)
+        holds = press_holds()
+        watch = patient(SETTLE_S)
+        while self.running() and time.monotonic() < deadline:
+            press(next(holds))
+            _poll_until(lambda: not self.running(), min(time.monotonic() + watch, deadline), POLL_S)
+            watch *= 2
+        return self.wait_exit(0) if not self.running() else None
+
     def escape_menu(self, timeout=EXIT_TIMEOUT_S):
-        """Presses Escape in the menu until the logo starts to be wiped away
-        (or the game has ended); returns the exit status, None if it runs on."""
-        logo = self.logo_points()
-        self.act_until(lambda hold: self.key("Escape", hold), lambda s: match_fraction(s, logo) < 0.6,
-                       "escape-not-taken")
-        return self.wait_exit(timeout)
+        """Presses Escape in the menu until the game ends; returns the exit
+        status, None if it runs on."""
+        return self.press_until_exit(lambda hold: self.key("Escape", hold), timeout)
 
     def exit_from_menu(self, timeout=EXIT_TIMEOUT_S):
-        """Clicks Exit until the logo starts to be wiped away (or the game
-        has ended); returns the exit status, None if it runs on."""
-        logo = self.logo_points()
-        self.choose_menu_item(3, lambda s: match_fraction(s, logo) < 0.6, "exit-not-taken")
-        return self.wait_exit(timeout)
+        """Clicks Exit until the game ends; returns the exit status, None if
+        it runs on."""
+        lx, ly = self.screen.W / 2, MENU_ROW_Y[3] + 16
+        return self.press_until_exit(lambda hold: self.click(lx, ly, LEFT, hold), timeout)
 
     def dismiss_banner(self, won, button=LEFT):
         """Clicks the round end display until its banner goes away."""

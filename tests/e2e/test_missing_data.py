@@ -16,10 +16,12 @@ def without_pictures(run, x):
     run.check(game.wait_for_stderr(missing(r"splash/splash\.tga")),
               "no gfx/: the missing splash picture is reported in red")
     run.check(game.wait_for_splash(), "no gfx/: the splash shows a green square in its place")
+    # The splash's green square covers the logo's place too: the menu is
+    # looked for once its missing logo has been reported.
+    run.check(game.wait_for_stderr(missing(r"mainmenu/logo\.tga")),
+              "no gfx/: the missing logo is reported in red")
     run.check(game.wait_for_menu(), "no gfx/: the menu still comes up, its logo a green placeholder")
     game.save_shot("no-gfx-menu")
-    run.check(game.wait_for_stderr(missing(r"mainmenu/logo\.tga"), timeout=5),
-              "no gfx/: the missing logo is reported in red")
     run.check(game.running(), "no gfx/: the game keeps running")
     quit_from_menu(run, game, "no gfx/")
 
