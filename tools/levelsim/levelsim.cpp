@@ -32,6 +32,8 @@ int tick(int turn, bool *still, LsimRound *round, bool opening) {
     GMCLK_tick();
     ++round->ticks;
     *still = false;
+    if (!opening && GMCLK_get_time_remaining() < round->lowest_time)
+        round->lowest_time = GMCLK_get_time_remaining();
     if (puzgrid_animation_clock != 0)
         return RNDRULE_IN_PLAY;
     const int combo_before = puzgrid_combo_length;
@@ -92,8 +94,10 @@ int LSIM_settle(LsimRound *round) {
         bool still = false;
         const int outcome = tick(RNDRULE_TURN_NONE, &still, round, opening);
         if (outcome != RNDRULE_IN_PLAY || still) {
-            if (opening)
+            if (opening) {
                 round->opening_gain = GMCLK_get_time_remaining() - (GMCLK_ROUND_START - GMCLK_get_total_time_elapsed());
+                round->lowest_time = GMCLK_get_time_remaining();
+            }
             finish(outcome, round);
             return outcome;
         }

@@ -16,6 +16,7 @@ struct LsimRound {
     int time_left = 0;      // tenths of a second
     int clicks = 0;
     int ticks = 0;          // ticks in play
+    int lowest_time = 0;    // the lowest the clock stood after the deal's free matches, in tenths
     int links = 0;          // matching steps, every link of every chain
     int longest_chain = 0;  // links in the longest chain
     int opening_links = 0;  // links of the free matches of the deal, before the first click

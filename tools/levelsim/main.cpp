@@ -75,13 +75,13 @@ double median(std::vector<int> v) {
 
 struct Row {
     int level, colours, seeds, wins;
-    double time_left, clicks, longest_chain, opening_share, opening_gain;
+    double time_left, lowest_time, clicks, longest_chain, opening_share, opening_gain;
     int opening_most;
 };
 
 Row measure(int level, int colours, const Options &o) {
-    Row r{level, colours, o.seeds, 0, 0, 0, 0, 0, 0, 0};
-    std::vector<int> time_left, clicks, chains, gains;
+    Row r{level, colours, o.seeds, 0, 0, 0, 0, 0, 0, 0, 0};
+    std::vector<int> time_left, lowest, clicks, chains, gains;
     for (int k = 0; k < o.seeds; ++k) {
         const LsimRound round = BOT_play(o.first_seed + unsigned(k), o.think);
         if (round.outcome == RNDRULE_WON) {
@@ -89,6 +89,7 @@ Row measure(int level, int colours, const Options &o) {
             time_left.push_back(round.time_left);
             clicks.push_back(round.clicks);
         }
+        lowest.push_back(round.outcome == RNDRULE_WON ? round.lowest_time : 0);
         chains.push_back(round.longest_chain);
         if (round.opening_links > 0) {
             gains.push_back(round.opening_gain);
@@ -96,6 +97,7 @@ Row measure(int level, int colours, const Options &o) {
         }
     }
     r.time_left = median(time_left) / 10.0;
+    r.lowest_time = median(lowest) / 10.0;
     r.clicks = median(clicks);
     r.longest_chain = median(chains);
     r.opening_share = 100.0 * double(gains.size()) / double(o.seeds);
@@ -124,12 +126,12 @@ int main(int argc, char **argv) {
             std::fprintf(stderr, "levelsim: cannot write %s\n", o.csv.c_str());
             return 1;
         }
-        std::fprintf(csv, "level,colours,seeds,wins,win_rate,median_time_left,median_clicks,median_longest_chain,"
-                          "opening_share,median_opening_gain,most_opening_gain\n");
+        std::fprintf(csv, "level,colours,seeds,wins,win_rate,median_time_left,median_lowest_time,median_clicks,"
+                          "median_longest_chain,opening_share,median_opening_gain,most_opening_gain\n");
     }
-    std::printf("| Level | Difficulty | Deals | Won | Median time left (s) | Median clicks | Longest chain "
-                "| Deals with free matches | Their median gain (s) | Most (s) |\n");
-    std::printf("|---:|---|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+    std::printf("| Level | Difficulty | Deals | Won | Median time left (s) | Median lowest clock (s) | Median clicks "
+                "| Longest chain | Deals with free matches | Their median gain (s) | Most (s) |\n");
+    std::printf("|---:|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
     for (int level = o.first_level; level <= o.last_level; ++level) {
         for (size_t d = 0; d < sizeof kDifficulties / sizeof kDifficulties[0]; ++d) {
             if (!LSIM_load_level(level, kDifficulties[d]))
@@ -137,13 +139,13 @@ int main(int argc, char **argv) {
             BOT_plan();
             const Row r = measure(level, kDifficulties[d], o);
             const double rate = 100.0 * r.wins / r.seeds;
-            std::printf("| %d | %s | %d | %.0f%% | %.1f | %.0f | %.0f | %.0f%% | %.1f | %.1f |\n", level,
-                        kDifficultyNames[d], r.seeds, rate, r.time_left, r.clicks, r.longest_chain, r.opening_share,
+            std::printf("| %d | %s | %d | %.0f%% | %.1f | %.1f | %.0f | %.0f | %.0f%% | %.1f | %.1f |\n", level,
+                        kDifficultyNames[d], r.seeds, rate, r.time_left, r.lowest_time, r.clicks, r.longest_chain, r.opening_share,
                         r.opening_gain, r.opening_most / 10.0);
             std::fflush(stdout);
             if (csv)
-                std::fprintf(csv, "%d,%d,%d,%d,%.3f,%.1f,%.1f,%.1f,%.1f,%.2f,%.1f\n", level, r.colours, r.seeds,
-                             r.wins, rate, r.time_left, r.clicks, r.longest_chain, r.opening_share, r.opening_gain,
+                std::fprintf(csv, "%d,%d,%d,%d,%.3f,%.1f,%.1f,%.1f,%.1f,%.1f,%.2f,%.1f\n", level, r.colours, r.seeds,
+                             r.wins, rate, r.time_left, r.lowest_time, r.clicks, r.longest_chain, r.opening_share, r.opening_gain,
                              r.opening_most / 10.0);
         }
     }
