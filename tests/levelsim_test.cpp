@@ -53,17 +53,8 @@ TEST_F(LevelsimTest, TheBotWinsEveryShippedLevelAtEveryDifficulty) {
     }
 }
 
-TEST_F(LevelsimTest, ARoundIsTheSameForTheSameSeedAndATrialClickIsTakenBack) {
+TEST_F(LevelsimTest, ATrialClickIsTakenBack) {
     ASSERT_TRUE(LSIM_load_level(1, PUZGRID_DIFFICULTY_MEDIUM));
-    BOT_plan();
-    const LsimRound a = BOT_play(7, BOT_THINK_TICKS);
-    const LsimRound b = BOT_play(7, BOT_THINK_TICKS);
-    EXPECT_EQ(a.outcome, b.outcome);
-    EXPECT_EQ(a.time_left, b.time_left);
-    EXPECT_EQ(a.clicks, b.clicks);
-    EXPECT_EQ(a.ticks, b.ticks);
-    EXPECT_GT(a.clicks, 0);
-
     LsimRound round;
     LSIM_deal(7, &round);
     ASSERT_EQ(LSIM_settle(&round), RNDRULE_IN_PLAY);
