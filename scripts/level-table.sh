@@ -9,4 +9,4 @@ deals=${2:-200}
 case "$build" in /*) ;; *) build="$root/$build" ;; esac
 "$root/scripts/build.sh" "$build" >/dev/null
 "$build/levelsim" --data "$build" --seeds "$deals" --csv "$root/docs/levels.csv"
-python3 "$root/scripts/level_plot.py" "$root/docs/levels.csv" "$root/docs/levels.png"
+/usr/bin/python3 "$root/scripts/level_plot.py" "$root/docs/levels.csv" "$root/docs/levels.png"

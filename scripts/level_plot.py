@@ -1,8 +1,8 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Draws docs/levels.png from the level simulator's table (levelsim --csv):
 the bot's win rate, median time left and median lowest clock by level, one
 line per difficulty.
-Needs python3-matplotlib (Debian); not part of the test command."""
+Needs Debian's python3-matplotlib (hence /usr/bin/python3); not part of the test command."""
 import csv
 import sys
 
