@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 namespace {
 
@@ -25,6 +26,8 @@ class LevelsimTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         unsetenv("DISPLAY"); // the simulator needs no display
+        // The data tree (lvl/) is beside the test program.
+        std::filesystem::current_path(std::filesystem::read_symlink("/proc/self/exe").parent_path());
         ASSERT_TRUE(LSIM_start());
     }
 };
