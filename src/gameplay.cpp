@@ -10,6 +10,7 @@
 #include "particles.h"
 #include "puzgrid.h"
 #include "round_end_anim.h"
+#include "round_rules.h"
 #include "round_start_anim.h"
 #include "screenwipe.h"
 #include "unlocks.h"
@@ -38,14 +39,8 @@ const float kRestingSlide = 80;     // x of the resting frame, times the aspect 
 const int kReticleStart = 128;      // where the reticle is put before a round
 const int kReticleReach = 16;       // the reticle takes the grid corner nearest the mouse
 
-// Time in tenths of a second.
-const int kClickCost = 1;
-const int kTwoColoursGain = 2, kSquareGain = 2, kTwoDirectionsGain = 4, kFourOrMoreGain = 2;
-const int kRemovalGain = 12, kRemovalGainPerLink = 4;
-
 const float kCaptionX = 32, kCaptionY = 564, kCaptionZ = 1, kCaptionSize = 18, kCaptionSpacing = -4;
 
-int puzzle_needs_collapsing = 0; // a collapse step is still owed after a removal
 // A round was won and the level has not moved on yet: it does with the next
 // level load, or as the player leaves, so the menu then offers the next level.
 bool level_advance_owed = false;
@@ -103,25 +98,6 @@ void gameplay_handle_slide_in() {
     gameplay_puzzle_slide_val += kSlideStep;
 }
 
-void gameplay_award_match_bonuses() {
-    if (puzgrid_num_colours_matched > 1) {
-        ANCMT_spawn(ANCMT_TWO_COLOURS, 0);
-        GMCLK_add(kTwoColoursGain);
-    }
-    if (puzgrid_square_matched) {
-        ANCMT_spawn(ANCMT_SQUARE, 0);
-        GMCLK_add(kSquareGain);
-    }
-    if (puzgrid_multi_directions_matched) {
-        ANCMT_spawn(ANCMT_TWO_DIRECTIONS, 0);
-        GMCLK_add(kTwoDirectionsGain);
-    }
-    if (puzgrid_four_or_more_matched) {
-        ANCMT_spawn(ANCMT_FOUR_OR_MORE, 0);
-        GMCLK_add(kFourOrMoreGain);
-    }
-}
-
 // A win is saved the moment it happens: the difficulty's entry goes up to the
 // next level (never down, and never past "all ten levels won").
 void gameplay_record_win() {
@@ -135,13 +111,14 @@ void gameplay_record_win() {
 }
 
 void gameplay_check_round_over() {
-    if (puzgrid_check_player_at_exit()) {
+    const int outcome = RNDRULE_outcome();
+    if (outcome == RNDRULE_WON) {
         gameplay_prev_outcome = 1;
         gameplay_record_win();
         gameplay_phase = GAMEPLAY_PHASE_WON;
         RNDEND_start(RNDEND_WIN);
         GMCLK_should_count_down = 0; // the clock keeps the time left
-    } else if (GMCLK_get_time_remaining() == 0) {
+    } else if (outcome == RNDRULE_LOST) {
         gameplay_prev_outcome = -1;
         gameplay_phase = GAMEPLAY_PHASE_LOST;
         RNDEND_start(RNDEND_LOSS);
@@ -159,30 +136,13 @@ void gameplay_handle_playing() {
     if (puzgrid_animation_clock != 0)
         return; // nothing is decided while the board moves
 
-    if (puzzle_needs_collapsing) {
-        puzzle_needs_collapsing = puzgrid_collapse_gems();
-        gameplay_check_round_over();
-        return;
-    }
-
     // Both buttons down on one tick: one turn, clockwise, charged once.
-    if (clicked(gameplay_left_clicked)) {
-        puzgrid_rotate_reticled_gems(gameplay_right_clicked);
-        GMCLK_add(-kClickCost);
-    } else if (clicked(gameplay_right_clicked)) {
-        puzgrid_rotate_reticled_gems(1);
-        GMCLK_add(-kClickCost);
-    }
-
-    puzzle_needs_collapsing = puzgrid_check_for_matches();
-    if (puzzle_needs_collapsing)
-        gameplay_award_match_bonuses();
-    if (puzgrid_remove_matched_gems()) {
-        ANCMT_spawn(ANCMT_COMBO, puzgrid_combo_length);
-        GMCLK_add(kRemovalGainPerLink * puzgrid_combo_length + kRemovalGain);
-        if (puzzle_needs_collapsing)
-            puzzle_needs_collapsing = puzgrid_collapse_gems();
-    }
+    int turn = RNDRULE_TURN_NONE;
+    if (clicked(gameplay_left_clicked))
+        turn = gameplay_right_clicked ? RNDRULE_TURN_CLOCKWISE : RNDRULE_TURN_COUNTER_CLOCKWISE;
+    else if (clicked(gameplay_right_clicked))
+        turn = RNDRULE_TURN_CLOCKWISE;
+    RNDRULE_step(turn);
     gameplay_check_round_over();
 }
 

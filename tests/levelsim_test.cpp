@@ -1,0 +1,98 @@
+// levelsim_test.cpp -- the headless level simulator and its bot: every shipped
+// level is won at every difficulty within a few deals, with no display at all.
+#include <gtest/gtest.h>
+
+#include "bot.h"
+#include "levelsim.h"
+#include "round_rules.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+namespace {
+
+const int kDefaultDeals = 6; // LEVELSIM_TEST_DEALS raises it
+const int kDifficulties[] = {PUZGRID_DIFFICULTY_EASY, PUZGRID_DIFFICULTY_MEDIUM, PUZGRID_DIFFICULTY_HARD};
+
+int deals_to_try() {
+    const char *v = std::getenv("LEVELSIM_TEST_DEALS");
+    const int n = v ? std::atoi(v) : 0;
+    return n > 0 ? n : kDefaultDeals;
+}
+
+class LevelsimTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        unsetenv("DISPLAY"); // the simulator needs no display
+        // The data tree (lvl/) is beside the test program.
+        std::filesystem::current_path(std::filesystem::read_symlink("/proc/self/exe").parent_path());
+        ASSERT_TRUE(LSIM_start());
+    }
+};
+
+} // namespace
+
+TEST_F(LevelsimTest, TheBotWinsEveryShippedLevelAtEveryDifficulty) {
+    const int deals = deals_to_try();
+    for (int level = 1; level <= LSIM_LEVELS; ++level) {
+        for (int colours : kDifficulties) {
+            ASSERT_TRUE(LSIM_load_level(level, colours));
+            BOT_plan();
+            int won_on = 0;
+            LsimRound round;
+            for (int seed = 1; seed <= deals && !won_on; ++seed) {
+                round = BOT_play(unsigned(seed), BOT_THINK_TICKS);
+                if (round.outcome == RNDRULE_WON)
+                    won_on = seed;
+            }
+            EXPECT_NE(won_on, 0) << "level " << level << " with " << colours << " colours: no win in " << deals
+                                 << " deals";
+            if (won_on)
+                std::printf("level %2d, %d colours: won on deal %d with %.1f s left after %d clicks\n", level,
+                            colours, won_on, round.time_left / 10.0, round.clicks);
+        }
+    }
+}
+
+TEST_F(LevelsimTest, ATrialClickIsTakenBack) {
+    ASSERT_TRUE(LSIM_load_level(1, PUZGRID_DIFFICULTY_MEDIUM));
+    LsimRound round;
+    LSIM_deal(7, &round);
+    ASSERT_EQ(LSIM_settle(&round), RNDRULE_IN_PLAY);
+    LsimSnapshot before, after;
+    LSIM_save(&before);
+    // Turn the princess's block: she moves, the clock is charged.
+    const int p = LSIM_princess();
+    const int x = p % PUZGRID_W + 1, y = p / PUZGRID_W + 1;
+    const int links = round.links;
+    LSIM_click(x, y, RNDRULE_TURN_CLOCKWISE, 0, &round);
+    EXPECT_NE(LSIM_princess(), p);
+    if (round.links == links) {
+        EXPECT_LT(LSIM_time_left(), before.time_remaining);
+    }
+    LSIM_restore(&before);
+    LSIM_save(&after);
+    EXPECT_EQ(std::memcmp(before.gems, after.gems, sizeof before.gems), 0);
+    EXPECT_EQ(LSIM_princess(), p);
+    EXPECT_EQ(LSIM_time_left(), before.time_remaining);
+}
+
+TEST_F(LevelsimTest, FreeMatchesOfTheDealAreCountedWithTheTimeTheyGive) {
+    ASSERT_TRUE(LSIM_load_level(1, PUZGRID_DIFFICULTY_EASY));
+    int with = 0;
+    for (unsigned seed = 1; seed <= 40; ++seed) {
+        LsimRound round;
+        LSIM_deal(seed, &round);
+        LSIM_settle(&round);
+        if (round.opening_links > 0) {
+            ++with;
+            // The first link alone gives 1.2 s + 0.4 s.
+            EXPECT_GE(round.opening_gain, RNDRULE_REMOVAL_GAIN + RNDRULE_REMOVAL_GAIN_PER_LINK) << "seed " << seed;
+        } else {
+            EXPECT_EQ(round.opening_gain, 0) << "seed " << seed;
+        }
+    }
+    EXPECT_GT(with, 0) << "no deal of 40 opened with a free match";
+}

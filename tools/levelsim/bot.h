@@ -1,0 +1,19 @@
+// bot.h -- a player for the level simulator: it turns blocks that carry the
+// princess toward the exit around walls and falls, and takes matches when time runs short.
+#pragma once
+
+#include "levelsim.h"
+
+enum {
+    BOT_THINK_TICKS = 24,  // a good player's pause before each click: 0.4 s
+    BOT_CLICK_LIMIT = 400, // a round still going after this many clicks is given up
+};
+
+// Plays the round just dealt (LSIM_deal) to its end and returns what it came to.
+// The princess's way out is planned from the walls when the level is loaded:
+// call BOT_plan after LSIM_load_level.
+void BOT_plan();
+LsimRound BOT_play(unsigned seed, int think_ticks);
+// Fewest moves (turns, and falls counted as BOT_FALL_MOVES) from a cell to beside the exit; BOT_TRAPPED when none.
+enum { BOT_FALL_MOVES = 3, BOT_TRAPPED = 1 << 20 };
+int BOT_moves_to_exit(int cell);
