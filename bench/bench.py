@@ -102,7 +102,7 @@ FONT = {  # 3x5 digits and a few letters for the axis labels
     "l": "110010010010111", "n": "000110101101101", "o": "000111101101111", "r": "000111100100100",
     "t": "010111010010011", "u": "000101101101111", "b": "100100111101111", "x": "000101010101101",
     "y": "000101111001111", "d": "001001111101111", "g": "000111101111001", "k": "100101110101101",
-    "p": "000111101111100", "w": "000101101111111",
+    "p": "000111101111100", "w": "000101101111111", "v": "000101101101010",
 }
 
 
@@ -166,6 +166,34 @@ def plot(results, path):
     cv.save(path)
 
 
+def image_size(path):
+    """(width, height) from a TGA or PCX header, or None."""
+    with open(path, "rb") as f:
+        d = f.read(128)
+    if path.endswith(".tga") and len(d) >= 18:
+        return struct.unpack("<HH", d[12:16])
+    if path.endswith(".pcx") and len(d) >= 12:
+        x0, y0, x1, y1 = struct.unpack("<HHHH", d[4:12])
+        return x1 - x0 + 1, y1 - y0 + 1
+    return None
+
+
+def texture_memory(build):
+    """Texture memory by picture folder (the module that loads it), as the
+    renderer holds it: four bytes a texel, a third more for the mipmap levels."""
+    totals = {}
+    gfx = os.path.join(build, "gfx")
+    for folder, _, files in os.walk(gfx):
+        for name in files:
+            size = image_size(os.path.join(folder, name))
+            if size:
+                key = os.path.relpath(folder, gfx).split(os.sep)[0]
+                totals[key] = totals.get(key, 0) + size[0] * size[1] * 4 * 4 / 3
+    rows = sorted(totals.items(), key=lambda kv: -kv[1])
+    return ["texture memory by picture folder (MiB): " +
+            ", ".join(f"{k} {v / 2**20:.1f}" for k, v in rows) + f"; all {sum(totals.values()) / 2**20:.1f}"]
+
+
 def main():
     build, out = sys.argv[1], sys.argv[2]
     os.makedirs(out, exist_ok=True)
@@ -212,6 +240,7 @@ def main():
         f = floors[SCENES[0]]
         lines.append(f"the game from exec to its first frame (splash): {start['first']:.0f} ms "
                      f"({start['first'] / f['first']:.2f}x the floor's {f['first']:.0f} ms)")
+    lines += texture_memory(build)
     text = "\n".join(lines)
     print(text)
     with open(os.path.join(out, "figures.txt"), "w") as fh:
