@@ -11,7 +11,7 @@ packages=(
   # data generator
   libcairo2-dev libfreetype-dev fonts-dejavu-core fonts-lobster
   # running without a desktop, and the tests
-  xvfb libgl1-mesa-dri xauth x11-utils xdotool imagemagick mesa-utils libgtest-dev
+  xvfb libgl1-mesa-dri xauth x11-utils xdotool imagemagick mesa-utils libgtest-dev libbenchmark-dev
   python3 sox xserver-xorg-core xserver-xorg-video-dummy
   # the fuzzers (libFuzzer)
   clang libclang-rt-14-dev

@@ -42,6 +42,10 @@ void BKGRND_load() {
         if (!exists(path))
             COMMON_REPORT(0, "missing asset: %s", path);
         bkgrnd_gfx[i] = COMMON_load_texture(path);
+        // Drawn a little smaller than it is (800 of 1024 texels), the galaxy is
+        // sampled from its full-size level anyway: plain linear filtering shows
+        // the same pixels and spares the renderer its choice of level.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     }
     bkgrnd_star_gfx = COMMON_load_texture(kStarPath);
     BKGRND_reset_stars();

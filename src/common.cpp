@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <malloc.h>
 #include <vector>
 #include <dirent.h>
 #include <fcntl.h>
@@ -58,9 +59,11 @@ const float kBgmSilent = 0.01f;
 // Frames a fade takes from the start volume: the same wait when no track plays.
 const int kBgmFadeFrames = 112;
 const double kDegreesPerRadian = 57.29577951308232;
+const int kHeapKeptFree = 64 << 20;
+const int kHeapGrowthStep = 4 << 20;
 
 GLuint texture_name = 1;      // next handle handed out
-GLuint prev_tex = 0;          // bind cache
+GLuint prev_tex = 0;          // bind cache: the texture OpenGL has bound
 int silent_fade_frames = 0;   // frames into a fade requested with no track playing
 
 // The window's title and X class (instance and class names).
@@ -107,6 +110,16 @@ void COMMON_report(int red, const char *source_file, const char *function, int l
 }
 
 // ==== platform setup and shutdown ==========================================
+
+void COMMON_keep_heap_still() {
+    // Mesa allocates and frees buffers every frame. With glibc's defaults the
+    // top of the heap is given back to the system whenever enough of it is free
+    // and taken again a moment later: in the first rounds that trim-and-regrow
+    // cycle (memmove, sysmalloc, systrim) took 20-40 ms a frame. Keeping up to
+    // 64 MiB of free heap, and asking for heap in steps of 4 MiB, stops it.
+    mallopt(M_TRIM_THRESHOLD, kHeapKeptFree);
+    mallopt(M_TOP_PAD, kHeapGrowthStep);
+}
 
 namespace {
 
@@ -220,6 +233,7 @@ void shape_logical_screen(int fullscreen) {
 } // namespace
 
 int COMMON_setup(int fullscreen) {
+    COMMON_keep_heap_still();
     std::srand(unsigned(std::time(nullptr)));
 
     // A stop signal during start-up is kept and ends the run at its first pass.
@@ -649,7 +663,8 @@ void upload_green_placeholder() {
 }
 
 // Copies the bitmap's pixels as tightly packed R, G, B(, A) bytes, top row
-// first. Without the memory for the copy the texture gets the placeholder.
+// first, reading each row of the memory bitmap straight (no getpixel a pixel).
+// Without the memory for the copy the texture gets the placeholder.
 void upload_bitmap(BITMAP *bmp, GLenum format, const char *path) {
     const int depth = bitmap_color_depth(bmp);
     const int channels = format == GL_RGBA ? 4 : format == GL_LUMINANCE ? 1 : 3;
@@ -661,18 +676,22 @@ void upload_bitmap(BITMAP *bmp, GLenum format, const char *path) {
         return;
     }
     unsigned char *out = pixels;
+    const int bytes_per_pixel = (depth + 7) / 8;
     for (int y = 0; y < bmp->h; ++y) {
-        for (int x = 0; x < bmp->w; ++x) {
-            const int c = getpixel(bmp, x, y);
+        const unsigned char *in = bmp->line[y];
+        for (int x = 0; x < bmp->w; ++x, in += bytes_per_pixel) {
+            int c = 0;
+            std::memcpy(&c, in, size_t(bytes_per_pixel)); // little-endian, as Allegro stores it
             if (channels == 1) {
                 *out++ = (unsigned char)(c & 0xff);
                 continue;
             }
-            *out++ = (unsigned char)getr_depth(depth, c);
-            *out++ = (unsigned char)getg_depth(depth, c);
-            *out++ = (unsigned char)getb_depth(depth, c);
+            const bool wide = depth == 32;
+            *out++ = (unsigned char)(wide ? getr32(c) : depth == 24 ? getr24(c) : getr_depth(depth, c));
+            *out++ = (unsigned char)(wide ? getg32(c) : depth == 24 ? getg24(c) : getg_depth(depth, c));
+            *out++ = (unsigned char)(wide ? getb32(c) : depth == 24 ? getb24(c) : getb_depth(depth, c));
             if (channels == 4)
-                *out++ = (unsigned char)geta_depth(depth, c);
+                *out++ = (unsigned char)(wide ? geta32(c) : geta_depth(depth, c));
         }
     }
     glTexImage2D(GL_TEXTURE_2D, 0, GLint(format), bmp->w, bmp->h, 0, format, GL_UNSIGNED_BYTE, pixels);
@@ -713,18 +732,119 @@ GLuint COMMON_load_texture(const char *path) {
 }
 
 void COMMON_bind_texture(GLuint texture) {
+    COMMON_SPRITE_BARRIER(); // queued sprites are drawn with the texture bound now
     if (texture != prev_tex) {
         glBindTexture(GL_TEXTURE_2D, texture);
         prev_tex = texture;
     }
 }
 
+// ==== the sprite batch ========================================================
+
+int common_sprites_queued = 0;
+long common_sprite_draw_calls = 0;
+
+namespace {
+
+// Room for this many quads (two triangles each); a full batch is sent at once.
+const int kBatchQuads = 1024;
+const int kQuadVertices = 6;
+const int kBatchVertices = kBatchQuads * kQuadVertices;
+// A lit sprite is a fan of four triangles around its centre.
+const int kLitVertices = 12;
+
+struct BatchVertex {
+    GLfloat x, y, z;
+    GLfloat u, v;
+    GLfloat r, g, b, a;
+};
+
+BatchVertex batch[kBatchVertices];
+int batch_vertices = 0;
+GLuint batch_texture = 0;
+int batching = 1;
+GLfloat colour[4] = {1, 1, 1, 1}; // the colour the game last asked for
+
+struct Corner {
+    GLfloat x, y, u, v, level;
+};
+
+// Sends the queued triangles, all with the batch texture.
+void send_batch() {
+    const int count = batch_vertices;
+    batch_vertices = 0;
+    common_sprites_queued = 0;
+    if (count == 0)
+        return;
+    COMMON_bind_texture(batch_texture);
+    glEnable(GL_TEXTURE_2D);
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glVertexPointer(3, GL_FLOAT, sizeof(BatchVertex), &batch[0].x);
+    glTexCoordPointer(2, GL_FLOAT, sizeof(BatchVertex), &batch[0].u);
+    glColorPointer(4, GL_FLOAT, sizeof(BatchVertex), &batch[0].r);
+    glDrawArrays(GL_TRIANGLES, 0, count);
+    ++common_sprite_draw_calls;
+    glDisableClientState(GL_COLOR_ARRAY);
+    // The current colour is left as the game set it, whatever the array held.
+    (glColor4f)(colour[0], colour[1], colour[2], colour[3]);
+}
+
+// Makes room for n more vertices of texture's run: a new texture or a full
+// batch sends what is queued first.
+BatchVertex *reserve(GLuint texture, int n) {
+    if (batch_vertices > 0 && (texture != batch_texture || batch_vertices + n > kBatchVertices))
+        send_batch();
+    batch_texture = texture;
+    BatchVertex *out = batch + batch_vertices;
+    batch_vertices += n;
+    common_sprites_queued = 1;
+    return out;
+}
+
+// One vertex of the batch, in the colour rgba.
+void put(BatchVertex *out, const Corner &c, GLfloat z, const GLfloat *rgba) {
+    *out = BatchVertex{c.x, c.y, z, c.u, c.v, rgba[0], rgba[1], rgba[2], rgba[3]};
+}
+
+// Queues the quad a, b, c, d (clockwise from the top-left) as the triangles
+// a-b-c and a-c-d: the two a four-vertex fan a, b, c, d draws.
+void queue_quad(GLuint texture, const Corner (&k)[4], GLfloat z) {
+    BatchVertex *out = reserve(texture, kQuadVertices);
+    const int order[kQuadVertices] = {0, 1, 2, 0, 2, 3};
+    for (int i : order)
+        put(out++, k[i], z, colour);
+}
+
+} // namespace
+
+void COMMON_track_colour(float r, float g, float b, float a) {
+    colour[0] = r;
+    colour[1] = g;
+    colour[2] = b;
+    colour[3] = a;
+}
+
+void COMMON_flush_sprites() { send_batch(); }
+
+void COMMON_set_sprite_batching(int on) {
+    send_batch();
+    batching = on;
+}
+
 void COMMON_draw_sprite(GLuint texture, float x, float y, float z, int width, int height) {
+    const float w = float(width), h = float(height);
+    if (batching) {
+        const Corner k[4] = {{x, y, 0, 0, 1}, {x + w, y, 1, 0, 1}, {x + w, y + h, 1, 1, 1}, {x, y + h, 0, 1, 1}};
+        queue_quad(texture, k, z);
+        return;
+    }
     COMMON_bind_texture(texture);
     glDisableClientState(GL_COLOR_ARRAY);
     glDisableClientState(GL_NORMAL_ARRAY);
     glEnable(GL_TEXTURE_2D);
-    const float w = float(width), h = float(height);
     const GLfloat uv[] = {0, 0, 1, 0, 1, 1, 0, 1};
     const GLfloat vertices[] = {x, y, z, x + w, y, z, x + w, y + h, z, x, y + h, z};
     glTexCoordPointer(2, GL_FLOAT, 0, uv);
@@ -734,20 +854,33 @@ void COMMON_draw_sprite(GLuint texture, float x, float y, float z, int width, in
 
 void COMMON_draw_lit_sprite(GLuint texture, float x, float y, float z, int width, int height,
                             float top_left, float top_right, float bottom_right, float bottom_left) {
+    const float w = float(width), h = float(height);
+    const float centre = (top_left + top_right + bottom_right + bottom_left) * 0.25f;
+    // The fan: centre, then the corners clockwise from the top-left and back.
+    const Corner fan[6] = {{x + w / 2, y + h / 2, 0.5f, 0.5f, centre}, {x, y, 0, 0, top_left},
+                           {x + w, y, 1, 0, top_right},                {x + w, y + h, 1, 1, bottom_right},
+                           {x, y + h, 0, 1, bottom_left},              {x, y, 0, 0, top_left}};
+    if (batching) {
+        BatchVertex *out = reserve(texture, kLitVertices);
+        for (int t = 1; t <= 4; ++t) {
+            for (const Corner &c : {fan[0], fan[t], fan[t + 1]}) {
+                const GLfloat grey[4] = {c.level, c.level, c.level, 1.0f};
+                put(out++, c, z, grey);
+            }
+        }
+        return;
+    }
     COMMON_bind_texture(texture);
     glEnableClientState(GL_COLOR_ARRAY);
     glDisableClientState(GL_NORMAL_ARRAY);
     glEnable(GL_TEXTURE_2D);
-    const float w = float(width), h = float(height);
-    const float centre = (top_left + top_right + bottom_right + bottom_left) * 0.25f;
-    const GLfloat vertices[] = {x + w / 2, y + h / 2, z, x, y, z, x + w, y, z,
-                                x + w, y + h, z, x, y + h, z, x, y, z};
-    const GLfloat uv[] = {0.5f, 0.5f, 0, 0, 1, 0, 1, 1, 0, 1, 0, 0};
-    const float level[] = {centre, top_left, top_right, bottom_right, bottom_left, top_left};
-    GLfloat colours[6 * 4];
+    GLfloat vertices[6 * 3], uv[6 * 2], colours[6 * 4];
     for (int i = 0; i < 6; ++i) {
-        colours[i * 4 + 0] = colours[i * 4 + 1] = colours[i * 4 + 2] = level[i];
-        colours[i * 4 + 3] = 1.0f;
+        const GLfloat v[3] = {fan[i].x, fan[i].y, z}, t[2] = {fan[i].u, fan[i].v};
+        const GLfloat c[4] = {fan[i].level, fan[i].level, fan[i].level, 1.0f};
+        std::memcpy(vertices + i * 3, v, sizeof v);
+        std::memcpy(uv + i * 2, t, sizeof t);
+        std::memcpy(colours + i * 4, c, sizeof c);
     }
     glColorPointer(4, GL_FLOAT, 0, colours);
     glTexCoordPointer(2, GL_FLOAT, 0, uv);
@@ -802,6 +935,7 @@ void music_step() {
 } // namespace
 
 void COMMON_flip_buffer() {
+    send_batch();
     music_step();
     allegro_gl_flip();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -811,23 +945,27 @@ void COMMON_flip_buffer() {
 // ==== bitmap font text =======================================================
 
 void COMMON_glprint(GLuint texture, float x, float y, float z, float size, float spacing, const char *text) {
-    COMMON_bind_texture(texture);
-    glDisableClientState(GL_COLOR_ARRAY);
-    glEnable(GL_TEXTURE_2D);
-    GLfloat uv[8];
-    GLfloat vertices[12];
-    glTexCoordPointer(2, GL_FLOAT, 0, uv);
-    glVertexPointer(3, GL_FLOAT, 0, vertices);
     const float advance = size + spacing;
-    for (size_t i = 0; i < std::strlen(text); ++i) {
+    for (size_t i = 0; text[i]; ++i) {
         const int m = int(static_cast<signed char>(text[i])) - 32;
         const float column = float(m % 16), row = float(m / 16);
         const float left = x + float(i) * advance;
         const float u0 = column / 16, u1 = (column + 1) / 16, v0 = row / 8, v1 = (row + 1) / 8;
-        const GLfloat quad_uv[8] = {u0, v0, u1, v0, u1, v1, u0, v1};
+        const Corner k[4] = {{left, y, u0, v0, 1},
+                             {left + size, y, u1, v0, 1},
+                             {left + size, y + size, u1, v1, 1},
+                             {left, y + size, u0, v1, 1}};
+        if (batching) {
+            queue_quad(texture, k, z);
+            continue;
+        }
+        COMMON_bind_texture(texture);
+        glDisableClientState(GL_COLOR_ARRAY);
+        glEnable(GL_TEXTURE_2D);
+        const GLfloat uv[8] = {u0, v0, u1, v0, u1, v1, u0, v1};
         const GLfloat quad[12] = {left, y, z, left + size, y, z, left + size, y + size, z, left, y + size, z};
-        std::memcpy(uv, quad_uv, sizeof uv);
-        std::memcpy(vertices, quad, sizeof vertices);
+        glTexCoordPointer(2, GL_FLOAT, 0, uv);
+        glVertexPointer(3, GL_FLOAT, 0, quad);
         glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
     }
 }

@@ -120,11 +120,17 @@ void PARTICLE_tick() {
 void PARTICLE_draw() {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_COLOR, GL_ONE);
-    for (int i = 0; i < PARTICLE_POOL_SIZE; ++i) {
-        if (prtcl_heart_pool[i].life > 0)
-            draw_glow(prtcl_heart_pool[i], prtcl_heart_gfx, kHeartSize);
-        if (prtcl_spark_pool[i].life > 0)
-            draw_glow(prtcl_spark_pool[i], prtcl_spark_gfx, kSparkSize);
+    // Glows add light, so the order they are drawn in cannot be seen: drawn
+    // picture by picture, each picture's glows go out in one batch.
+    for (int image = 0; image < PARTICLE_IMAGES; ++image) {
+        for (int i = 0; i < PARTICLE_POOL_SIZE; ++i) {
+            if (prtcl_heart_pool[i].life > 0 && prtcl_heart_pool[i].image == image)
+                draw_glow(prtcl_heart_pool[i], prtcl_heart_gfx, kHeartSize);
+        }
+        for (int i = 0; i < PARTICLE_POOL_SIZE; ++i) {
+            if (prtcl_spark_pool[i].life > 0 && prtcl_spark_pool[i].image == image)
+                draw_glow(prtcl_spark_pool[i], prtcl_spark_gfx, kSparkSize);
+        }
     }
 }
 

@@ -629,19 +629,25 @@ void puzgrid_draw(int x, int y) {
 
     const int t = puzgrid_animation_clock;
     const bool shining = puzgrid_shine_anim_clock >= 0 && puzgrid_shine_anim_clock < PUZGRID_SHINE_FRAMES;
-    for (int cy = 0; cy < PUZGRID_H; ++cy) {
-        for (int cx = 0; cx < PUZGRID_W; ++cx) {
-            const int i = cell(cx, cy);
-            const int gem = puzgrid_gems[i];
-            if (puzgrid_walls[i] == PUZGRID_CELL_WALL || gem == PUZGRID_GEM_EMPTY || gem == PUZGRID_GEM_PRINCESS)
-                continue;
-            if (gem < 0 || gem >= PUZGRID_GEM_IMAGES)
-                continue;
-            int dx = 0, dy = 0;
-            slide_offset(puzgrid_animations[i], t, &dx, &dy);
-            const float gx = cell_left(cx) + float(dx), gy = cell_top(cy) + float(dy);
-            COMMON_draw_sprite(puzgrid_gem_gfx[gem], gx, gy, 2, PUZGRID_CELL_SIZE, PUZGRID_CELL_SIZE);
-            if (shining && gem == puzgrid_shine_anim_colour) {
+    // Gems never overlap one another and a shine covers only its own gem, so
+    // gems are drawn kind by kind (one batch each), then the shines on them.
+    for (int kind = 0; kind <= PUZGRID_GEM_IMAGES; ++kind) {
+        const bool shines = kind == PUZGRID_GEM_IMAGES;
+        if (shines && !shining)
+            break;
+        for (int cy = 0; cy < PUZGRID_H; ++cy) {
+            for (int cx = 0; cx < PUZGRID_W; ++cx) {
+                const int i = cell(cx, cy);
+                const int gem = puzgrid_gems[i];
+                if (puzgrid_walls[i] == PUZGRID_CELL_WALL || gem != (shines ? puzgrid_shine_anim_colour : kind))
+                    continue;
+                int dx = 0, dy = 0;
+                slide_offset(puzgrid_animations[i], t, &dx, &dy);
+                const float gx = cell_left(cx) + float(dx), gy = cell_top(cy) + float(dy);
+                if (!shines) {
+                    COMMON_draw_sprite(puzgrid_gem_gfx[gem], gx, gy, 2, PUZGRID_CELL_SIZE, PUZGRID_CELL_SIZE);
+                    continue;
+                }
                 const float depth = puzgrid_animations[i] == PUZGRID_ANIM_REST ? 1.0f : 2.0f;
                 COMMON_draw_sprite(puzgrid_shine_gfx[puzgrid_shine_anim_clock], gx, gy, depth, PUZGRID_CELL_SIZE,
                                    PUZGRID_CELL_SIZE);

@@ -1,0 +1,253 @@
+#!/usr/bin/env python3
+"""bench.py BUILD_DIR OUT_DIR: the frame-time benchmark (scripts/bench.sh runs it on
+a virtual display). Each scene of the game (pinecrest-bench) runs right after a run
+of the floor program (pinecrest-floor), both under the frame logger; the figures
+are printed with each as a ratio to the floor's, and OUT_DIR gets figures.txt and
+frametimes.png (frame time over time, one panel a scene).
+PINECREST_BENCH_SECONDS (default 14) sets a run's length; the first
+PINECREST_BENCH_SKIP seconds (default 4: the board slides in, the countdown) are
+left out of the figures but not out of the plot."""
+import os
+import struct
+import subprocess
+import sys
+import time
+import zlib
+
+SCENES = ("menu", "calm", "chains", "burst")
+SECONDS = int(os.environ.get("PINECREST_BENCH_SECONDS", "14"))
+SKIP_S = float(os.environ.get("PINECREST_BENCH_SKIP", "4"))
+BUDGET_MS = 1000.0 / 60
+
+
+def rss_kib(pid):
+    try:
+        with open(f"/proc/{pid}/status") as f:
+            for line in f:
+                if line.startswith("VmRSS:"):
+                    return int(line.split()[1])
+    except OSError:
+        pass
+    return 0
+
+
+def run(cmd, env_extra, log, until_first_frame=False):
+    """Runs cmd under the frame logger; returns (exec time ns, peak RSS KiB)."""
+    env = dict(os.environ, FRAMESHIM_LOG=log, **env_extra)
+    env["LD_PRELOAD"] = env_extra["LD_PRELOAD"]
+    start = time.monotonic_ns()
+    proc = subprocess.Popen(cmd, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    peak = 0
+    while proc.poll() is None:
+        peak = max(peak, rss_kib(proc.pid))
+        if until_first_frame and os.path.exists(log) and os.path.getsize(log) > 0:
+            proc.terminate()
+            break
+        time.sleep(0.1)
+    proc.wait(timeout=120)
+    return start, peak
+
+
+def frames(log):
+    """(swap end ns, draws, thread cpu ns, process cpu ns, mallocs main, mallocs all) per frame."""
+    out = []
+    with open(log) as f:
+        for line in f:
+            a = line.split()
+            if len(a) >= 11:
+                out.append((int(a[2]), int(a[5]), int(a[6]), int(a[7]), int(a[8]), int(a[9])))
+    return out
+
+
+def percentile(values, p):
+    s = sorted(values)
+    return s[min(len(s) - 1, int(round(p * (len(s) - 1))))] if s else 0.0
+
+
+def figures(log, start_ns, peak_kib):
+    fr = frames(log)
+    if len(fr) < 3:
+        return None
+    t0 = fr[0][0] + int(SKIP_S * 1e9)
+    win = [f for f in fr if f[0] >= t0] or fr
+    if len(win) < 3:
+        win = fr
+    iv = [(b[0] - a[0]) / 1e6 for a, b in zip(win, win[1:])]
+    n = len(win) - 1
+    cpu = [(b[3] - a[3]) / 1e6 for a, b in zip(win, win[1:])]
+    return {
+        "fps": n / ((win[-1][0] - win[0][0]) / 1e9),
+        "p50": percentile(iv, 0.5),
+        "p99": percentile(iv, 0.99),
+        "max": max(iv),
+        "cpu": sum(cpu) / n,
+        "cpu_p99": percentile(cpu, 0.99),
+        "draws": sum(f[1] for f in win[1:]) / n,
+        "allocs_main": (win[-1][4] - win[0][4]) / n,
+        "allocs": (win[-1][5] - win[0][5]) / n,
+        "rss": peak_kib / 1024.0,
+        "first": (fr[0][0] - start_ns) / 1e6,
+        "series": [((b[0] - fr[0][0]) / 1e9, (b[0] - a[0]) / 1e6) for a, b in zip(fr, fr[1:])],
+    }
+
+
+# ---- a small PNG plot, without any plotting library ----------------------------------
+
+FONT = {  # 3x5 digits and a few letters for the axis labels
+    "0": "111101101101111", "1": "010110010010111", "2": "111001111100111", "3": "111001111001111",
+    "4": "101101111001001", "5": "111100111001111", "6": "111100111101111", "7": "111001001001001",
+    "8": "111101111101111", "9": "111101111001111", "m": "000000111111101", "s": "000011110011110",
+    " ": "000000000000000", ".": "000000000000010", "a": "000110011101111", "c": "000111100100111",
+    "e": "000111111100111", "f": "011100110100100", "h": "100100111101101", "i": "010000010010010",
+    "l": "110010010010111", "n": "000110101101101", "o": "000111101101111", "r": "000111100100100",
+    "t": "010111010010011", "u": "000101101101111", "b": "100100111101111", "x": "000101010101101",
+    "y": "000101111001111", "d": "001001111101111", "g": "000111101111001", "k": "100101110101101",
+    "p": "000111101111100", "w": "000101101111111", "v": "000101101101010",
+}
+
+
+class Canvas:
+    def __init__(self, w, h):
+        self.w, self.h = w, h
+        self.px = bytearray(b"\xff" * (w * h * 3))
+
+    def dot(self, x, y, c):
+        if 0 <= x < self.w and 0 <= y < self.h:
+            i = (y * self.w + x) * 3
+            self.px[i:i + 3] = bytes(c)
+
+    def line(self, x0, y0, x1, y1, c):
+        steps = max(abs(x1 - x0), abs(y1 - y0), 1)
+        for k in range(steps + 1):
+            self.dot(round(x0 + (x1 - x0) * k / steps), round(y0 + (y1 - y0) * k / steps), c)
+
+    def text(self, x, y, s, c=(0, 0, 0), scale=2):
+        for ch in s.lower():
+            glyph = FONT.get(ch, FONT[" "])
+            for k, bit in enumerate(glyph):
+                if bit == "1":
+                    for dx in range(scale):
+                        for dy in range(scale):
+                            self.dot(x + (k % 3) * scale + dx, y + (k // 3) * scale + dy, c)
+            x += 4 * scale
+
+    def save(self, path):
+        raw = b"".join(b"\x00" + bytes(self.px[y * self.w * 3:(y + 1) * self.w * 3]) for y in range(self.h))
+
+        def chunk(kind, data):
+            return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+        with open(path, "wb") as f:
+            f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", self.w, self.h, 8, 2, 0, 0, 0))
+                    + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+
+
+def plot(results, path):
+    names = ["floor"] + list(SCENES)
+    panel_w, panel_h, margin = 900, 150, 50
+    cv = Canvas(panel_w + 2 * margin, len(names) * (panel_h + margin) + margin)
+    top_ms = 100.0
+    for row, name in enumerate(names):
+        series = results[name]["series"] if results.get(name) else []
+        y0 = margin + row * (panel_h + margin)
+        cv.text(margin, y0 - 20, f"{name} frame time ms over {SECONDS} s")
+        for ms in (0, BUDGET_MS, 50, 100):
+            y = y0 + panel_h - round(panel_h * ms / top_ms)
+            colour = (220, 60, 60) if ms == BUDGET_MS else (200, 200, 200)
+            cv.line(margin, y, margin + panel_w, y, colour)
+            cv.text(4, y - 5, f"{ms:.0f}", scale=1 if ms else 1)
+        prev = None
+        for t, ms in series:
+            x = margin + round(panel_w * min(t, SECONDS) / SECONDS)
+            y = y0 + panel_h - round(panel_h * min(ms, top_ms) / top_ms)
+            if prev:
+                cv.line(prev[0], prev[1], x, y, (30, 80, 200))
+            prev = (x, y)
+    cv.save(path)
+
+
+def image_size(path):
+    """(width, height) from a TGA or PCX header, or None."""
+    with open(path, "rb") as f:
+        d = f.read(128)
+    if path.endswith(".tga") and len(d) >= 18:
+        return struct.unpack("<HH", d[12:16])
+    if path.endswith(".pcx") and len(d) >= 12:
+        x0, y0, x1, y1 = struct.unpack("<HHHH", d[4:12])
+        return x1 - x0 + 1, y1 - y0 + 1
+    return None
+
+
+def texture_memory(build):
+    """Texture memory by picture folder (the module that loads it), as the
+    renderer holds it: four bytes a texel, a third more for the mipmap levels."""
+    totals = {}
+    gfx = os.path.join(build, "gfx")
+    for folder, _, files in os.walk(gfx):
+        for name in files:
+            size = image_size(os.path.join(folder, name))
+            if size:
+                key = os.path.relpath(folder, gfx).split(os.sep)[0]
+                totals[key] = totals.get(key, 0) + size[0] * size[1] * 4 * 4 / 3
+    rows = sorted(totals.items(), key=lambda kv: -kv[1])
+    return ["texture memory by picture folder (MiB): " +
+            ", ".join(f"{k} {v / 2**20:.1f}" for k, v in rows) + f"; all {sum(totals.values()) / 2**20:.1f}"]
+
+
+def main():
+    build, out = sys.argv[1], sys.argv[2]
+    os.makedirs(out, exist_ok=True)
+    shim = os.path.join(out, "frameshim.so")
+    subprocess.run(["gcc", "-O2", "-shared", "-fPIC", "-o", shim,
+                    os.path.join(os.path.dirname(os.path.abspath(__file__)), "frameshim.c"), "-ldl"], check=True)
+    env = {"LD_PRELOAD": shim, "PINECREST_BENCH_SECONDS": str(SECONDS)}
+    results, floors = {}, {}
+    for scene in SCENES:
+        log = os.path.join(out, f"floor-{scene}.log")
+        floors[scene] = figures(log, *run([os.path.join(build, "pinecrest-floor")], env, log))
+        log = os.path.join(out, f"{scene}.log")
+        results[scene] = figures(log, *run([os.path.join(build, "pinecrest-bench")],
+                                           dict(env, PINECREST_BENCH_SCENE=scene), log))
+    # Time to the first frame of the game itself (its splash), against the floor's.
+    log = os.path.join(out, "start.log")
+    start = figures(log, *run([os.path.join(build, "pinecrest")], env, log, until_first_frame=True))
+    results["floor"] = floors[SCENES[0]]
+
+    load = os.getloadavg()
+    lines = [f"load average at the end: {load[0]:.1f} {load[1]:.1f} {load[2]:.1f}; "
+             f"{SECONDS} s a run, the first {SKIP_S:.0f} s left out",
+             "scene   fps         p50 ms      p99 ms      max ms        CPU ms/frame  CPU p99    "
+             "draws/frame  allocs/frame (main)  RSS MiB      first frame ms"]
+
+    def cell(value, floor, fmt):
+        ratio = f"({value / floor:.2f}x)" if floor else "(-)"
+        return f"{fmt.format(value)} {ratio}"
+
+    for scene in SCENES:
+        r, f = results[scene], floors[scene]
+        if not r or not f:
+            lines.append(f"{scene}: no frames logged")
+            continue
+        lines.append(f"{scene:7s} " + "  ".join(cell(r[k], f[k], fmt) for k, fmt in (
+            ("fps", "{:5.1f}"), ("p50", "{:5.1f}"), ("p99", "{:5.1f}"), ("max", "{:6.1f}"), ("cpu", "{:6.2f}"),
+            ("cpu_p99", "{:6.2f}"), ("draws", "{:5.0f}"))) +
+            f"  {cell(r['allocs'], f['allocs'], '{:6.0f}')} [{r['allocs_main']:.0f}]"
+            f"  {cell(r['rss'], f['rss'], '{:5.0f}')}  {cell(r['first'], f['first'], '{:6.0f}')}")
+        lines.append(f"{'floor':7s} " + "  ".join(f"{f[k]:{w}}" for k, w in (
+            ("fps", "13.1f"), ("p50", "13.1f"), ("p99", "13.1f"), ("max", "14.1f"), ("cpu", "14.2f"),
+            ("cpu_p99", "12.2f"), ("draws", "13.0f"), ("allocs", "21.0f"), ("rss", "12.0f"), ("first", "14.0f"))))
+    if start:
+        f = floors[SCENES[0]]
+        lines.append(f"the game from exec to its first frame (splash): {start['first']:.0f} ms "
+                     f"({start['first'] / f['first']:.2f}x the floor's {f['first']:.0f} ms)")
+    lines += texture_memory(build)
+    text = "\n".join(lines)
+    print(text)
+    with open(os.path.join(out, "figures.txt"), "w") as fh:
+        fh.write(text + "\n")
+    plot(results, os.path.join(out, "frametimes.png"))
+    print(f"plot: {os.path.join(out, 'frametimes.png')}")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# The frame-time benchmark with one command: builds, then runs the game's four
+# scenes and the floor program on a virtual display with Mesa's llvmpipe, prints
+# the figures (each as a ratio to the floor's) and the logic micro-benchmarks,
+# and writes build/bench/figures.txt and build/bench/frametimes.png.
+#   scripts/bench.sh [BUILD_DIR]   (PINECREST_BENCH_SECONDS sets a run's length)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$root/build}
+"$root/scripts/build.sh" "$build" >/dev/null
+export LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe
+echo "machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), $(uname -sr)"
+"$root/scripts/virtual-display.sh" python3 "$root/bench/bench.py" "$build" "$build/bench"
+if [ -x "$build/pinecrest-logic-bench" ]; then
+  "$build/pinecrest-logic-bench" --benchmark_min_time=0.2
+fi
