@@ -43,6 +43,8 @@ GLuint puzgrid_player_gfx;
 
 // ==== module-private state ===================================================
 
+int puzgrid_hold_idle = 0;
+
 namespace {
 
 const int kDefaultExitX = 1, kDefaultExitY = 1;   // the board of a missing map
@@ -614,7 +616,7 @@ void puzgrid_draw(int x, int y) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 
-    if (++player_anim_clock >= kPlayerCycle)
+    if (!puzgrid_hold_idle && ++player_anim_clock >= kPlayerCycle)
         player_anim_clock = 0;
     puzgrid_player_gfx = puzgrid_princess_idle_gfx[player_anim_clock / kPlayerFramesPerImage];
 
