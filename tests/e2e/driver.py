@@ -952,8 +952,9 @@ class Sandbox:
 class Game:
     """The real pinecrest running in a sandbox on an X server."""
 
-    def __init__(self, run, sandbox, server, logical_width=800.0, capture_wav=None):
+    def __init__(self, run, sandbox, server, logical_width=800.0, capture_wav=None, args=()):
         self.run = run
+        self.args = list(args)     # command-line options for the game
         self.box = sandbox
         self.x = server
         self.screen = Screen(logical_width)
@@ -986,7 +987,7 @@ class Game:
             env["PINECREST_CAPTURE_WAV"] = self.capture_wav
         # Started from the home folder: the game must find its data by itself.
         self._stderr = open(self.stderr_path, "wb")
-        self.proc = spawn([os.path.join(self.box.game, EXECUTABLE)], cwd=self.box.home, env=env,
+        self.proc = spawn([os.path.join(self.box.game, EXECUTABLE)] + self.args, cwd=self.box.home, env=env,
                           stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=self._stderr)
         self.run.log("started pinecrest (pid %d) in %s" % (self.proc.pid, self.box.game))
 
