@@ -40,10 +40,9 @@ GLuint puzgrid_gem_gfx[PUZGRID_GEM_IMAGES];
 GLuint puzgrid_shine_gfx[PUZGRID_SHINE_FRAMES];
 GLuint puzgrid_princess_idle_gfx[PUZGRID_IDLE_FRAMES];
 GLuint puzgrid_player_gfx;
+int puzgrid_hold_idle = 0;
 
 // ==== module-private state ===================================================
-
-int puzgrid_hold_idle = 0;
 
 namespace {
 
