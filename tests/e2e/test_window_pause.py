@@ -27,6 +27,16 @@ def paused_points(game):
     return game.screen.text_points(game.font(), text, (game.screen.W - width) / 2, y, size, spacing)
 
 
+def still_parts(game, shot):
+    """The pixels of the board and of the clock (the pointer, parked at the
+    bottom right, keeps its rainbow trail: it is the player's, not the round's)."""
+    bx = game.screen.board_rest_x()
+    rows = [(bx, driver.BOARD_Y, bx + driver.BOARD_SIZE, driver.BOARD_Y + driver.BOARD_SIZE),
+            (game.screen.W - 190, 280, game.screen.W, 320)]
+    return [shot.pixel(px, py) for x0, y0, x1, y1 in rows
+            for py in range(int(y0), int(y1), 3) for px in range(int(x0), int(x1), 3)]
+
+
 def scenario(run):
     """Options; --window on a 16:9 desktop; the splash skipped; a round paused and resumed."""
     box = run.sandbox()
@@ -69,20 +79,18 @@ def scenario(run):
                                    lambda s: driver.ink_fraction(s, points) > 0.9, "no-pause"),
                     "P shows the Paused overlay")
         first = game.shot()
-        still = driver.wait_until(lambda: game.shot().rgb == first.rgb, 10)
-        later = None
-        if still:
-            time.sleep(1.0)   # a second of pause: the clock would have moved ten tenths
-            later = game.shot()
-        run.check(later is not None and later.rgb == first.rgb,
-                  "while paused nothing on the screen changes (clock, board, sky)")
+        time.sleep(1.0)   # a second of pause: the clock would have moved ten tenths
+        later = game.shot()
+        run.check(still_parts(game, later) == still_parts(game, first),
+                  "while paused the board and the clock do not change")
         game.save_shot("paused", first)
 
         run.require(game.act_until(lambda hold: game.key("p", hold),
                                    lambda s: driver.ink_fraction(s, points) < 0.5, "stays-paused"),
                     "P again takes the overlay away")
         shot = game.shot()
-        run.check(driver.wait_until(lambda: game.shot().rgb != shot.rgb, 20), "the round runs again")
+        run.check(driver.wait_until(lambda: still_parts(game, game.shot()) != still_parts(game, shot), 20),
+                  "the round runs again (the clock moves)")
 
         run.check(game.escape_round(), "Escape returns to the menu")
         status = game.escape_menu()
