@@ -693,11 +693,11 @@ void puzgrid_draw_reticle() {
         return;
     if (puzgrid_reticle_is_live()) {
         glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-        reticle_hue += 2;
+        reticle_hue += puzgrid_hold_idle ? 0 : 2;
         set_hsv_colour(float(reticle_hue % 360), 0.6f, 1.0f, 255);
     } else {
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        reticle_hue += 1;
+        reticle_hue += puzgrid_hold_idle ? 0 : 1;
         set_hsv_colour(float(reticle_hue % 360), 0.2f, 0.6f, 255);
     }
     const float left = float(PUZGRID_BORDER_HPOS + PUZGRID_CELL_SIZE * puzgrid_reticle_x - PUZGRID_FRAME_INSET) -
