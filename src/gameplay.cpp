@@ -449,6 +449,7 @@ void GAMEPLAY_tick() {
 
 void GAMEPLAY_draw() {
     puzgrid_hold_idle = gameplay_paused; // a paused round stands still, the princess too
+    mefx_hold_trail = gameplay_paused;
     BKGRND_draw();
     puzgrid_draw(gameplay_puzzle_slide_val, GAMEPLAY_BOARD_TOP);
     puzgrid_draw_reticle();
