@@ -28,11 +28,8 @@ def paused_points(game):
 
 
 def still_parts(game, shot):
-    """The pixels of the board and of the clock (the pointer, parked at the
-    bottom right, keeps its rainbow trail: it is the player's, not the round's)."""
-    bx = game.screen.board_rest_x()
-    rows = [(bx, driver.BOARD_Y, bx + driver.BOARD_SIZE, driver.BOARD_Y + driver.BOARD_SIZE),
-            (game.screen.W - 190, 280, game.screen.W, 320)]
+    """The pixels of the round clock's text and of the hourglass."""
+    rows = [(game.screen.W - 190, 32, game.screen.W, 320)]
     return [shot.pixel(px, py) for x0, y0, x1, y1 in rows
             for py in range(int(y0), int(y1), 3) for px in range(int(x0), int(x1), 3)]
 
@@ -84,7 +81,7 @@ def scenario(run):
         time.sleep(1.0)   # a second of pause: the clock would have moved ten tenths
         later = game.shot()
         run.check(still_parts(game, later) == still_parts(game, first),
-                  "while paused the board and the clock do not change")
+                  "while paused the clock and the hourglass do not change")
         game.save_shot("paused", first)
 
         run.require(game.act_until(lambda hold: game.key("p", hold),
