@@ -16,8 +16,11 @@
 #include "unlocks.h"
 
 #include <GL/gl.h>
+#include <atomic>
 #include <cstdio>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 int gameplay_phase = GAMEPLAY_PHASE_IDLE;
 int gameplay_puzzle_slide_val = 0;
@@ -26,6 +29,8 @@ int gameplay_prev_outcome = 0;
 int gameplay_next_bgm = 0;
 int gameplay_rounds_till_bgm_switch = 0;
 int gameplay_left_clicked = 0, gameplay_right_clicked = 0;
+int gameplay_finale_clock = 0;
+int gameplay_paused = 0;
 
 // ==== module-private state ===================================================
 
@@ -41,6 +46,31 @@ const int kReticleReach = 16;       // the reticle takes the grid corner nearest
 
 const float kCaptionX = 32, kCaptionY = 564, kCaptionZ = 1, kCaptionSize = 18, kCaptionSpacing = -4;
 
+// The finale after the last level: a title, two lines and a pulsing prompt,
+// over a backing panel, with bursts of hearts and sparks.
+const char kFinaleTitle[] = "Congratulations!";
+const char kFinaleLine[] = "All Ten Levels Cleared";
+const char *const kFinaleDifficulty[] = {"On Easy", "On Medium", "On Hard"};
+const char kFinalePrompt[] = "Click To Return To The Menu";
+const float kFinaleTitleTop = 200, kFinaleTitleSize = 48, kFinaleTitleSpacing = -12;
+const float kFinaleLineTop = 280, kFinaleLineRow = 40, kFinaleTextSize = 32, kFinaleTextSpacing = -8;
+const float kFinalePromptTop = 400, kFinalePromptSize = 28, kFinalePromptSpacing = -8;
+const float kFinalePanelTop = 176, kFinalePanelBottom = 448, kFinalePanelWidth = 640;
+const float kFinaleZ = 3, kFinalePanelAlpha = 0.6f, kFinalePulse = 0.05f, kFinalePromptLeast = 0.35f;
+const int kFinaleClickDelay = 60;     // ticks before a click is taken: a held button is not one
+const int kFinaleBurstEvery = 40;     // ticks between bursts
+const int kFinaleBurstParticles = 40, kFinaleParticleLife = 160, kFinaleBurstY = 120;
+const int kFinaleSpeeds = 21, kFinaleSpeedShift = 10;
+
+// The pause overlay: the frozen round dimmed, "Paused" and how to go on.
+const char kPausedText[] = "Paused";
+const char kResumeText[] = "Press P Or Click To Resume";
+const float kPausedTop = 252, kPausedSize = 64, kPausedSpacing = -16;
+const float kResumeTop = 330, kResumeSize = 28, kResumeSpacing = -8;
+const float kPauseDim = 0.55f, kPauseZ = 4;
+
+bool pause_key_was_down = false;
+std::atomic<int> focus_lost{0}; // set by Allegro's thread, taken by the tick
 // A round was won and the level has not moved on yet: it does with the next
 // level load, or as the player leaves, so the menu then offers the next level.
 bool level_advance_owed = false;
@@ -175,6 +205,68 @@ void gameplay_handle_slide_out() {
     }
 }
 
+void gameplay_finale_burst() {
+    const float w = common_effective_display_width;
+    const float x = w / 4 + float(std::rand() % int(w / 2));
+    for (int i = 0; i < kFinaleBurstParticles; ++i) {
+        const float xv = float(std::rand() % kFinaleSpeeds - kFinaleSpeedShift) * 0.3f;
+        const float yv = float(std::rand() % kFinaleSpeeds - kFinaleSpeedShift) * 0.3f;
+        const int kind = i % 2 ? PARTICLE_HEART : PARTICLE_SPARK;
+        PARTICLE_spawn(x, float(kFinaleBurstY), xv, yv, kind, kFinaleParticleLife, std::rand() % PARTICLE_IMAGES);
+    }
+}
+
+void gameplay_start_finale() {
+    gameplay_phase = GAMEPLAY_PHASE_FINALE;
+    gameplay_finale_clock = 0;
+    COMMON_play_sample(rndend_win_chime);
+}
+
+// The finale waits for a click, then leaves for the menu. The win has been
+// credited: the menu offers the last level again, not one past it.
+void gameplay_handle_finale() {
+    gameplay_get_mouse_state_debounced();
+    if (gameplay_finale_clock % kFinaleBurstEvery == 0)
+        gameplay_finale_burst();
+    ++gameplay_finale_clock;
+    if (gameplay_finale_clock > kFinaleClickDelay &&
+        (clicked(gameplay_left_clicked) || clicked(gameplay_right_clicked))) {
+        MEFX_spawn_shockring(float(mouse_x), float(mouse_y));
+        gameplay_curr_level = GAMEPLAY_LAST_LEVEL;
+        gameplay_prev_outcome = 0;
+        gameplay_leave();
+    }
+}
+
+void gameplay_print_centred(const char *text, float y, float size, float spacing, float z = kFinaleZ) {
+    const float width = (size + spacing) * float(std::strlen(text) - 1) + size;
+    COMMON_glprint(common_gamefont, (common_effective_display_width - width) / 2, y, z, size, spacing, text);
+}
+
+void gameplay_draw_finale() {
+    const float w = common_effective_display_width;
+    const float left = (w - kFinalePanelWidth) / 2, right = left + kFinalePanelWidth;
+    glDisable(GL_TEXTURE_2D);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glColor4f(0, 0, 0, kFinalePanelAlpha);
+    glRectf(left, kFinalePanelTop, right, kFinalePanelBottom);
+    glEnable(GL_TEXTURE_2D);
+
+    glColor4f(1, 0.85f, 0.3f, 1);
+    gameplay_print_centred(kFinaleTitle, kFinaleTitleTop, kFinaleTitleSize, kFinaleTitleSpacing);
+    glColor4f(1, 1, 1, 1);
+    gameplay_print_centred(kFinaleLine, kFinaleLineTop, kFinaleTextSize, kFinaleTextSpacing);
+    const int index = puzgrid_get_difficulty_level();
+    if (index >= 0 && index < UNLOCKED_DIFFICULTIES)
+        gameplay_print_centred(kFinaleDifficulty[index], kFinaleLineTop + kFinaleLineRow, kFinaleTextSize,
+                               kFinaleTextSpacing);
+    if (gameplay_finale_clock > kFinaleClickDelay) {
+        glColor4f(1, 1, 1, kFinalePromptLeast + (1 - kFinalePromptLeast) * (std::sin(float(gameplay_finale_clock) * kFinalePulse) + 1) / 2);
+        gameplay_print_centred(kFinalePrompt, kFinalePromptTop, kFinalePromptSize, kFinalePromptSpacing);
+    }
+}
+
 void gameplay_handle_next_level() {
     gameplay_take_owed_advance();
     if (gameplay_curr_level <= GAMEPLAY_LAST_LEVEL) {
@@ -185,7 +277,7 @@ void gameplay_handle_next_level() {
         GMCLK_reset(GMCLK_ROUND_START);
         gameplay_phase = GAMEPLAY_PHASE_SLIDE_IN;
     } else {
-        gameplay_leave(); // the last level has been won
+        gameplay_start_finale(); // the last level has been won
     }
 }
 
@@ -199,11 +291,52 @@ void gameplay_handle_leaving() {
     }
 }
 
+// Pauses and resumes a round in play. Returns true while the round stands
+// still: the pausing tick, the paused ticks and the resuming tick change
+// nothing else. The click that resumes is counted here, so it does not turn
+// the board on the next tick as well.
+bool gameplay_handle_pause() {
+    const bool pause_key = key[KEY_P] && !pause_key_was_down;
+    pause_key_was_down = key[KEY_P] != 0;
+    const bool unfocused = focus_lost.exchange(0) != 0;
+    if (!gameplay_paused) {
+        if (gameplay_phase != GAMEPLAY_PHASE_PLAYING || !(pause_key || unfocused))
+            return false;
+        gameplay_paused = -1;
+        gameplay_get_mouse_state_debounced();
+        return true;
+    }
+    gameplay_get_mouse_state_debounced();
+    if (pause_key || clicked(gameplay_left_clicked) || clicked(gameplay_right_clicked))
+        gameplay_paused = 0;
+    return true;
+}
+
+void gameplay_draw_pause() {
+    const float w = common_effective_display_width;
+    glDisable(GL_TEXTURE_2D);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glColor4f(0, 0, 0, kPauseDim);
+    glRectf(0, 0, w, float(COMMON_DISPLAY_H));
+    glEnable(GL_TEXTURE_2D);
+    glColor4f(1, 1, 1, 1);
+    gameplay_print_centred(kPausedText, kPausedTop, kPausedSize, kPausedSpacing, kPauseZ);
+    gameplay_print_centred(kResumeText, kResumeTop, kResumeSize, kResumeSpacing, kPauseZ);
+}
+
 } // namespace
+
+void GAMEPLAY_focus_lost() { focus_lost = 1; }
+END_OF_FUNCTION(GAMEPLAY_focus_lost)
 
 // ==== state operations ==========================================================
 
 void GAMEPLAY_load() {
+    // Losing the input focus pauses a round. Where the display cannot tell
+    // (no window system switch support), P still pauses.
+    LOCK_FUNCTION(GAMEPLAY_focus_lost);
+    set_display_switch_callback(SWITCH_OUT, GAMEPLAY_focus_lost);
     GMCLK_load();
     RNDSTRT_load_assets();
     RNDEND_load_assets();
@@ -212,6 +345,7 @@ void GAMEPLAY_load() {
 }
 
 void GAMEPLAY_unload() {
+    remove_display_switch_callback(GAMEPLAY_focus_lost);
     puzgrid_unload_assets();
     GMCLK_unload();
     RNDSTRT_unload_assets();
@@ -234,11 +368,17 @@ void GAMEPLAY_init() {
     puzgrid_move_reticle(kReticleStart, kReticleStart);
 
     puzgrid_set_difficulty_level(common_next_state_param);
+    gameplay_paused = 0;
+    focus_lost = 0;
 }
 
 void GAMEPLAY_tick() {
-    if (key[KEY_ESC])
+    if (key[KEY_ESC]) {
+        gameplay_paused = 0;
         gameplay_leave();
+    }
+    if (gameplay_handle_pause())
+        return;
 
     MEFX_tick(float(mouse_x), float(mouse_y));
     puzgrid_animate();
@@ -275,12 +415,17 @@ void GAMEPLAY_tick() {
     case GAMEPLAY_PHASE_LEAVING:
         gameplay_handle_leaving();
         break;
+    case GAMEPLAY_PHASE_FINALE:
+        gameplay_handle_finale();
+        break;
     default:
         break;
     }
 }
 
 void GAMEPLAY_draw() {
+    puzgrid_hold_idle = gameplay_paused; // a paused round stands still, the princess too
+    mefx_hold_trail = gameplay_paused;
     BKGRND_draw();
     puzgrid_draw(gameplay_puzzle_slide_val, GAMEPLAY_BOARD_TOP);
     puzgrid_draw_reticle();
@@ -292,11 +437,16 @@ void GAMEPLAY_draw() {
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         COMMON_glprint(common_gamefont, kCaptionX, kCaptionY, kCaptionZ, kCaptionSize, kCaptionSpacing, caption);
     }
+    if (gameplay_phase == GAMEPLAY_PHASE_FINALE)
+        gameplay_draw_finale();
     PARTICLE_draw();
     ANCMT_draw();
-    GMCLK_draw();
+    if (gameplay_phase != GAMEPLAY_PHASE_FINALE)
+        GMCLK_draw();
     MEFX_draw();
     RNDSTRT_paint();
     RNDEND_paint();
+    if (gameplay_paused)
+        gameplay_draw_pause();
     SCRNWIPE_draw();
 }

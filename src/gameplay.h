@@ -11,6 +11,7 @@ enum {
     GAMEPLAY_PHASE_SLIDE_OUT = 5,
     GAMEPLAY_PHASE_NEXT_LEVEL = 6,
     GAMEPLAY_PHASE_LEAVING = 7,
+    GAMEPLAY_PHASE_FINALE = 8, // the last level has been won: congratulations, then the menu
 };
 
 enum {
@@ -21,14 +22,19 @@ enum {
 
 extern int gameplay_phase;
 extern int gameplay_puzzle_slide_val; // x of the board frame
-extern int gameplay_curr_level;       // 1 .. 10 (11 after the last level is won)
+extern int gameplay_curr_level;       // 1 .. 10 (11 while the finale shows)
 extern int gameplay_prev_outcome;     // 1 won, -1 lost, 0 no round yet
 extern int gameplay_next_bgm;
 extern int gameplay_rounds_till_bgm_switch;
 extern int gameplay_left_clicked, gameplay_right_clicked; // held-tick counters
+extern int gameplay_finale_clock;     // ticks the finale has shown
+extern int gameplay_paused;           // -1 while a round in play is paused (P, or the focus lost)
 
 void GAMEPLAY_init();
 void GAMEPLAY_load();
 void GAMEPLAY_unload();
 void GAMEPLAY_tick();
 void GAMEPLAY_draw();
+// Called by Allegro when the game's window loses the input focus (from
+// Allegro's own thread): the round in play pauses on the next tick.
+void GAMEPLAY_focus_lost();

@@ -9,6 +9,7 @@
 #include "guard.h"
 #include "mainmenu.h"
 #include "mouse_effects.h"
+#include "options.h"
 #include "particles.h"
 #include "screenwipe.h"
 #include "splash.h"
@@ -45,8 +46,6 @@ const MAIN_program main_pinecrest = {
 
 namespace {
 
-const int kFullscreen = -1;
-
 void enter_state(const MAIN_program &program, int state) {
     program.states[state].load();
     program.states[state].init();
@@ -61,8 +60,8 @@ void wait_for_tick() {
 
 } // namespace
 
-int MAIN_run(const MAIN_program &program) {
-    if (program.setup(kFullscreen) != 0)
+int MAIN_run(const MAIN_program &program, int fullscreen) {
+    if (program.setup(fullscreen) != 0)
         return 1;
     for (int i = 0; i < program.whole_run_load_count; ++i)
         program.whole_run_load[i]();
@@ -112,12 +111,17 @@ int MAIN_run(const MAIN_program &program) {
     return ENDINGS_exit_status(request);
 }
 
-int MAIN_play() { return MAIN_run(main_pinecrest); }
+int main_fullscreen = MAIN_FULLSCREEN;
+
+int MAIN_play() { return MAIN_run(main_pinecrest, main_fullscreen); }
 
 // The tests compile this file with PINECREST_NO_ENTRY_POINT to drive MAIN_run.
 #ifndef PINECREST_NO_ENTRY_POINT
-// The guard runs the game in a child process and puts the desktop's video
-// mode back if the game dies without doing so itself.
-int main() { return GUARD_run(MAIN_play); }
+// The options are read first; the guard runs the game in a child process and
+// puts the desktop's video mode back if the game dies without doing so itself.
+int main(int argc, char **argv) {
+    const int status = OPTIONS_parse(argc, argv, stdout, stderr, &main_fullscreen);
+    return status == OPTIONS_PLAY ? GUARD_run(MAIN_play) : status;
+}
 END_OF_MAIN()
 #endif

@@ -29,12 +29,18 @@ struct MAIN_program {
 // The game itself: COMMON_setup, the whole-run modules and the three states.
 extern const MAIN_program main_pinecrest;
 
-// Runs the program from start-up to shutdown, entering state 0 first and
-// ending when a state change names the quit value, or when a stop signal or
-// the window's close request arrives (the current state is then unloaded and
-// the run shuts down the same way). Returns the exit status: 0, 1 when the
-// platform could not start, 128 + the signal number after a stop signal.
-int MAIN_run(const MAIN_program &program);
+enum { MAIN_FULLSCREEN = -1, MAIN_WINDOWED = 0 };
 
-// Runs the game itself (main_pinecrest); returns its exit status.
+// Runs the program from start-up to shutdown (full screen, or in a window),
+// entering state 0 first and ending when a state change names the quit value,
+// or when a stop signal or the window's close request arrives (the current
+// state is then unloaded and the run shuts down the same way). Returns the
+// exit status: 0, 1 when the platform could not start, 128 + the signal
+// number after a stop signal.
+int MAIN_run(const MAIN_program &program, int fullscreen = MAIN_FULLSCREEN);
+
+// How the game itself plays (MAIN_FULLSCREEN or MAIN_WINDOWED, from the
+// command line), and the run of the game itself (main_pinecrest) that way;
+// returns its exit status.
+extern int main_fullscreen;
 int MAIN_play();

@@ -9,6 +9,7 @@
 #include "unlocks.h"
 
 #include <GL/gl.h>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -116,8 +117,7 @@ void act_on_item(int left, int right) {
             ++gameplay_curr_level;
         if (right)
             --gameplay_curr_level;
-        if (gameplay_curr_level < 1)
-            gameplay_curr_level = 1;
+        gameplay_curr_level = std::clamp(gameplay_curr_level, 1, int(GAMEPLAY_LAST_LEVEL));
         update_level_text();
         break;
     case MMENU_ITEM_EXIT:
@@ -205,6 +205,8 @@ void MAINMENU_unload() {
 
 void MAINMENU_init() {
     UNLOCKED_load();
+    // The selector offers only the levels there are.
+    gameplay_curr_level = std::clamp(gameplay_curr_level, 1, int(GAMEPLAY_LAST_LEVEL));
     // The text and the lock follow the table just read, so what the menu
     // shows is what Play allows.
     update_level_text();

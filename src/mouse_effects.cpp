@@ -9,6 +9,7 @@ int mefx_curr_point = 0;
 mefx_shockring mefx_shockring_pool[MEFX_SHOCKRINGS];
 int mefx_curr_shockring = 0;
 int mefx_cursor_size = MEFX_CURSOR_SIZE;
+int mefx_hold_trail = 0;
 GLuint mefx_cursor_gfx = 0, mefx_shocrking_gfx = 0;
 
 // ==== module-private state ===================================================
@@ -144,7 +145,8 @@ void MEFX_tick(float x, float y) {
 }
 
 void MEFX_draw() {
-    trail_hue = (trail_hue + kTrailHueStep) % kDegrees;
+    if (!mefx_hold_trail)
+        trail_hue = (trail_hue + kTrailHueStep) % kDegrees;
     draw_trail();
     draw_rings();
     draw_cursor();

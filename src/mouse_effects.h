@@ -28,4 +28,6 @@ void MEFX_unload();
 void MEFX_reset(float x, float y);
 void MEFX_tick(float x, float y);
 void MEFX_spawn_shockring(float x, float y);
+// Non-zero holds the trail's colours (a paused round).
+extern int mefx_hold_trail;
 void MEFX_draw();

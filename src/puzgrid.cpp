@@ -40,6 +40,7 @@ GLuint puzgrid_gem_gfx[PUZGRID_GEM_IMAGES];
 GLuint puzgrid_shine_gfx[PUZGRID_SHINE_FRAMES];
 GLuint puzgrid_princess_idle_gfx[PUZGRID_IDLE_FRAMES];
 GLuint puzgrid_player_gfx;
+int puzgrid_hold_idle = 0;
 
 // ==== module-private state ===================================================
 
@@ -616,7 +617,7 @@ void puzgrid_draw(int x, int y) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 
-    if (++player_anim_clock >= kPlayerCycle)
+    if (!puzgrid_hold_idle && ++player_anim_clock >= kPlayerCycle)
         player_anim_clock = 0;
     puzgrid_player_gfx = puzgrid_princess_idle_gfx[player_anim_clock / kPlayerFramesPerImage];
 
@@ -700,11 +701,11 @@ void puzgrid_draw_reticle() {
         return;
     if (puzgrid_reticle_is_live()) {
         glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-        reticle_hue = COMMON_advance_clock(reticle_hue, 2);
+        reticle_hue = COMMON_advance_clock(reticle_hue, puzgrid_hold_idle ? 0 : 2);
         set_hsv_colour(float(reticle_hue % 360), 0.6f, 1.0f, 255);
     } else {
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        reticle_hue = COMMON_advance_clock(reticle_hue);
+        reticle_hue = COMMON_advance_clock(reticle_hue, puzgrid_hold_idle ? 0 : 1);
         set_hsv_colour(float(reticle_hue % 360), 0.2f, 0.6f, 255);
     }
     const float left = float(PUZGRID_BORDER_HPOS + PUZGRID_CELL_SIZE * puzgrid_reticle_x - PUZGRID_FRAME_INSET) -

@@ -129,6 +129,9 @@ void puzgrid_load_assets();
 void puzgrid_unload_assets();
 void puzgrid_animate();
 void puzgrid_shine_tick();
+// Non-zero holds the princess's idle loop on its frame and the reticle on its
+// colour (a paused round).
+extern int puzgrid_hold_idle;
 void puzgrid_draw(int x, int y);
 void puzgrid_draw_reticle();
 void puzgrid_draw_exit_sign(int x, int y);

@@ -1,8 +1,12 @@
 // splash.cpp -- game state 0: the splash picture revealed by the opening wipe,
-// held, covered by the closing wipe; and the build lines on standard error.
+// held (a key or a click after the first second cuts the hold short), covered
+// by the closing wipe; and the build lines on standard error.
 #include "splash.h"
 
 #include "screenwipe.h"
+
+#include <algorithm>
+#include <chrono>
 
 // ==== public state ==========================================================
 
@@ -19,6 +23,48 @@ const float kSplashDepth = 1.0f;
 // a tick. It is never reset: the splash shows once a program run.
 enum { SPLASH_STEP_START = 0, SPLASH_STEP_OPENING = 1, SPLASH_STEP_CLOSING = 3 };
 int num_ticks = SPLASH_STEP_START;
+
+const int kHoldStepMs = 10;                              // the hold looks at the input this often
+const int kMsPerTick = 1000 / COMMON_LOGIC_HZ;
+int opening_ticks = 0;   // ticks of the opening wipe so far
+bool skip_wanted = false; // a key or a click came after the first second
+
+bool input_down() {
+    poll_keyboard();
+    poll_mouse();
+    if (mouse_b)
+        return true;
+    for (int k = 1; k < KEY_MAX; ++k)
+        if (key[k])
+            return true;
+    return false;
+}
+
+// Notes a key or a click once the splash has shown for a second; keys typed
+// before then are dropped.
+void look_for_skip(int shown_ms) {
+    if (shown_ms < SPLASH_SKIP_AFTER_MS)
+        clear_keybuf();
+    else if (keypressed() || input_down())
+        skip_wanted = true;
+}
+
+// The whole program stands still on the picture (the ticks of the pause are
+// lost, not caught up) until the hold is over or the player skips it.
+void hold_picture() {
+    using Clock = std::chrono::steady_clock;
+    const int shown_before = opening_ticks * kMsPerTick;
+    const Clock::time_point start = Clock::now();
+    for (;;) {
+        const auto held = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+        if (held >= SPLASH_HOLD_MS)
+            return;
+        look_for_skip(shown_before + int(held));
+        if (skip_wanted)
+            return;
+        rest(std::min(kHoldStepMs, SPLASH_HOLD_MS - int(held)));
+    }
+}
 
 } // namespace
 
@@ -44,11 +90,11 @@ void SPLASH_tick() {
         num_ticks = SPLASH_STEP_OPENING;
     }
     if (num_ticks == SPLASH_STEP_OPENING) {
+        look_for_skip(++opening_ticks * kMsPerTick);
         if (scrnwipe_state != SCRNWIPE_IDLE)
             return;
-        // The opening wipe has just ended: the whole program stands still on
-        // the picture (the ticks of the pause are lost, not caught up).
-        rest(SPLASH_HOLD_MS);
+        hold_picture(); // the opening wipe has just ended
+
         SCRNWIPE_start_wipe_out();
         num_ticks = SPLASH_STEP_CLOSING;
         return;

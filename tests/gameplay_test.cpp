@@ -148,6 +148,7 @@ protected:
         gameplay_prev_outcome = 0;
         mouse_b = 0;
         key[KEY_ESC] = 0;
+        key[KEY_P] = 0;
         scrnwipe_state = SCRNWIPE_IDLE;
         scrnwipe_direction = SCRNWIPE_NONE;
         COMMON_set_bgm(98); // no such track: the next request starts afresh
@@ -165,6 +166,7 @@ protected:
         flip_pending_ = false;
         mouse_b = 0;
         key[KEY_ESC] = 0;
+        key[KEY_P] = 0;
         std::snprintf(common_user_home_path, sizeof common_user_home_path, "%s", saved_home_);
     }
 
@@ -393,6 +395,119 @@ TEST_F(GameplayTest, ClickWhileTheBoardMovesCostsNothingAndIsNotRepeated) {
     EXPECT_EQ(clock_balance(), before);
     EXPECT_EQ(gem(5, 5), PUZGRID_GEM_PRINCESS);
     EXPECT_EQ(gameplay_phase, GAMEPLAY_PHASE_PLAYING);
+}
+
+// ---- pause ---------------------------------------------------------------------
+
+// Bright pixels in the band of the pause overlay's "Paused".
+int white_in_paused_band() {
+    int n = 0;
+    for (int y = 262; y < 310; y += 2)
+        for (int x = 310; x < 490; x += 2) {
+            const Rgb p = pixel_at(x, y);
+            n += p.r > 220 && p.g > 220 && p.b > 220;
+        }
+    return n;
+}
+
+enum PauseBy { PAUSE_KEY, PAUSE_FOCUS };
+enum ResumeBy { RESUME_KEY, RESUME_LEFT, RESUME_RIGHT };
+struct PauseCase {
+    const char *name;
+    PauseBy pause;
+    ResumeBy resume;
+};
+
+class GameplayPauseTest : public GameplayTest, public ::testing::WithParamInterface<PauseCase> {
+protected:
+    // The P key held for a few ticks, with the pointer on the princess's block.
+    void tap_p() {
+        key[KEY_P] = 1;
+        for (int i = 0; i < 4; ++i)
+            drawn_frame(0, kWinMouseX, kWinMouseY);
+        key[KEY_P] = 0;
+        drawn_frame(0, kWinMouseX, kWinMouseY);
+    }
+};
+
+TEST_P(GameplayPauseTest, RoundStandsStillUntilResumedAndTheResumingClickTurnsNothing) {
+    const PauseCase &c = GetParam();
+    play_quiet_round();
+    for (int i = 0; i < 12; ++i)
+        drawn_frame(0, kWinMouseX, kWinMouseY);
+    const int playing_white = white_in_paused_band();
+    if (c.pause == PAUSE_KEY) {
+        tap_p();
+    } else {
+        GAMEPLAY_focus_lost();
+        drawn_frame(0, kWinMouseX, kWinMouseY);
+    }
+    ASSERT_EQ(gameplay_paused, -1);
+    const int remaining = gmclk_time_remaining, elapsed = gmclk_time_elapsed, ticks = gmclk_ticks;
+    const int balance = clock_balance();
+    for (int i = 0; i < 120; ++i)
+        drawn_frame(0, kAwayX - i, kAwayY);
+    EXPECT_EQ(gameplay_paused, -1);
+    EXPECT_EQ(gmclk_time_remaining, remaining);
+    EXPECT_EQ(gmclk_time_elapsed, elapsed);
+    EXPECT_EQ(gmclk_ticks, ticks) << "the clock stands still";
+    EXPECT_GT(white_in_paused_band(), playing_white + 200) << "Paused over the dimmed round";
+    if (c.pause == PAUSE_KEY)
+        save_png("gameplay_paused");
+
+    switch (c.resume) {
+    case RESUME_KEY:
+        tap_p();
+        break;
+    case RESUME_LEFT:
+    case RESUME_RIGHT:
+        click(c.resume == RESUME_LEFT ? LEFT : RIGHT, kWinMouseX, kWinMouseY);
+        break;
+    }
+    EXPECT_EQ(gameplay_paused, 0);
+    EXPECT_EQ(gem(kStartX, kStartY), PUZGRID_GEM_PRINCESS) << "the resuming click turned nothing";
+    EXPECT_EQ(clock_balance(), balance) << "and cost nothing";
+    for (int i = 0; i < 12; ++i)
+        drawn_frame(0, kAwayX, kAwayY);
+    EXPECT_GT(gmclk_time_elapsed, elapsed) << "the clock runs again";
+    EXPECT_EQ(gameplay_phase, GAMEPLAY_PHASE_PLAYING);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pauses, GameplayPauseTest,
+    ::testing::Values(PauseCase{"PThenP", PAUSE_KEY, RESUME_KEY}, PauseCase{"PThenLeftClick", PAUSE_KEY, RESUME_LEFT},
+                      PauseCase{"FocusThenRightClick", PAUSE_FOCUS, RESUME_RIGHT},
+                      PauseCase{"FocusThenP", PAUSE_FOCUS, RESUME_KEY}),
+    [](const ::testing::TestParamInfo<PauseCase> &info) { return std::string(info.param.name); });
+
+TEST_F(GameplayTest, PauseOnlyDuringPlay) {
+    enter();
+    key[KEY_P] = 1;
+    frame();
+    EXPECT_EQ(gameplay_phase, GAMEPLAY_PHASE_SLIDE_IN);
+    GAMEPLAY_focus_lost();
+    frame();
+    key[KEY_P] = 0;
+    EXPECT_EQ(gameplay_paused, 0) << "not while the board slides in";
+    deal_quiet_board();
+    until([] { return RNDSTRT_done != 0; }, 600);
+    EXPECT_EQ(gameplay_paused, 0) << "a focus loss before play is not kept for later";
+    drawn_frame();
+    win_round();
+    key[KEY_P] = 1;
+    frame();
+    key[KEY_P] = 0;
+    EXPECT_EQ(gameplay_paused, 0) << "not on the round end";
+}
+
+TEST_F(GameplayTest, EscapeWhilePausedLeavesForTheMenu) {
+    play_quiet_round();
+    GAMEPLAY_focus_lost();
+    frame();
+    ASSERT_EQ(gameplay_paused, -1);
+    frame(0, kAwayX, kAwayY, true);
+    EXPECT_EQ(gameplay_paused, 0);
+    EXPECT_EQ(gameplay_phase, GAMEPLAY_PHASE_LEAVING);
 }
 
 // ---- matches -------------------------------------------------------------------
@@ -630,17 +745,40 @@ TEST_F(GameplayTest, BothButtonsOnTheRoundEndContinue) {
         << "saved when the round was won";
 }
 
-TEST_F(GameplayTest, WinningLevelTenUnlocksElevenSavesAndReturnsToTheMenu) {
+// Pixels of the finale's gold title in the band where it is drawn (with the
+// board away).
+int gold_title_pixels() {
+    int n = 0;
+    for (int y = 206; y < 234; y += 2)
+        for (int x = 200; x < 600; x += 2) {
+            const Rgb p = pixel_at(x, y);
+            n += p.r > 200 && p.g > 150 && p.g < 240 && p.b < 140;
+        }
+    return n;
+}
+
+TEST_F(GameplayTest, WinningLevelTenShowsTheFinaleThenTheMenuOffersLevelTen) {
     gameplay_curr_level = 10;
     unlockables[0] = 10;
     play_quiet_round();
     win_round();
     click_on_round_end(LEFT);
-    until([] { return gameplay_phase == GAMEPLAY_PHASE_LEAVING; }, 300);
-    EXPECT_EQ(gameplay_curr_level, 11);
+    until([] { return gameplay_phase == GAMEPLAY_PHASE_FINALE; }, 300);
     EXPECT_EQ(unlockables[0], 11);
     EXPECT_EQ(read_file(dir_.path() + "/.pinecrest_unlocked"), (std::vector<unsigned char>{11, 1, 1}));
-    EXPECT_EQ(scrnwipe_direction, SCRNWIPE_OUT);
+    EXPECT_NE(scrnwipe_direction, SCRNWIPE_OUT) << "no wipe before the finale is clicked away";
+
+    click(LEFT, 400, 300);
+    EXPECT_EQ(gameplay_phase, GAMEPLAY_PHASE_FINALE) << "a click at once is not taken";
+    until([] { return gameplay_finale_clock > 90; }, 200, true);
+    drawn_frame();
+    save_png("gameplay_finale");
+    EXPECT_GT(gold_title_pixels(), 150) << "Congratulations! in gold";
+
+    click(LEFT, 400, 300);
+    EXPECT_EQ(gameplay_phase, GAMEPLAY_PHASE_LEAVING);
+    EXPECT_EQ(gameplay_curr_level, 10) << "the menu offers the last level, not one past it";
+    EXPECT_EQ(gameplay_prev_outcome, 0) << "the win is already credited";
     until([] { return common_curr_state_done != 0; }, 300);
     EXPECT_EQ(common_next_state, COMMON_STATE_MAINMENU);
 }

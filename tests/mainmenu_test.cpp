@@ -222,14 +222,23 @@ TEST_F(MainMenuTest, DifficultyCyclesEasyMediumHardWithEitherButton) {
     }
 }
 
-TEST_F(MainMenuTest, LevelStepsUpAndDownButNotBelowOne) {
-    enter_item_list();
+TEST_F(MainMenuTest, LevelStepsUpAndDownWithinTheTenLevels) {
     const struct {
-        int button, level;
-    } steps[] = {{kRight, 1}, {kLeft, 2}, {kLeft, 3}, {kBoth, 3}, {kRight, 2}, {kRight, 1}, {kRight, 1}};
-    for (const auto &s : steps) {
-        click(kCentreX, kLevelY, s.button);
-        EXPECT_EQ(gameplay_curr_level, s.level) << "button " << s.button;
+        int start;
+        struct {
+            int button, level;
+        } steps[7];
+    } walks[] = {
+        {1, {{kRight, 1}, {kLeft, 2}, {kLeft, 3}, {kBoth, 3}, {kRight, 2}, {kRight, 1}, {kRight, 1}}},
+        {9, {{kLeft, 10}, {kLeft, 10}, {kBoth, 10}, {kRight, 9}, {kLeft, 10}, {kLeft, 10}, {kRight, 9}}},
+    };
+    for (const auto &w : walks) {
+        gameplay_curr_level = w.start;
+        enter_item_list();
+        for (const auto &s : w.steps) {
+            click(kCentreX, kLevelY, s.button);
+            EXPECT_EQ(gameplay_curr_level, s.level) << "from " << w.start << ", button " << s.button;
+        }
     }
 }
 
@@ -247,7 +256,9 @@ TEST_F(MainMenuTest, LevelTextAndLockFollowTheUnlockTableOfTheDifficulty) {
         {5, 1, 3, MMENU_MEDIUM, 2, "Level 2 Locked - Play 1 First", -1},
         {5, 1, 3, MMENU_HARD, 3, "Play Level 3", 0},
         {11, 11, 11, MMENU_MEDIUM, 10, "Play Level 10", 0},
-        {2, 2, 2, MMENU_HARD, 12, "Level 12 Locked - Play 11 First", -1},
+        // One past the last level (left by an older run) is shown as the last.
+        {11, 11, 11, MMENU_EASY, 11, "Play Level 10", 0},
+        {2, 2, 2, MMENU_HARD, 12, "Level 10 Locked - Play 9 First", -1},
     };
     for (const auto &c : cases) {
         write_unlocks(c.easy, c.medium, c.hard);

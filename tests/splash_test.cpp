@@ -127,9 +127,9 @@ TEST_F(SplashTest, SequenceWipesInPausesOnceWipesOutAndAsksForTheMenu) {
     SPLASH_load();
     common_curr_state_done = 0;
     common_next_state = COMMON_STATE_SPLASH;
-    // Input means nothing to the splash.
-    key[KEY_ESC] = 1;
-    mouse_b = 3;
+    // No key and no click: the whole hold (splash_skip_test cuts it short).
+    key[KEY_ESC] = 0;
+    mouse_b = 0;
 
     int long_ticks = 0, done_at = 0;
     double pause_ms = 0;

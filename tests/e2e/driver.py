@@ -954,10 +954,11 @@ class Game:
     """The real pinecrest running in a sandbox on an X server."""
 
     def __init__(self, run, sandbox, server, logical_width=800.0, capture_wav=None, extra_env=None,
-                 alsa_conf=None):
+                 alsa_conf=None, args=()):
         self.run = run
         self.extra_env = extra_env or {}    # more environment for the game (LD_PRELOAD, ...)
         self.alsa_conf = alsa_conf          # ALSA configuration text instead of the null device
+        self.args = list(args)              # command-line options for the game
         self.box = sandbox
         self.x = server
         self.screen = Screen(logical_width)
@@ -991,7 +992,7 @@ class Game:
         env.update(self.extra_env)
         # Started from the home folder: the game must find its data by itself.
         self._stderr = open(self.stderr_path, "wb")
-        self.proc = spawn([os.path.join(self.box.game, EXECUTABLE)], cwd=self.box.home, env=env,
+        self.proc = spawn([os.path.join(self.box.game, EXECUTABLE)] + self.args, cwd=self.box.home, env=env,
                           stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=self._stderr)
         self.run.log("started pinecrest (pid %d) in %s" % (self.proc.pid, self.box.game))
 
