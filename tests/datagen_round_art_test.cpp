@@ -215,10 +215,14 @@ TEST_F(HourglassTest, EachSandFillsOnlyItsOwnBulb) {
     for (int y = 0; y < neck; ++y)
         for (int x = 0; x < 128; ++x)
             ASSERT_EQ(px(bottom.get(), x, y).a, 0) << "bottom sand above the neck at " << x << "," << y;
-    // Sand rows the game can show: the top bulb from its brim down to the strip
-    // left at 0 seconds (rows 114..128), the bottom bulb from row 143 down.
-    for (int y : {30, 60, 100, 116, 124})
+    // Sand rows the game can show: the top bulb from its brim down to its level
+    // line at 0 seconds (row 113.5), below which the top sand must be gone, and
+    // the bottom bulb from row 143 down.
+    for (int y : {30, 60, 100, 110})
         EXPECT_GE(px(top.get(), 64, y).a, 200) << "top sand row " << y;
+    for (int y = 114; y < 256; ++y)
+        for (int x = 0; x < 128; ++x)
+            ASSERT_EQ(px(top.get(), x, y).a, 0) << "top sand left at 0 seconds at " << x << "," << y;
     for (int y : {146, 180, 220})
         EXPECT_GE(px(bottom.get(), 64, y).a, 200) << "bottom sand row " << y;
 }
