@@ -13,6 +13,8 @@ packages=(
   # running without a desktop, and the tests
   xvfb libgl1-mesa-dri xauth x11-utils xdotool imagemagick mesa-utils libgtest-dev
   python3 sox xserver-xorg-core xserver-xorg-video-dummy
+  # the Debian package and its checks (scripts/package.sh, tests/e2e/test_package.py)
+  dpkg-dev lintian desktop-file-utils appstream
 )
 
 missing=()
