@@ -248,7 +248,7 @@ TEST_P(WallShadeTest, CornersDarkenOnlyInsideWallMasses) {
     EXPECT_FLOAT_EQ(corners[3], c.bl);
 }
 
-const float D = 0.133f;
+constexpr float D = 0.133f;
 // A corner inside four walls darkens by a twelfth of (1 - D) for each wall in
 // the ring of twelve cells around those four.
 constexpr float ring(int walls) { return 1.0f - (1.0f - D) * float(walls) / 12.0f; }
