@@ -17,8 +17,8 @@ constexpr int kLastPrintable = 126;
 // The game steps from one glyph to the next by about three quarters of the
 // cell (spacing about -0.25 of the size), so glyphs are drawn full: as tall as
 // the cell allows and widened, so that letters sit as close as in print.
-constexpr double kFontSize = 57;
-constexpr double kWiden = 1.17;
+constexpr double kFontSize = 55;
+constexpr double kWiden = 1.22;
 // Widest ink allowed in a cell: a wide letter is narrowed to keep clear of
 // its neighbours at that step.
 constexpr double kMaxInkWidth = 0.72 * kCell;
@@ -78,7 +78,7 @@ void gen_font() {
     paint_set(cr, colour_hex(0xffffff));
 
     // Centre the span from the tallest ascender to the deepest descender.
-    const TextBox span = paint_text_box(cr, "dgjy|[]()");
+    const TextBox span = paint_text_box(cr, "dgjy|[]()`");
     const double baseline = kCell / 2.0 - (span.y_bearing + span.height / 2.0);
 
     char text[2] = {0, 0};

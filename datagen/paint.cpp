@@ -163,14 +163,14 @@ void paint_sparkle(cairo_t *cr, double cx, double cy, double radius, Colour colo
 Colour gem_colour(int colour) {
     static const uint32_t kHues[PAINT_GEM_COLOURS] = {
         // Six brightness steps as well as six hues, so the gems stay apart in
-        // grey (for colour-blind players): ruby darkest, then sapphire, emerald,
-        // amethyst, topaz, and diamond lightest.
-        0x8a0a1e, // ruby (deep)
-        0x1e5ad8, // sapphire
-        0x22c25a, // emerald
-        0xfff070, // topaz (light)
-        0xd8a0ff, // amethyst (lilac)
-        0xf0ffff, // diamond
+        // grey (for colour-blind players): ruby darkest, then amethyst,
+        // sapphire, emerald, topaz, and diamond lightest.
+        0x7c081c, // ruby (deep)
+        0x3a80ff, // sapphire (bright)
+        0x40e070, // emerald (bright)
+        0xffe860, // topaz (light)
+        0x9034dc, // amethyst (deep)
+        0xd0f8ff, // diamond
     };
     return colour_hex(kHues[((colour % PAINT_GEM_COLOURS) + PAINT_GEM_COLOURS) % PAINT_GEM_COLOURS]);
 }

@@ -75,7 +75,7 @@ const int kExitSignW = 128, kExitSignH = 64;
 const int kExitSignLeft = -48, kExitSignAbove = -62;
 const int kExitSignBelow = 30;                    // the sign under a door near the top
 const int kExitSignBob = 5;
-const int kExitSignInkTop = 6, kExitSignInkSide = 16; // clear margins of the sign pictures
+const int kExitSignInkTop = 4, kExitSignInkSide = 14; // clear margins of the sign pictures
 
 int hold_timer = 0;        // shine countdown moves on odd counts
 int player_anim_clock = 0; // drawn frames within the idle cycle

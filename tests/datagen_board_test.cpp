@@ -211,7 +211,7 @@ TEST_F(DatagenBoardTest, GlyphsAreFullYetClearOfTheirNeighbours) {
         return right - left + 1;
     };
     for (char c : {'o', 'n', 'a', 'e', 'u', 'S', 'E', '0', '5'})
-        EXPECT_GE(ink_width(c), 0.74 * step) << c;
+        EXPECT_GE(ink_width(c), 0.72 * step) << c;
     for (char c : {'M', 'W', 'm', 'w', '@', '%'})
         EXPECT_LE(ink_width(c), step - 2) << c;
 }

@@ -114,7 +114,7 @@ TEST_F(DatagenRoundArtTest, ParticleEdgesAreBlackAllRound) {
 
 TEST_F(DatagenRoundArtTest, HeartsAndSparksTakeTheirGemColour) {
     // The board's six gem hues, in gem colour order.
-    const Rgb gems[6] = {{232, 40, 60}, {42, 108, 242}, {34, 194, 90}, {255, 194, 31}, {162, 58, 230}, {168, 242, 255}};
+    const Rgb gems[6] = {{124, 8, 28}, {58, 128, 255}, {64, 224, 112}, {255, 232, 96}, {144, 52, 220}, {208, 248, 255}};
     auto chroma = [](double r, double g, double b, double out[3]) {
         const double sum = r + g + b + 1e-9;
         out[0] = r / sum;

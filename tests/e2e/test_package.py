@@ -61,7 +61,7 @@ def build_and_check(run):
     missing = [lib for lib in RUNTIME if lib not in names]
     run.check(not missing, "Depends names Allegro, AllegroGL, DUMB and GL", "Depends: %s" % depends.strip())
 
-    status, output = command(run, ["lintian", "--no-tag-display-limit", deb], "lintian")
+    status, output = command(run, ["lintian", "--tag-display-limit", "0", deb], "lintian")
     errors = [line for line in output.splitlines() if line.startswith("E:")]
     run.check(not errors, "lintian finds no errors", "\n".join(errors))
     for line in output.splitlines():
