@@ -217,20 +217,24 @@ void gen_exit_door() {
 }
 
 // White "EXIT" with a glow and a small arrow down to the door; the game tints it.
-void gen_exit_sign() {
+// "EXIT" with an arrow to the door: above the door the arrow points down under
+// the word; the second sign, for a door near the top of the board, hangs below
+// the door with the arrow pointing up over the word.
+void gen_exit_sign(const char *name, bool arrow_up) {
     Canvas canvas(kSignW, kSignH);
     cairo_t *cr = canvas.cr();
     paint_font(cr, FontFace::DejaVuSansBold, 34);
-    paint_text_path_centred(cr, "EXIT", kSignW / 2.0, 38);
+    paint_text_path_centred(cr, "EXIT", kSignW / 2.0, arrow_up ? 51 : 38);
     paint_set(cr, colour_hex(0xffffff));
     cairo_fill(cr);
-    cairo_move_to(cr, kSignW / 2.0 - 9, 45);
-    cairo_line_to(cr, kSignW / 2.0 + 9, 45);
-    cairo_line_to(cr, kSignW / 2.0, 56);
+    const double base = arrow_up ? 19 : 45, tip = arrow_up ? 8 : 56;
+    cairo_move_to(cr, kSignW / 2.0 - 9, base);
+    cairo_line_to(cr, kSignW / 2.0 + 9, base);
+    cairo_line_to(cr, kSignW / 2.0, tip);
     cairo_close_path(cr);
     cairo_fill(cr);
     const Image sign = image_with_glow(canvas.finish(), 6, colour_hex(0xffffff, 0.8), 2.2);
-    save_tga("gfx/puzzle/exit-sign.tga", sign, true);
+    save_tga(name, sign, true);
 }
 
 // A gold frame with jewels at the corners and the middle of each side; the
@@ -366,7 +370,8 @@ void gen_board_art() {
     gen_princess();
     gen_wall();
     gen_exit_door();
-    gen_exit_sign();
+    gen_exit_sign("gfx/puzzle/exit-sign.tga", false);
+    gen_exit_sign("gfx/puzzle/exit-sign-below.tga", true);
     gen_border();
     gen_board_back();
     gen_reticle();

@@ -16,9 +16,12 @@ Rgbf scaled(Rgbf c, float k) { return {c.r * k, c.g * k, c.b * k}; }
 
 void set_rgba(cairo_t *cr, Rgbf c, double alpha) { cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha); }
 
+// Particles glow additively on the dark: each takes its gem's hue at full
+// brightness (the gems themselves differ in brightness too).
 Rgbf gem_colour(int colour) {
     const Colour c = ::gem_colour(std::clamp(colour, 0, GEM_COLOURS - 1));
-    return {float(c.r), float(c.g), float(c.b)};
+    const double peak = std::max({c.r, c.g, c.b, 1e-6});
+    return {float(c.r / peak), float(c.g / peak), float(c.b / peak)};
 }
 
 float clamp01(float x) { return x < 0.0f ? 0.0f : (x > 1.0f ? 1.0f : x); }

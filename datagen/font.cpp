@@ -14,10 +14,14 @@ constexpr int kColumns = 16, kRows = 8;
 constexpr int kCell = 64;                 // pixels; the game draws cells at 16 to 36 units
 constexpr int kFirstCode = 32;
 constexpr int kLastPrintable = 126;
-constexpr double kFontSize = 54;
-// Widest ink allowed in a cell: the game overlaps cells (spacing about -0.25 of
-// the size), so a wide letter is narrowed to keep clear of its neighbours.
-constexpr double kMaxInkWidth = 0.68 * kCell;
+// The game steps from one glyph to the next by about three quarters of the
+// cell (spacing about -0.25 of the size), so glyphs are drawn full: as tall as
+// the cell allows and widened, so that letters sit as close as in print.
+constexpr double kFontSize = 55;
+constexpr double kWiden = 1.22;
+// Widest ink allowed in a cell: a wide letter is narrowed to keep clear of
+// its neighbours at that step.
+constexpr double kMaxInkWidth = 0.72 * kCell;
 constexpr double kMaxSymbolHeight = 0.72 * kCell;
 
 // Symbols for the cells after the printable set (codes 128 to 143); the rest
@@ -41,15 +45,16 @@ bool face_has_glyphs(cairo_t *cr, const char *text) {
     return ok && count > 0;
 }
 
-// One glyph, its ink centred across the cell. Letters share one baseline (and
-// a wide one is narrowed); a symbol is scaled evenly and centred both ways.
+// One glyph, its ink centred across the cell. Letters share one baseline and
+// are widened (a wide one only as far as kMaxInkWidth); a symbol is scaled
+// evenly and centred both ways.
 void draw_glyph(cairo_t *cr, const char *text, int cell, double baseline, bool symbol) {
     const TextBox box = paint_text_box(cr, text);
     if (box.width <= 0 || !face_has_glyphs(cr, text))
         return;
     const double cx = (cell % kColumns + 0.5) * kCell;
     const double top = (cell / kColumns) * kCell;
-    double sx = box.width > kMaxInkWidth ? kMaxInkWidth / box.width : 1.0, sy = 1.0;
+    double sx = std::min(kWiden, kMaxInkWidth / box.width), sy = 1.0;
     double y = top + baseline;
     if (symbol) {
         sx = sy = std::min(1.0, std::min(kMaxInkWidth / box.width, kMaxSymbolHeight / box.height));
@@ -73,7 +78,7 @@ void gen_font() {
     paint_set(cr, colour_hex(0xffffff));
 
     // Centre the span from the tallest ascender to the deepest descender.
-    const TextBox span = paint_text_box(cr, "dgjy|[]()");
+    const TextBox span = paint_text_box(cr, "dgjy|[]()`");
     const double baseline = kCell / 2.0 - (span.y_bearing + span.height / 2.0);
 
     char text[2] = {0, 0};

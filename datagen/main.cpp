@@ -13,7 +13,7 @@ const Section kSections[] = {
     {"font", gen_font},           {"splash", gen_splash},       {"wipes", gen_wipes},
     {"board", gen_board_art},     {"particles", gen_particle_art}, {"round", gen_round_art},
     {"front", gen_front_art},     {"sounds", gen_sounds},       {"music", gen_music},
-    {"levels", gen_levels},
+    {"levels", gen_levels},       {"icons", gen_icons},
 };
 
 bool wanted(const char *name, int argc, char **argv) {

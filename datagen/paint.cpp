@@ -162,20 +162,24 @@ void paint_sparkle(cairo_t *cr, double cx, double cy, double radius, Colour colo
 
 Colour gem_colour(int colour) {
     static const uint32_t kHues[PAINT_GEM_COLOURS] = {
-        0xe8283c, // ruby
-        0x2a6cf2, // sapphire
-        0x22c25a, // emerald
-        0xffc21f, // topaz
-        0xa23ae6, // amethyst
-        0x8ee6ff, // diamond
+        // Six brightness steps as well as six hues, so the gems stay apart in
+        // grey (for colour-blind players): ruby darkest, then amethyst,
+        // sapphire, emerald, topaz, and diamond lightest.
+        0x7c081c, // ruby (deep)
+        0x3a80ff, // sapphire (bright)
+        0x40e070, // emerald (bright)
+        0xffe860, // topaz (light)
+        0x9034dc, // amethyst (deep)
+        0xd0f8ff, // diamond
     };
     return colour_hex(kHues[((colour % PAINT_GEM_COLOURS) + PAINT_GEM_COLOURS) % PAINT_GEM_COLOURS]);
 }
 
 GemShape gem_shape(int colour) {
-    static const GemShape kShapes[PAINT_GEM_COLOURS] = {GemShape::Octagon, GemShape::Square,
+    // Six outlines that stay apart even as silhouettes.
+    static const GemShape kShapes[PAINT_GEM_COLOURS] = {GemShape::Heart, GemShape::Square,
                                                         GemShape::Rhombus, GemShape::Triangle,
-                                                        GemShape::Hexagon, GemShape::Round};
+                                                        GemShape::Star, GemShape::Round};
     return kShapes[((colour % PAINT_GEM_COLOURS) + PAINT_GEM_COLOURS) % PAINT_GEM_COLOURS];
 }
 
@@ -199,8 +203,18 @@ std::vector<Point> regular(double cx, double cy, double radius, int sides, doubl
 
 GemOutline gem_outline(GemShape shape, double cx, double cy, double r) {
     switch (shape) {
-    case GemShape::Octagon:
-        return {regular(cx, cy, r * 1.02, 8, 22.5), {cx, cy}, 0.52};
+    case GemShape::Heart: {
+        // The heart curve, traced from its bottom point, fitted to the circle.
+        std::vector<Point> pts;
+        const int kHeartCorners = 28;
+        for (int i = 0; i < kHeartCorners; ++i) {
+            const double t = kPi + 2.0 * kPi * i / kHeartCorners;
+            const double hx = 16.0 * std::pow(std::sin(t), 3);
+            const double hy = -(13.0 * std::cos(t) - 5.0 * std::cos(2 * t) - 2.0 * std::cos(3 * t) - std::cos(4 * t));
+            pts.push_back({cx + hx * r * 0.068, cy + (hy + 2.5) * r * 0.068});
+        }
+        return {pts, {cx, cy + r * 0.1}, 0.5};
+    }
     case GemShape::Square:
         return {regular(cx, cy, r * 1.16, 4, 45), {cx, cy}, 0.55};
     case GemShape::Rhombus:
@@ -211,8 +225,16 @@ GemOutline gem_outline(GemShape shape, double cx, double cy, double r) {
         const double tc = cy + r * 0.3; // centre the triangle's box, not its centroid
         return {regular(cx, tc, r * 1.2, 3, -90), {cx, tc}, 0.42};
     }
-    case GemShape::Hexagon:
-        return {regular(cx, cy, r * 1.06, 6, -90), {cx, cy}, 0.52};
+    case GemShape::Star: {
+        std::vector<Point> pts;
+        const int kStarPoints = 5;
+        for (int i = 0; i < 2 * kStarPoints; ++i) {
+            const double a = radians(-90.0) + kPi * i / kStarPoints;
+            const double rr = r * (i % 2 ? 0.56 : 1.16);
+            pts.push_back({cx + rr * std::cos(a), cy + 0.08 * r + rr * std::sin(a)});
+        }
+        return {pts, {cx, cy + 0.08 * r}, 0.5};
+    }
     case GemShape::Round:
         return {regular(cx, cy, r / std::cos(kPi / 16), 16, -90 + 11.25), {cx, cy}, 0.5};
     }

@@ -54,10 +54,11 @@ void paint_sparkle(cairo_t *cr, double cx, double cy, double radius, Colour colo
 
 // ---- gems ----------------------------------------------------------------
 // Gem colours 0..5: ruby red, sapphire blue, emerald green, topaz yellow,
-// amethyst purple, diamond white-cyan. Each has its own shape too, so the
-// colours stay apart for colour-blind players.
+// amethyst purple, diamond white-cyan. Each has its own shape (heart, square,
+// rhombus, triangle, star, round) and its own brightness too, so the colours
+// stay apart for colour-blind players.
 enum { PAINT_GEM_COLOURS = 6 };
-enum class GemShape { Octagon, Square, Rhombus, Triangle, Hexagon, Round };
+enum class GemShape { Heart, Square, Rhombus, Triangle, Star, Round };
 Colour gem_colour(int colour); // the gem's main hue (colour 0..5)
 GemShape gem_shape(int colour);
 // A faceted gem of the colour, lit from the top left, fitting a circle of `radius`.

@@ -29,6 +29,9 @@ constexpr double kGlassBottom = kBottomCapY;
 constexpr double kNeckY = kGlassH / 2.0;  // the middle of the box
 constexpr double kBulbHalfW = 45.0;
 constexpr double kNeckHalfW = 3.6;
+// The game shows the top sand below its level line, which sinks to 14.5 rows
+// above the middle at 0 seconds: the top sand ends there, so none is left.
+constexpr double kTopSandEnd = kNeckY - 14.5;
 constexpr double kGlassThickness = 2.5;
 constexpr double kPostX[2] = {11.0, 117.0}; // centres of the two posts
 constexpr double kPostHalfW = 4.5;
@@ -341,7 +344,7 @@ void make_announcements() {
 
 void gen_round_art() {
     save_tga("gfx/timer/hourglass.tga", make_hourglass(), true);
-    save_tga("gfx/timer/sand-top.tga", make_sand(kGlassTop + 1.5, kNeckY + 3.0, 101), true);
+    save_tga("gfx/timer/sand-top.tga", make_sand(kGlassTop + 1.5, kTopSandEnd, 101), true);
     save_tga("gfx/timer/sand-bottom.tga", make_sand(kNeckY + 1.0, kGlassBottom - 1.5, 202), true);
     make_banners();
     make_announcements();

@@ -12,6 +12,7 @@ void gen_front_art();     // gfx/menu, gfx/background, gfx/mouse: logo, galaxies
 void gen_sounds();        // snd: the sound effects
 void gen_music();         // bgm: the menu tune and the six round tracks
 void gen_levels();        // lvl: the ten level maps
+void gen_icons();         // icons/hicolor: the desktop icon (PNG sizes and SVG)
 
 struct Section {
     const char *name;

@@ -20,6 +20,7 @@
 #include <vector>
 #include <dirent.h>
 #include <fcntl.h>
+#include <initializer_list>
 #include <pwd.h>
 #include <strings.h>
 #include <sys/file.h>
@@ -50,6 +51,17 @@ int common_should_fade_bgm = 0;
 int common_bgm_fade_done = 0;
 
 // ==== module-private state ===================================================
+
+// Where an installed game keeps its data tree (gfx/, snd/, bgm/, lvl/), set
+// when the game is configured: as seen from the program's folder (so the
+// installed tree can move to another prefix), and as a full path. A build
+// tree keeps its data beside the executable instead.
+#ifndef PINECREST_DATA_FROM_BINDIR
+#define PINECREST_DATA_FROM_BINDIR "../share/games/pinecrest"
+#endif
+#ifndef PINECREST_INSTALL_DATA_DIR
+#define PINECREST_INSTALL_DATA_DIR "/usr/local/share/games/pinecrest"
+#endif
 
 namespace {
 
@@ -139,15 +151,22 @@ void find_home_path() {
     std::snprintf(common_user_home_path, sizeof common_user_home_path, "%s", home);
 }
 
-void move_to_executable_dir() {
+// The folder of the running executable (from /proc/self/exe, else Allegro's
+// guess), without a trailing slash except for the root itself.
+void executable_dir(char *out, size_t size) {
     char exe[COMMON_PATH_MAX];
-    get_executable_name(exe, sizeof exe);
+    const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (n > 0)
+        exe[n] = '\0';
+    else
+        get_executable_name(exe, sizeof exe);
     char *slash = std::strrchr(exe, '/');
-    if (!slash)
+    if (!slash) {
+        std::snprintf(out, size, ".");
         return;
+    }
     slash[slash == exe ? 1 : 0] = '\0'; // the root keeps its slash
-    if (chdir(exe) != 0)
-        COMMON_REPORT(-1, "cannot enter the game's directory %s", exe);
+    std::snprintf(out, size, "%s", exe);
 }
 
 // The 800x600 picture needs a screen at least that big: a smaller desktop
@@ -182,7 +201,6 @@ bool display_is_usable() {
 // The folders of the data tree, and the places it is looked for ("." is the
 // game's own folder, the working directory once setup has moved there).
 const char *const kDataFolders[] = {"gfx", "snd", "bgm", "lvl"};
-const char *const kDataPlaces[] = {"."};
 
 bool is_directory(const char *place, const char *folder) {
     char path[COMMON_PATH_MAX];
@@ -193,29 +211,43 @@ bool is_directory(const char *place, const char *folder) {
 
 // One line naming the data folders found in none of the places, and where
 // they were looked for; the per-file reports follow as the game loads.
-void report_missing_data_folders() {
+void report_missing_data_folders(const char *const places[], int count) {
     char missing[64] = "", looked[2 * COMMON_PATH_MAX] = "";
     size_t used = 0;
     for (const char *folder : kDataFolders) {
         bool found = false;
-        for (const char *place : kDataPlaces)
-            found = found || is_directory(place, folder);
+        for (int i = 0; i < count; ++i)
+            found = found || (places[i] && is_directory(places[i], folder));
         if (!found)
             used += size_t(std::snprintf(missing + used, sizeof missing - used, "%s%s/", used ? ", " : "", folder));
     }
     if (!used)
         return;
     used = 0;
-    for (const char *place : kDataPlaces) {
-        char shown[COMMON_PATH_MAX];
-        const bool here = std::strcmp(place, ".") == 0 && getcwd(shown, sizeof shown);
-        const int n = std::snprintf(looked + used, sizeof looked - used, "%s%s", used ? ", " : "",
-                                    here ? shown : place);
+    for (int i = 0; i < count; ++i) {
+        if (!places[i])
+            continue;
+        const int n = std::snprintf(looked + used, sizeof looked - used, "%s%s", used ? ", " : "", places[i]);
         if (n < 0 || size_t(n) >= sizeof looked - used)
             break;
         used += size_t(n);
     }
     COMMON_REPORT(-1, "data missing: no %s in %s; the game goes on without it", missing, looked);
+}
+
+// Enters the folder that holds the data tree: all data files are opened by
+// paths relative to it.
+void move_to_data_dir() {
+    char exe_dir[COMMON_PATH_MAX];
+    char installed[COMMON_PATH_MAX + sizeof PINECREST_DATA_FROM_BINDIR + 1];
+    executable_dir(exe_dir, sizeof exe_dir);
+    std::snprintf(installed, sizeof installed, "%s/%s", exe_dir, PINECREST_DATA_FROM_BINDIR);
+    const char *const places[] = {exe_dir, installed, PINECREST_INSTALL_DATA_DIR};
+    const int count = int(sizeof places / sizeof places[0]);
+    report_missing_data_folders(places, count);
+    const char *dir = COMMON_find_data_dir(places, count);
+    if (chdir(dir) != 0)
+        COMMON_REPORT(-1, "cannot enter the game's directory %s", dir);
 }
 
 void shape_logical_screen(int fullscreen) {
@@ -231,6 +263,20 @@ void shape_logical_screen(int fullscreen) {
 }
 
 } // namespace
+
+int COMMON_has_data_tree(const char *dir) {
+    for (const char *folder : kDataFolders)
+        if (is_directory(dir, folder))
+            return -1;
+    return 0;
+}
+
+const char *COMMON_find_data_dir(const char *const places[], int count) {
+    for (int i = 0; i < count; ++i)
+        if (places[i] && COMMON_has_data_tree(places[i]))
+            return places[i];
+    return places[0];
+}
 
 int COMMON_setup(int fullscreen) {
     COMMON_keep_heap_still();
@@ -264,8 +310,7 @@ int COMMON_setup(int fullscreen) {
     dumb_register_stdfiles();
 
     find_home_path();
-    move_to_executable_dir();
-    report_missing_data_folders();
+    move_to_data_dir();
     shape_logical_screen(fullscreen);
 
     const int depth = desktop_color_depth();

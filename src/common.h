@@ -55,6 +55,14 @@ extern char common_user_home_path[COMMON_PATH_MAX];
 extern GLuint common_gamefont;                // 0 when the font image is missing
 extern int common_have_joysticks;
 
+// Non-zero (-1) when dir holds a data tree (any of gfx/, snd/, bgm/, lvl/).
+int COMMON_has_data_tree(const char *dir);
+// The folder the game plays from: the first of places (null entries skipped)
+// that holds a data tree; the game tries its own folder (a build tree), then
+// the installed data tree. With none, places[0], where each missing file is
+// then reported.
+const char *COMMON_find_data_dir(const char *const places[], int count);
+
 // Opens Allegro, the OpenGL display, sound, input and the timers. Returns 0 on
 // success; on failure it has already said why on standard error.
 int COMMON_setup(int fullscreen);

@@ -8,6 +8,7 @@
 #include "round_start_anim.h"
 
 #include <GL/gl.h>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -34,7 +35,7 @@ int puzgrid_four_or_more_matched = 0;
 int puzgrid_shine_anim_clock = PUZGRID_SHINE_FIRST_WAIT, puzgrid_shine_anim_colour = 1;
 SAMPLE *puzgrid_rotate_smp;
 SAMPLE *puzgrid_match1_smp, *puzgrid_match2_smp, *puzgrid_match3_smp, *puzgrid_match4_smp, *puzgrid_match5_smp;
-GLuint puzgrid_wall_gfx, puzgrid_exit_gfx, puzgrid_exit_sign_gfx;
+GLuint puzgrid_wall_gfx, puzgrid_exit_gfx, puzgrid_exit_sign_gfx, puzgrid_exit_sign_below_gfx;
 GLuint puzgrid_border_gfx, puzgrid_borderbg_gfx, puzgrid_reticle_gfx;
 GLuint puzgrid_gem_gfx[PUZGRID_GEM_IMAGES];
 GLuint puzgrid_shine_gfx[PUZGRID_SHINE_FRAMES];
@@ -65,6 +66,7 @@ const int kRemovalHearts = 5, kRemovalSparks = 3, kRefillSparks = 4;
 
 const float kWallShadeDark = 0.133f;
 const float kWallShadeLit = 1.0f;
+const int kWallRingCells = 12;                    // cells around the four at a grid corner
 const int kPrincessRise = 28;                     // she reaches this far above her cell
 const int kPlayerFramesPerImage = 4;
 const int kPlayerCycle = PUZGRID_IDLE_FRAMES * kPlayerFramesPerImage;
@@ -72,6 +74,9 @@ const int kReticleSize = 67;
 const float kReticleMargin = 1.5f;
 const int kExitSignW = 128, kExitSignH = 64;
 const int kExitSignLeft = -48, kExitSignAbove = -62;
+const int kExitSignBelow = 30;                    // the sign under a door near the top
+const int kExitSignBob = 5;
+const int kExitSignInkTop = 4, kExitSignInkSide = 14; // clear margins of the sign pictures
 
 int hold_timer = 0;        // shine countdown moves on odd counts
 int player_anim_clock = 0; // drawn frames within the idle cycle
@@ -532,6 +537,7 @@ void puzgrid_load_assets() {
     puzgrid_wall_gfx = COMMON_load_texture("./gfx/puzzle/wall.tga");
     puzgrid_exit_gfx = COMMON_load_texture("./gfx/puzzle/exit-door.tga");
     puzgrid_exit_sign_gfx = COMMON_load_texture("./gfx/puzzle/exit-sign.tga");
+    puzgrid_exit_sign_below_gfx = COMMON_load_texture("./gfx/puzzle/exit-sign-below.tga");
     puzgrid_border_gfx = COMMON_load_texture("./gfx/puzzle/puzzle-border.tga");
     puzgrid_borderbg_gfx = COMMON_load_texture("./gfx/puzzle/puzzle-back.tga");
     puzgrid_reticle_gfx = COMMON_load_texture("./gfx/puzzle/reticle/reticle.tga");
@@ -571,7 +577,7 @@ void puzgrid_unload_assets() {
         *s = nullptr;
     }
     GLuint *const singles[] = {&puzgrid_wall_gfx, &puzgrid_exit_gfx, &puzgrid_exit_sign_gfx,
-                               &puzgrid_border_gfx, &puzgrid_borderbg_gfx, &puzgrid_reticle_gfx};
+                               &puzgrid_exit_sign_below_gfx, &puzgrid_border_gfx, &puzgrid_borderbg_gfx, &puzgrid_reticle_gfx};
     for (GLuint *t : singles) {
         glDeleteTextures(1, t);
         *t = 0;
@@ -601,15 +607,35 @@ void puzgrid_shine_tick() {
     puzgrid_shine_anim_colour = std::rand() % puzgrid_difficulty;
 }
 
+namespace {
+
+// Brightness of the grid corner whose lower-right cell is (x, y): lit unless
+// the four cells meeting there are walls; then darker the more walls the ring
+// of twelve cells around those four holds, so only the inside of a large mass
+// goes dark and a small block (2 by 2) keeps no dark spot in its middle.
+float corner_shade(int x, int y) {
+    if (!is_wall(x - 1, y - 1) || !is_wall(x, y - 1) || !is_wall(x - 1, y) || !is_wall(x, y))
+        return kWallShadeLit;
+    int ring = 0;
+    for (int dy = -2; dy <= 1; ++dy)
+        for (int dx = -2; dx <= 1; ++dx) {
+            const bool inner = (dx == -1 || dx == 0) && (dy == -1 || dy == 0);
+            if (!inner && is_wall(x + dx, y + dy))
+                ++ring;
+        }
+    return kWallShadeLit - (kWallShadeLit - kWallShadeDark) * float(ring) / float(kWallRingCells);
+}
+
+} // namespace
+
 void puzgrid_wall_shading(int x, int y, float corners[4]) {
     // Corners in the lit sprite's order: top-left, top-right, bottom-right,
-    // bottom-left; each darkens when the three cells outside it are all walls.
-    const int sx[4] = {-1, 1, 1, -1};
-    const int sy[4] = {-1, -1, 1, 1};
-    for (int k = 0; k < 4; ++k) {
-        const bool enclosed = is_wall(x + sx[k], y) && is_wall(x, y + sy[k]) && is_wall(x + sx[k], y + sy[k]);
-        corners[k] = enclosed ? kWallShadeDark : kWallShadeLit;
-    }
+    // bottom-left. Neighbouring walls share the shade of the corners they
+    // share, so the shading runs smoothly across a mass of walls.
+    corners[0] = corner_shade(x, y);
+    corners[1] = corner_shade(x + 1, y);
+    corners[2] = corner_shade(x + 1, y + 1);
+    corners[3] = corner_shade(x, y + 1);
 }
 
 void puzgrid_draw(int x, int y) {
@@ -725,9 +751,16 @@ void puzgrid_draw_exit_sign(int x, int y) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glColor4ub(GLubyte(r), GLubyte(g), GLubyte(b), GLubyte(alpha));
-    const float bob = float(std::sin(double(n) * 0.025) * 5.0);
-    COMMON_draw_sprite(puzgrid_exit_sign_gfx, float(x + kExitSignLeft), float(y + kExitSignAbove) + bob, 0,
-                       kExitSignW, kExitSignH);
+    const float bob = float(std::sin(double(n) * 0.025) * kExitSignBob);
+    // Above the door; below it (pointing up) when the door is so near the top
+    // that the sign would cover the frame; moved across to stay inside the
+    // board's window at its sides.
+    const bool below = y + kExitSignAbove - kExitSignBob + kExitSignInkTop < PUZGRID_GEM_VPOS;
+    const int window_right = PUZGRID_GEM_HPOS + PUZGRID_W * PUZGRID_CELL_SIZE;
+    const int left = std::clamp(x + kExitSignLeft, PUZGRID_GEM_HPOS - kExitSignInkSide,
+                                window_right - kExitSignW + kExitSignInkSide);
+    COMMON_draw_sprite(below ? puzgrid_exit_sign_below_gfx : puzgrid_exit_sign_gfx, float(left),
+                       float(y + (below ? kExitSignBelow : kExitSignAbove)) + bob, 0, kExitSignW, kExitSignH);
     glDisable(GL_BLEND);
     glColor4ub(255, 255, 255, 255);
 }

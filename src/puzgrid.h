@@ -96,6 +96,7 @@ extern SAMPLE *puzgrid_rotate_smp;
 extern SAMPLE *puzgrid_match1_smp, *puzgrid_match2_smp, *puzgrid_match3_smp, *puzgrid_match4_smp,
     *puzgrid_match5_smp;
 extern GLuint puzgrid_wall_gfx, puzgrid_exit_gfx, puzgrid_exit_sign_gfx;
+extern GLuint puzgrid_exit_sign_below_gfx; // the sign under a door on the top rows
 extern GLuint puzgrid_border_gfx, puzgrid_borderbg_gfx, puzgrid_reticle_gfx;
 extern GLuint puzgrid_gem_gfx[PUZGRID_GEM_IMAGES];
 extern GLuint puzgrid_shine_gfx[PUZGRID_SHINE_FRAMES];

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -38,6 +39,7 @@ std::vector<Expected> board_pictures() {
         {"./gfx/puzzle/wall.tga", 64, 64, OPAQUE},
         {"./gfx/puzzle/exit-door.tga", 64, 64, OPAQUE},
         {"./gfx/puzzle/exit-sign.tga", 128, 64, OVERLAY},
+        {"./gfx/puzzle/exit-sign-below.tga", 128, 64, OVERLAY},
         {"./gfx/puzzle/puzzle-border.tga", 512, 512, GRID},
         {"./gfx/puzzle/puzzle-back.tga", 512, 512, OPAQUE},
         {"./gfx/puzzle/reticle/reticle.tga", 128, 128, OVERLAY},
@@ -121,7 +123,8 @@ TEST_F(DatagenBoardTest, SpritesAndOverlaysAreClearAroundTheirInk) {
 }
 
 TEST_F(DatagenBoardTest, OverlaysTheGameTintsAreWhite) {
-    for (const char *path : {"./gfx/puzzle/exit-sign.tga", "./gfx/puzzle/reticle/reticle.tga",
+    for (const char *path : {"./gfx/puzzle/exit-sign.tga", "./gfx/puzzle/exit-sign-below.tga",
+                             "./gfx/puzzle/reticle/reticle.tga",
                              "./gfx/puzzle/shine/shine06.tga", "./gfx/font/gamefont.tga"}) {
         SCOPED_TRACE(path);
         BitmapPtr bmp = load_picture(path);
@@ -191,6 +194,28 @@ TEST_F(DatagenBoardTest, EveryPrintableGlyphHasInkAndKeepsClearOfItsCellEdges) {
     }
 }
 
+// The game steps three quarters of a cell from glyph to glyph: letters fill
+// most of that step (so text is not widely spaced) and the widest keep clear
+// of their neighbours.
+TEST_F(DatagenBoardTest, GlyphsAreFullYetClearOfTheirNeighbours) {
+    BitmapPtr font = load_picture("./gfx/font/gamefont.tga");
+    ASSERT_NE(font, nullptr);
+    const double step = 0.75 * kFontCell;
+    auto ink_width = [&](char c) {
+        const int cx = (c - 32) % 16 * kFontCell, cy = (c - 32) / 16 * kFontCell;
+        int left = kFontCell, right = -1;
+        for (int y = 0; y < kFontCell; ++y)
+            for (int x = 0; x < kFontCell; ++x)
+                if (px(font.get(), cx + x, cy + y).a > 64)
+                    left = std::min(left, x), right = std::max(right, x);
+        return right - left + 1;
+    };
+    for (char c : {'o', 'n', 'a', 'e', 'u', 'S', 'E', '0', '5'})
+        EXPECT_GE(ink_width(c), 0.72 * step) << c;
+    for (char c : {'M', 'W', 'm', 'w', '@', '%'})
+        EXPECT_LE(ink_width(c), step - 2) << c;
+}
+
 TEST_F(DatagenBoardTest, WipeMasksRunFromWhiteAtTheCoveringEdgeToBlackAtTheClearEdge) {
     struct Case {
         const char *path;
@@ -258,7 +283,55 @@ TEST_F(DatagenBoardTest, GemsDifferInHueAndInShape) {
             int differ = 0;
             for (size_t k = 0; k < masks[size_t(i)].size(); ++k)
                 differ += masks[size_t(i)][k] != masks[size_t(j)][k];
-            EXPECT_GT(differ, 150) << "gems " << i << " and " << j << " have nearly the same outline";
+            EXPECT_GT(differ, 400) << "gems " << i << " and " << j << " have nearly the same outline";
+        }
+}
+
+// Colour-blind players (and a greyscale screen) tell the gems apart by their
+// brightness too: seen in grey, every two gems differ clearly on average, and
+// pixel by pixel over much of their shape.
+TEST_F(DatagenBoardTest, GemsDifferInGreyscale) {
+    const double kMinMeanGap = 18;     // grey levels between two gems' mean brightness
+    const double kMinDifferentShare = 0.4; // of the pixels either gem covers
+    const int kPixelGap = 24;          // a pixel differs when its greys are this far apart
+    std::vector<std::vector<int>> greys; // -1 where the gem is see-through
+    std::vector<double> means;
+    for (int colour = 0; colour < 6; ++colour) {
+        char path[64];
+        std::snprintf(path, sizeof path, "./gfx/puzzle/%02d.tga", colour + 1);
+        BitmapPtr bmp = load_picture(path);
+        ASSERT_NE(bmp, nullptr) << path;
+        std::vector<int> grey;
+        double sum = 0;
+        int count = 0;
+        for (int y = 0; y < bmp->h; ++y)
+            for (int x = 0; x < bmp->w; ++x) {
+                const Px p = px(bmp.get(), x, y);
+                const int v = int(std::lround(0.299 * p.r + 0.587 * p.g + 0.114 * p.b));
+                grey.push_back(p.a >= 128 ? v : -1);
+                if (p.a >= 128)
+                    sum += v, ++count;
+            }
+        ASSERT_GT(count, 0) << path;
+        greys.push_back(grey);
+        means.push_back(sum / count);
+    }
+    for (int i = 0; i < 6; ++i)
+        for (int j = i + 1; j < 6; ++j) {
+            EXPECT_GE(std::fabs(means[size_t(i)] - means[size_t(j)]), kMinMeanGap)
+                << "gems " << i + 1 << " and " << j + 1 << " look alike in grey: " << means[size_t(i)] << " and "
+                << means[size_t(j)];
+            int covered = 0, different = 0;
+            for (size_t k = 0; k < greys[size_t(i)].size(); ++k) {
+                const int a = greys[size_t(i)][k], b = greys[size_t(j)][k];
+                if (a < 0 && b < 0)
+                    continue;
+                ++covered;
+                different += a < 0 || b < 0 || std::abs(a - b) >= kPixelGap;
+            }
+            EXPECT_GE(different, kMinDifferentShare * covered)
+                << "gems " << i + 1 << " and " << j + 1 << ": " << different << " of " << covered
+                << " pixels differ in grey";
         }
 }
 

@@ -69,7 +69,8 @@ TEST_F(DatagenDeterminismTest, TwoRunsWriteByteIdenticalDataTrees) {
     ASSERT_EQ(files, files_under(b));
     // The whole tree, not a part of it: pictures, sounds, music and levels.
     for (const char *part : {"gfx/font/gamefont.tga", "gfx/splash/splash.tga", "gfx/transition/wipe_in.pcx",
-                             "gfx/puzzle/01.tga", "gfx/hero/idle24.tga"})
+                             "gfx/puzzle/01.tga", "gfx/hero/idle24.tga", "icons/hicolor/16x16/apps/pinecrest.png",
+                             "icons/hicolor/256x256/apps/pinecrest.png", "icons/hicolor/scalable/apps/pinecrest.svg"})
         EXPECT_NE(std::find(files.begin(), files.end(), part), files.end()) << part;
     for (const char *folder : {"gfx/", "snd/", "bgm/", "lvl/"})
         EXPECT_TRUE(std::any_of(files.begin(), files.end(),

@@ -114,7 +114,7 @@ TEST_F(DatagenRoundArtTest, ParticleEdgesAreBlackAllRound) {
 
 TEST_F(DatagenRoundArtTest, HeartsAndSparksTakeTheirGemColour) {
     // The board's six gem hues, in gem colour order.
-    const Rgb gems[6] = {{232, 40, 60}, {42, 108, 242}, {34, 194, 90}, {255, 194, 31}, {162, 58, 230}, {168, 242, 255}};
+    const Rgb gems[6] = {{124, 8, 28}, {58, 128, 255}, {64, 224, 112}, {255, 232, 96}, {144, 52, 220}, {208, 248, 255}};
     auto chroma = [](double r, double g, double b, double out[3]) {
         const double sum = r + g + b + 1e-9;
         out[0] = r / sum;
@@ -215,10 +215,14 @@ TEST_F(HourglassTest, EachSandFillsOnlyItsOwnBulb) {
     for (int y = 0; y < neck; ++y)
         for (int x = 0; x < 128; ++x)
             ASSERT_EQ(px(bottom.get(), x, y).a, 0) << "bottom sand above the neck at " << x << "," << y;
-    // Sand rows the game can show: the top bulb from its brim down to the strip
-    // left at 0 seconds (rows 114..128), the bottom bulb from row 143 down.
-    for (int y : {30, 60, 100, 116, 124})
+    // Sand rows the game can show: the top bulb from its brim down to its level
+    // line at 0 seconds (row 113.5), below which the top sand must be gone, and
+    // the bottom bulb from row 143 down.
+    for (int y : {30, 60, 100, 110})
         EXPECT_GE(px(top.get(), 64, y).a, 200) << "top sand row " << y;
+    for (int y = 114; y < 256; ++y)
+        for (int x = 0; x < 128; ++x)
+            ASSERT_EQ(px(top.get(), x, y).a, 0) << "top sand left at 0 seconds at " << x << "," << y;
     for (int y : {146, 180, 220})
         EXPECT_GE(px(bottom.get(), 64, y).a, 200) << "bottom sand row " << y;
 }

@@ -11,6 +11,7 @@
 #include <GL/gl.h>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -268,6 +269,36 @@ TEST_F(GameClockTest, GeneratedHourglassShowsSandAtTheStartOfARound) {
     const Rgb mid_top = pixel_at(800 - 96, 120), mid_bottom = pixel_at(800 - 96, 270);
     EXPECT_GT(mid_top.r + mid_top.g + mid_top.b, 60);
     EXPECT_GT(mid_bottom.r + mid_bottom.g + mid_bottom.b, 60);
+    GMCLK_unload();
+}
+
+// With no time left the top bulb is empty: drawn with the real sand, the upper
+// bulb looks exactly as with no top sand at all; at 30.0 seconds it does not.
+TEST_F(GameClockTest, GeneratedHourglassTopBulbIsEmptyAtZero) {
+    GMCLK_load();
+    const GLuint real_sand = gmclk_sandtop_gfx;
+    const GLuint no_sand = solid_texture(0, 0, 0, 0);
+    auto top_bulb_differs = [&](int tenths) {
+        std::vector<Rgb> with, without;
+        for (GLuint sand : {real_sand, no_sand}) {
+            gmclk_sandtop_gfx = sand;
+            GMCLK_reset(tenths);
+            begin_frame();
+            GMCLK_draw();
+            std::vector<Rgb> &column = sand == real_sand ? with : without;
+            for (int y = 40; y < 160; y += 2)
+                for (int x = 800 - 120; x <= 800 - 72; x += 4)
+                    column.push_back(pixel_at(x, y));
+        }
+        int differ = 0;
+        for (size_t i = 0; i < with.size(); ++i)
+            differ += !near_colour(with[i], without[i], 4);
+        return differ;
+    };
+    EXPECT_EQ(top_bulb_differs(0), 0) << "sand left in the top bulb at 0.0 s";
+    EXPECT_GT(top_bulb_differs(300), 100) << "the top sand shows at 30.0 s";
+    gmclk_sandtop_gfx = real_sand;
+    glDeleteTextures(1, &no_sand);
     GMCLK_unload();
 }
 

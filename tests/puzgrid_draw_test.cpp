@@ -9,6 +9,7 @@
 #include "round_start_anim.h"
 
 #include <GL/gl.h>
+#include <algorithm>
 #include <set>
 #include <string>
 #include <tuple>
@@ -241,33 +242,49 @@ TEST_P(WallShadeTest, CornersDarkenOnlyInsideWallMasses) {
     lay(c.left, c.top, c.picture);
     float corners[4];
     puzgrid_wall_shading(c.x, c.y, corners);
-    EXPECT_FLOAT_EQ(corners[0], c.tl);
-    EXPECT_FLOAT_EQ(corners[1], c.tr);
-    EXPECT_FLOAT_EQ(corners[2], c.br);
-    EXPECT_FLOAT_EQ(corners[3], c.bl);
+    EXPECT_NEAR(corners[0], c.tl, 1e-5);
+    EXPECT_NEAR(corners[1], c.tr, 1e-5);
+    EXPECT_NEAR(corners[2], c.br, 1e-5);
+    EXPECT_NEAR(corners[3], c.bl, 1e-5);
 }
 
-const float D = 0.133f;
+constexpr float D = 0.133f;
+// A corner inside four walls darkens by a twelfth of (1 - D) for each wall in
+// the ring of twelve cells around those four.
+constexpr float ring(int walls) { return 1.0f - (1.0f - D) * float(walls) / 12.0f; }
 
 INSTANTIATE_TEST_SUITE_P(
     Shapes, WallShadeTest,
     ::testing::Values(ShadeCase{"LoneWall", {"#"}, 5, 5, 5, 5, 1, 1, 1, 1},
-                      ShadeCase{"WallsOnAllEightSides", {"###", "###", "###"}, 5, 5, 6, 6, D, D, D, D},
+                      ShadeCase{"WallsOnAllEightSides", {"###", "###", "###"}, 5, 5, 6, 6, ring(5), ring(5),
+                                ring(5), ring(5)},
+                      ShadeCase{"DeepInsideALargeMass", {"#####", "#####", "#####", "#####", "#####"}, 5, 5, 7, 7,
+                                D, D, D, D},
                       ShadeCase{"RightAndBelowButNotDiagonal", {"##", "#."}, 5, 5, 5, 5, 1, 1, 1, 1},
-                      ShadeCase{"RightBelowAndDiagonal", {"##", "##"}, 5, 5, 5, 5, 1, 1, D, 1},
-                      ShadeCase{"OnTheLeftEdge", {"##", "##", "##"}, 0, 5, 0, 6, 1, D, D, 1},
-                      ShadeCase{"InTheTopRightCorner", {"##", "##"}, 13, 0, 14, 0, 1, 1, 1, D}),
+                      ShadeCase{"TwoByTwoBlockStaysLit", {"##", "##"}, 5, 5, 5, 5, 1, 1, 1, 1},
+                      ShadeCase{"OnTheLeftEdge", {"##", "##", "##"}, 0, 5, 0, 6, 1, ring(2), ring(2), 1},
+                      ShadeCase{"InTheTopRightCorner", {"##", "##"}, 13, 0, 14, 0, 1, 1, 1, 1}),
     [](const ::testing::TestParamInfo<ShadeCase> &info) { return info.param.name; });
 
-TEST_F(BoardDrawTest, WallInsideAMassIsDrawnDark) {
-    lay(2, 2, {"###", "###", "###", "...", "#"});
+TEST_F(BoardDrawTest, WallInsideALargeMassIsDrawnDark) {
+    lay(2, 2, {"#####", "#####", "#####", "#####", "#####", ".....", "#"});
     draw_board();
-    const Rgb inner = pixel_at(centre_x(3), centre_y(3));
-    const Rgb lone = pixel_at(centre_x(2), centre_y(6));
+    const Rgb inner = pixel_at(centre_x(4), centre_y(4));
+    const Rgb lone = pixel_at(centre_x(2), centre_y(8));
     EXPECT_TRUE(near_colour(inner, {34, 34, 34}, 6)) << inner.r;
     EXPECT_TRUE(near_colour(lone, {255, 255, 255}, 6)) << lone.r;
-    // An edge wall of the mass: dark toward the inside, bright outside.
-    EXPECT_GT(pixel_at(centre_x(2) - 14, centre_y(3)).r, pixel_at(centre_x(2) + 14, centre_y(3)).r + 60);
+    // An edge wall of the mass: darker toward the inside, bright outside.
+    EXPECT_GT(pixel_at(centre_x(2) - 14, centre_y(4)).r, pixel_at(centre_x(2) + 14, centre_y(4)).r + 60);
+}
+
+TEST_F(BoardDrawTest, TwoByTwoWallBlockHasNoDarkSpotInItsMiddle) {
+    lay(5, 5, {"##", "##"});
+    draw_board();
+    const int mx = kFrameX + 16 + 32 * 6, my = kFrameY + 16 + 32 * 6; // where the four walls meet
+    for (const auto &d : {std::pair{-2, -2}, std::pair{1, -2}, std::pair{-2, 1}, std::pair{1, 1}, std::pair{-12, 6}}) {
+        const Rgb p = pixel_at(mx + d.first, my + d.second);
+        EXPECT_TRUE(near_colour(p, {255, 255, 255}, 6)) << d.first << "," << d.second << ": " << p.r;
+    }
 }
 
 TEST_F(BoardDrawTest, ExitDoorCoversItsGemAndTheSignFloatsAbove) {
@@ -279,6 +296,60 @@ TEST_F(BoardDrawTest, ExitDoorCoversItsGemAndTheSignFloatsAbove) {
     EXPECT_GT(sign.g, kBack.g + 60);
     EXPECT_TRUE(near_colour(pixel_at(centre_x(7), centre_y(9) - 16 - 75), kBack));
 }
+
+// ---- the exit sign ------------------------------------------------------------------
+
+struct SignCase {
+    const char *name;
+    int x, y;        // the exit cell
+    bool below;      // the sign hangs under the door (a door near the top)
+};
+
+class ExitSignPlaceTest : public BoardDrawTest, public ::testing::WithParamInterface<SignCase> {};
+
+// Whatever the door's place, the sign (with its glow, at every point of its
+// bob) stays inside the board's window: never over the frame or beyond it.
+TEST_P(ExitSignPlaceTest, SignStaysInsideTheBoardWindow) {
+    const SignCase c = GetParam();
+    put_handles(g_real);
+    lay(c.x, c.y, {"E"});
+    draw_board(); // places the board: the sign keeps to its window
+    const int win_left = kFrameX + 16, win_top = kFrameY + 16, win_right = win_left + 480, win_bottom = win_top + 480;
+    const int door_left = win_left + 32 * c.x, door_top = win_top + 32 * c.y;
+    int outside = 0, sign_top = COMMON_DISPLAY_H, sign_bottom = -1;
+    const int kBobPeriod = 252, kLooks = 12; // signs drawn for a whole bob; frames looked at
+    for (int draw = 0; draw < kBobPeriod; ++draw) {
+        begin_frame(); // the sign alone on black: every lit pixel is the sign's
+        puzgrid_draw_exit_sign(door_left, door_top);
+        if (draw % (kBobPeriod / kLooks) != 0)
+            continue;
+        const std::vector<Rgb> frame = frame_pixels();
+        for (int y = 0; y < COMMON_DISPLAY_H; ++y)
+            for (int x = 0; x < COMMON_DISPLAY_W; ++x) {
+                if (near_colour(frame[size_t(y) * COMMON_DISPLAY_W + size_t(x)], {0, 0, 0}, 1))
+                    continue;
+                if (x < win_left || x >= win_right || y < win_top || y >= win_bottom)
+                    ++outside;
+                sign_top = std::min(sign_top, y);
+                sign_bottom = std::max(sign_bottom, y);
+            }
+    }
+    EXPECT_EQ(outside, 0) << "sign pixels over the frame or beyond it";
+    ASSERT_GE(sign_bottom, 0) << "no sign drawn";
+    // Only the sign's faint glow may reach into the door's row.
+    const int kGlow = 8;
+    if (c.below)
+        EXPECT_GE(sign_top, door_top + 32 - kGlow) << "the sign hangs under the door";
+    else
+        EXPECT_LT(sign_bottom, door_top + kGlow) << "the sign floats above the door";
+}
+
+INSTANTIATE_TEST_SUITE_P(Doors, ExitSignPlaceTest,
+                         ::testing::Values(SignCase{"TopRow", 13, 0, true}, SignCase{"SecondRow", 7, 1, true},
+                                           SignCase{"ThirdRow", 7, 2, false}, SignCase{"Middle", 7, 7, false},
+                                           SignCase{"TopLeftCorner", 0, 0, true}, SignCase{"LeftEdge", 0, 4, false},
+                                           SignCase{"RightEdge", 14, 9, false}),
+                         [](const ::testing::TestParamInfo<SignCase> &info) { return info.param.name; });
 
 // ---- the reticle ----------------------------------------------------------------------
 

@@ -900,21 +900,26 @@ ctl.!default { type hw card 0 }
 
 class Sandbox:
     """A folder with a copy of the executable and its data tree, and a home
-    folder of its own (where the save file goes)."""
+    folder of its own (where the save file goes). With installed=(program,
+    data folder), an installed game is run instead and nothing is copied."""
 
-    def __init__(self, run, root, remove=(), save=None):
+    def __init__(self, run, root, remove=(), save=None, installed=None):
         self.run = run
         self.root = root
         self.game = os.path.join(root, "game")
         self.home = os.path.join(root, "home")
+        self.program = os.path.join(self.game, EXECUTABLE)
         self._pictures = {}
-        os.makedirs(self.game)
         os.makedirs(self.home)
-        shutil.copy2(os.path.join(run.game_dir, EXECUTABLE), self.game)
-        for name in DATA_DIRS:
-            src = os.path.join(run.game_dir, name)
-            if name not in remove and os.path.isdir(src):
-                shutil.copytree(src, os.path.join(self.game, name))
+        if installed:
+            self.program, self.game = installed
+        else:
+            os.makedirs(self.game)
+            shutil.copy2(os.path.join(run.game_dir, EXECUTABLE), self.game)
+            for name in DATA_DIRS:
+                src = os.path.join(run.game_dir, name)
+                if name not in remove and os.path.isdir(src):
+                    shutil.copytree(src, os.path.join(self.game, name))
         if save is not None:
             self.write_save(save)
 
@@ -992,9 +997,9 @@ class Game:
         env.update(self.extra_env)
         # Started from the home folder: the game must find its data by itself.
         self._stderr = open(self.stderr_path, "wb")
-        self.proc = spawn([os.path.join(self.box.game, EXECUTABLE)] + self.args, cwd=self.box.home, env=env,
+        self.proc = spawn([self.box.program] + self.args, cwd=self.box.home, env=env,
                           stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=self._stderr)
-        self.run.log("started pinecrest (pid %d) in %s" % (self.proc.pid, self.box.game))
+        self.run.log("started %s (pid %d)" % (" ".join([self.box.program] + self.args), self.proc.pid))
 
     def running(self):
         return self.proc.poll() is None

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 struct Rgb {
     int r, g, b;
@@ -13,6 +14,8 @@ struct Rgb {
 void begin_frame();
 // The colour at logical (x, y) of the frame drawn so far (not yet flipped).
 Rgb pixel_at(int x, int y);
+// Every pixel of the frame drawn so far, rows top first (index y * 800 + x).
+std::vector<Rgb> frame_pixels();
 // True when every channel is within tolerance of the expected colour.
 bool near_colour(Rgb actual, Rgb expected, int tolerance = 8);
 // Writes the frame drawn so far as a PNG-convertible PPM (for looking at it).
