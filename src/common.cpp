@@ -49,6 +49,7 @@ AL_DUH_PLAYER *common_duhplyr = nullptr;
 float common_duhvol = 0.96f;
 int common_should_fade_bgm = 0;
 int common_bgm_fade_done = 0;
+int common_sound_muted = 0;
 
 // ==== module-private state ===================================================
 
@@ -970,7 +971,7 @@ void music_step() {
     }
     if (common_should_fade_bgm) {
         common_duhvol *= kBgmFadeFactor;
-        al_duh_set_volume(common_duhplyr, common_duhvol);
+        al_duh_set_volume(common_duhplyr, common_sound_muted ? 0.0f : common_duhvol);
         if (common_duhvol < kBgmSilent)
             common_bgm_fade_done = -1;
     }
@@ -1058,7 +1059,7 @@ void COMMON_set_bgm(int track) {
     if (!common_duh)
         COMMON_REPORT(-1, "unreadable music: %s", path);
     else
-        common_duhplyr = al_start_duh(common_duh, 2, 0, kBgmStartVolume, 4096, 44100);
+        common_duhplyr = al_start_duh(common_duh, 2, 0, common_sound_muted ? 0.0f : kBgmStartVolume, 4096, 44100);
     common_bgm_fade_done = 0;
     common_duhvol = kBgmStartVolume;
     common_should_fade_bgm = 0;
@@ -1066,6 +1067,12 @@ void COMMON_set_bgm(int track) {
 }
 
 int COMMON_get_bgm() { return common_curr_bgm; }
+
+void COMMON_set_muted(int muted) {
+    common_sound_muted = muted ? -1 : 0;
+    if (common_duhplyr)
+        al_duh_set_volume(common_duhplyr, common_sound_muted ? 0.0f : common_duhvol);
+}
 
 void COMMON_fade_bgm() {
     if (!common_should_fade_bgm)
@@ -1092,7 +1099,7 @@ SAMPLE *COMMON_load_sample(const char *path, const char *source_file, const char
 }
 
 void COMMON_play_sample(SAMPLE *sample) {
-    if (sample)
+    if (sample && !common_sound_muted)
         play_sample(sample, 255, 128, 1000, 0);
 }
 

@@ -121,7 +121,11 @@ extern float common_duhvol;
 extern int common_should_fade_bgm;
 extern int common_bgm_fade_done;
 
+extern int common_sound_muted; // -1: music and effects are silent
+
 void COMMON_set_bgm(int track);
+// Silences (non-zero) or restores the music and the sound effects.
+void COMMON_set_muted(int muted);
 int COMMON_get_bgm();
 void COMMON_fade_bgm();
 
@@ -137,7 +141,8 @@ void COMMON_report(int red, const char *source_file, const char *function, int l
 // silent one-sample placeholder.
 SAMPLE *COMMON_load_sample(const char *path, const char *source_file, const char *function, int line);
 #define COMMON_LOAD_SAMPLE(path) COMMON_load_sample((path), __FILE__, __func__, __LINE__)
-// Plays a sound effect once at full volume, centred, at its own pitch.
+// Plays a sound effect once at full volume, centred, at its own pitch (not
+// while the sound is muted).
 void COMMON_play_sample(SAMPLE *sample);
 
 // ---- crash-safe files ----------------------------------------------------------

@@ -4,6 +4,7 @@
 
 #include "announcements.h"
 #include "backgrounds.h"
+#include "besttimes.h"
 #include "common.h"
 #include "gameclock.h"
 #include "mouse_effects.h"
@@ -148,6 +149,9 @@ void gameplay_check_round_over() {
         gameplay_phase = GAMEPLAY_PHASE_WON;
         RNDEND_start(RNDEND_WIN);
         GMCLK_should_count_down = 0; // the clock keeps the time left
+        const bool best = BESTTIME_record(puzgrid_get_difficulty_level(), gameplay_curr_level,
+                                          GMCLK_get_total_time_elapsed());
+        RNDEND_new_best = best ? -1 : 0;
     } else if (outcome == RNDRULE_LOST) {
         gameplay_prev_outcome = -1;
         gameplay_phase = GAMEPLAY_PHASE_LOST;
@@ -368,6 +372,7 @@ void GAMEPLAY_init() {
     puzgrid_move_reticle(kReticleStart, kReticleStart);
 
     puzgrid_set_difficulty_level(common_next_state_param);
+    BESTTIME_load();
     gameplay_paused = 0;
     focus_lost = 0;
 }

@@ -12,6 +12,7 @@
 #include "options.h"
 #include "particles.h"
 #include "screenwipe.h"
+#include "settings.h"
 #include "splash.h"
 
 // ==== the game's table ======================================================
@@ -24,7 +25,7 @@ const MAIN_state_ops kStates[] = {
     {GAMEPLAY_init, GAMEPLAY_load, GAMEPLAY_unload, GAMEPLAY_tick, GAMEPLAY_draw},
 };
 
-const MAIN_op kWholeRunLoad[] = {MEFX_load, PARTICLE_load, PARTICLE_init, SCRNWIPE_load, BKGRND_load};
+const MAIN_op kWholeRunLoad[] = {SETTINGS_load, MEFX_load, PARTICLE_load, PARTICLE_init, SCRNWIPE_load, BKGRND_load};
 const MAIN_op kWholeRunUnload[] = {SCRNWIPE_unload, PARTICLE_unload, MEFX_unload, BKGRND_unload};
 
 template <typename T, int N> constexpr int count_of(const T (&)[N]) { return N; }
@@ -96,9 +97,11 @@ int MAIN_run(const MAIN_program &program, int fullscreen) {
         poll_mouse();
         COMMON_fixup_mouse_coords();
         program.states[common_curr_state].tick();
+        SETTINGS_tick(); // M mutes on every screen
         common_time_for_logic = 0;
         COMMON_to_ortho();
         program.states[common_curr_state].draw();
+        SETTINGS_draw();
         COMMON_flip_buffer();
     }
     common_curr_state = COMMON_STATE_QUIT;

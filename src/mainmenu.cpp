@@ -2,6 +2,7 @@
 #include "mainmenu.h"
 
 #include "backgrounds.h"
+#include "besttimes.h"
 #include "gameplay.h"
 #include "mouse_effects.h"
 #include "particles.h"
@@ -37,6 +38,7 @@ const char kPlayText[] = "Play";
 const char kExitText[] = "Exit";
 const char kUnlockedFormat[] = "Play Level %d";
 const char kLockedFormat[] = "Level %d Locked - Play %d First";
+const char kBestFormat[] = "Best %d.%d sec.";
 
 // Layout, in logical units.
 const int kItemWidth = 512;        // the hit area and the highlight bar
@@ -51,6 +53,8 @@ const int kTextRow[] = {256, 292, 328, 364}; // one per item
 const float kTextSize = 32, kTextSpacing = -8;
 const int kTextAdvance = 24;       // size + spacing: the width of one character
 const float kTextDepth = 3, kSpriteDepth = 4;
+// The level's best time, in smaller type right of the level item.
+const float kBestSize = 20, kBestSpacing = -6, kBestGap = 12, kBestDrop = 8, kBestMargin = 4;
 
 // Difficulty item text and the width it is centred with.
 struct DifficultyText {
@@ -165,6 +169,26 @@ void draw_highlight(float t) {
                        int(float(kItemWidth) + breath), kHighlightHeight);
 }
 
+// Right of the level item, when the level has a best time at this difficulty
+// and the line fits on the screen.
+void draw_best_time() {
+    const int best = mmenu_is_level_locked ? BESTTIME_NONE
+                                           : BESTTIME_get(mmenu_difficulty - MMENU_EASY, gameplay_curr_level);
+    if (best == BESTTIME_NONE)
+        return;
+    char text[32];
+    std::snprintf(text, sizeof text, kBestFormat, best / 10, best % 10);
+    const float w = common_effective_display_width;
+    const float x = (w + float(text_width(mmenu_lvl_skip_buf))) / 2 + kBestGap;
+    const float width = (kBestSize + kBestSpacing) * float(std::strlen(text) - 1) + kBestSize;
+    if (x + width > w - kBestMargin)
+        return;
+    glColor4f(1, 0.85f, 0.3f, 1);
+    COMMON_glprint(common_gamefont, x, float(kTextRow[MMENU_ITEM_LEVEL]) + kBestDrop, kTextDepth, kBestSize,
+                   kBestSpacing, text);
+    glColor4f(1, 1, 1, 1);
+}
+
 void draw_items(float t) {
     if (mmenu_which_item_has_cursor != MMENU_ITEM_NONE)
         draw_highlight(t);
@@ -178,6 +202,7 @@ void draw_items(float t) {
         glColor4f(1, 0, 0, 1);
     draw_text(mmenu_lvl_skip_buf, text_width(mmenu_lvl_skip_buf), kTextRow[MMENU_ITEM_LEVEL]);
     glColor4f(1, 1, 1, 1);
+    draw_best_time();
     draw_text(kExitText, text_width(kExitText), kTextRow[MMENU_ITEM_EXIT]);
 }
 
@@ -205,6 +230,7 @@ void MAINMENU_unload() {
 
 void MAINMENU_init() {
     UNLOCKED_load();
+    BESTTIME_load();
     // The selector offers only the levels there are.
     gameplay_curr_level = std::clamp(gameplay_curr_level, 1, int(GAMEPLAY_LAST_LEVEL));
     // The text and the lock follow the table just read, so what the menu

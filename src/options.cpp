@@ -21,7 +21,7 @@ const char kUsage[] =
     "  --help        show this help and exit\n"
     "  --version     show the version and exit\n"
     "\n"
-    "Keys: P pauses a round, Escape leaves a round or the game.\n";
+    "Keys: P pauses a round, M mutes the sound, Escape leaves a round or the game.\n";
 
 enum OptionKind { OPTION_WINDOW, OPTION_FULLSCREEN, OPTION_HELP, OPTION_VERSION };
 

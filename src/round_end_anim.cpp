@@ -17,6 +17,7 @@ int rndend_type;
 int rndend_tick_count;
 int RNDEND_done;
 int fade_anim_timer;
+int RNDEND_new_best;
 GLuint rndend_win_gfx, rndend_loss_gfx;
 SAMPLE *rndend_win_chime, *rndend_loss_chime;
 
@@ -50,6 +51,8 @@ const float kTenth = 0.1f;
 const char *const kContinue = "Left Click To Continue";
 const char *const kRetry = "Left Click To Retry";
 const char *const kToMenu = "Right Click To Return To The Menu";
+const char *const kNewBest = "New best!";
+const float kNewBestTop = 196; // above the banner, clear of the board's caption and the prompts
 
 GLfloat rndend_vert_tmp[4 * 3];
 GLfloat rndend_uv_tmp[4 * 2];
@@ -128,6 +131,7 @@ void RNDEND_reset() {
     rndend_state = STATE_IDLE;
     RNDEND_done = 0;
     fade_anim_timer = 0;
+    RNDEND_new_best = 0;
 }
 
 // ==== the display ================================================================
@@ -187,6 +191,10 @@ void RNDEND_paint() {
                       double(float(GMCLK_get_total_time_elapsed()) * kTenth));
         glColor4f(1, 1, 1, 1);
         print_centred(text, kClearTimeTop);
+        if (RNDEND_new_best) {
+            glColor4f(1, 0.85f, 0.3f, 1);
+            print_centred(kNewBest, kNewBestTop);
+        }
     }
     const float alpha = (std::sin(float(fade_anim_timer) * kPulse) + 1) / 2;
     glColor4f(1, 1, 1, alpha);
