@@ -67,13 +67,15 @@ TEST_F(SettingsTest, FileContentGivesTheSoundSettingOrAReport) {
     };
     for (const auto &c : cases) {
         std::remove(file().c_str());
-        if (c.content)
+        if (c.content) {
             ASSERT_TRUE(write_file(file(), std::string(c.content)));
+        }
         const std::string err = capture_stderr([] { SETTINGS_load(); });
         EXPECT_EQ(settings_muted, c.muted) << (c.content ? c.content : "(none)");
         EXPECT_EQ(common_sound_muted, c.muted);
-        if (*c.report)
+        if (*c.report) {
             EXPECT_NE(err.find(c.report), std::string::npos) << err;
+        }
     }
 }
 
