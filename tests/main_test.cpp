@@ -127,7 +127,7 @@ TEST_F(MainLoopTest, GameTableNamesTheStatesAndWholeRunModulesInOrder) {
                                     main_pinecrest.whole_run_load + main_pinecrest.whole_run_load_count);
     const std::vector<MAIN_op> unload(main_pinecrest.whole_run_unload,
                                       main_pinecrest.whole_run_unload + main_pinecrest.whole_run_unload_count);
-    EXPECT_EQ(load, (std::vector<MAIN_op>{MEFX_load, PARTICLE_load, PARTICLE_init, SCRNWIPE_load, BKGRND_load}));
+    EXPECT_EQ(load, (std::vector<MAIN_op>{SETTINGS_load, MEFX_load, PARTICLE_load, PARTICLE_init, SCRNWIPE_load, BKGRND_load}));
     EXPECT_EQ(unload, (std::vector<MAIN_op>{SCRNWIPE_unload, PARTICLE_unload, MEFX_unload, BKGRND_unload}));
     EXPECT_EQ(main_pinecrest.setup, COMMON_setup);
     EXPECT_EQ(main_pinecrest.shutdown, COMMON_shutdown);
