@@ -299,7 +299,15 @@ int puzgrid_reticle_is_live() {
     if (!puzgrid_cursor_is_inside || rx < PUZGRID_RETICLE_MIN || rx > PUZGRID_RETICLE_MAX ||
         ry < PUZGRID_RETICLE_MIN || ry > PUZGRID_RETICLE_MAX)
         return 0;
-    if (cell_blocks(rx - 1, ry - 1) || cell_blocks(rx, ry - 1) || cell_blocks(rx - 1, ry) || cell_blocks(rx, ry))
+    return puzgrid_block_turns(rx - 1, ry - 1);
+}
+
+int puzgrid_cell_blocks(int x, int y) { return cell_blocks(x, y) ? -1 : 0; }
+
+int puzgrid_block_turns(int x, int y) {
+    if (x < 0 || y < 0 || x > PUZGRID_W - 2 || y > PUZGRID_H - 2)
+        return 0;
+    if (cell_blocks(x, y) || cell_blocks(x + 1, y) || cell_blocks(x, y + 1) || cell_blocks(x + 1, y + 1))
         return 0;
     return -1;
 }

@@ -117,6 +117,11 @@ void puzgrid_move_reticle(int x, int y); // a point in the logical screen
 // -1 when a click at rest would turn the block under the reticle: the cursor
 // is over the board and the block holds no wall and no exit.
 int puzgrid_reticle_is_live();
+// -1 when the cell is a wall or the exit: it never turns and nothing falls into it.
+int puzgrid_cell_blocks(int x, int y);
+// -1 when the 2x2 block with top-left cell (x, y) lies on the board and holds
+// no wall and no exit, so a click turns it.
+int puzgrid_block_turns(int x, int y);
 void puzgrid_rotate_reticled_gems(int clockwise);
 int puzgrid_swap_gems(int x, int y, int direction); // -1 done, 0 refused (also for a bad direction)
 

@@ -14,18 +14,9 @@ namespace {
 
 class BestTimesTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        harness_start();
-        unsetenv("XDG_CONFIG_HOME");
-        std::snprintf(saved_home_, sizeof saved_home_, "%s", common_user_home_path);
-        std::snprintf(common_user_home_path, sizeof common_user_home_path, "%s", dir_.path().c_str());
-    }
-    void TearDown() override {
-        std::snprintf(common_user_home_path, sizeof common_user_home_path, "%s", saved_home_);
-    }
+    static void SetUpTestSuite() { harness_start(); }
     std::string file() const { return dir_.path() + "/.config/pinecrest/best-times"; }
-    ScratchDir dir_;
-    char saved_home_[COMMON_PATH_MAX];
+    ScratchHome dir_;
 };
 
 TEST_F(BestTimesTest, LinesOfTheFileAreReadOrSkipped) {

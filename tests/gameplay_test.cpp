@@ -140,8 +140,6 @@ protected:
         fs::create_directory("lvl");
         for (int level : {1, 2, 3, 4, 10})
             write_map("lvl/" + level_name(level));
-        std::snprintf(saved_home_, sizeof saved_home_, "%s", common_user_home_path);
-        std::snprintf(common_user_home_path, sizeof common_user_home_path, "%s", dir_.path().c_str());
 
         std::memset(unlockables, 1, sizeof unlockables);
         gameplay_curr_level = 1;
@@ -167,7 +165,6 @@ protected:
         mouse_b = 0;
         key[KEY_ESC] = 0;
         key[KEY_P] = 0;
-        std::snprintf(common_user_home_path, sizeof common_user_home_path, "%s", saved_home_);
     }
 
     static std::string level_name(int level) {
@@ -261,8 +258,7 @@ protected:
         std::remove(ppm.c_str());
     }
 
-    ScratchDir dir_;
-    char saved_home_[COMMON_PATH_MAX];
+    ScratchHome dir_;
     bool entered_ = false;
     bool flip_pending_ = false;
 };

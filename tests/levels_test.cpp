@@ -14,18 +14,8 @@ namespace {
 const int kLevels = 10;
 const int kUnreached = -1;
 
-bool blocks_turn(int x, int y) {
-    const int code = puzgrid_walls[y * PUZGRID_W + x];
-    return code == PUZGRID_CELL_WALL || code == PUZGRID_CELL_EXIT;
-}
-
-// A 2x2 block with top-left (bx, by) that a click can turn.
-bool block_turns(int bx, int by) {
-    if (bx < 0 || by < 0 || bx > PUZGRID_W - 2 || by > PUZGRID_H - 2)
-        return false;
-    return !blocks_turn(bx, by) && !blocks_turn(bx + 1, by) && !blocks_turn(bx, by + 1) &&
-           !blocks_turn(bx + 1, by + 1);
-}
+bool blocks_turn(int x, int y) { return puzgrid_cell_blocks(x, y) != 0; }
+bool block_turns(int bx, int by) { return puzgrid_block_turns(bx, by) != 0; }
 
 // One turn carries the princess to a side neighbour that shares a turnable
 // block with her (a quarter turn moves every cell of the block one step).

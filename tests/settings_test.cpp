@@ -13,22 +13,17 @@ namespace {
 
 class SettingsTest : public ::testing::Test {
 protected:
+    static void SetUpTestSuite() { harness_start(); }
     void SetUp() override {
-        harness_start();
-        unsetenv("XDG_CONFIG_HOME");
-        std::snprintf(saved_home_, sizeof saved_home_, "%s", common_user_home_path);
-        std::snprintf(common_user_home_path, sizeof common_user_home_path, "%s", dir_.path().c_str());
         key[KEY_M] = 0;
     }
     void TearDown() override {
         unsetenv("XDG_CONFIG_HOME");
         key[KEY_M] = 0;
         COMMON_set_muted(0);
-        std::snprintf(common_user_home_path, sizeof common_user_home_path, "%s", saved_home_);
     }
     std::string file() const { return dir_.path() + "/.config/pinecrest/settings"; }
-    ScratchDir dir_;
-    char saved_home_[COMMON_PATH_MAX];
+    ScratchHome dir_;
 };
 
 TEST_F(SettingsTest, FolderFollowsXdgConfigHomeWhenItIsAnAbsolutePath) {

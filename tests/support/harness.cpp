@@ -79,3 +79,21 @@ ScratchDir::~ScratchDir() {
     std::filesystem::current_path(previous_, ec);
     std::filesystem::remove_all(path_, ec);
 }
+
+ScratchHome::ScratchHome() {
+    std::snprintf(saved_home_, sizeof saved_home_, "%s", common_user_home_path);
+    std::snprintf(common_user_home_path, sizeof common_user_home_path, "%s", path().c_str());
+    if (const char *xdg = std::getenv("XDG_CONFIG_HOME")) {
+        had_xdg_ = true;
+        saved_xdg_ = xdg;
+    }
+    unsetenv("XDG_CONFIG_HOME");
+}
+
+ScratchHome::~ScratchHome() {
+    std::snprintf(common_user_home_path, sizeof common_user_home_path, "%s", saved_home_);
+    if (had_xdg_)
+        setenv("XDG_CONFIG_HOME", saved_xdg_.c_str(), 1);
+    else
+        unsetenv("XDG_CONFIG_HOME");
+}

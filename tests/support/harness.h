@@ -41,3 +41,16 @@ private:
     std::string path_;
     std::string previous_;
 };
+
+// A scratch folder that is also the player's home directory while the object
+// lives, with XDG_CONFIG_HOME unset; both come back afterwards.
+class ScratchHome : public ScratchDir {
+public:
+    ScratchHome();
+    ~ScratchHome();
+
+private:
+    char saved_home_[COMMON_PATH_MAX];
+    std::string saved_xdg_;
+    bool had_xdg_ = false;
+};

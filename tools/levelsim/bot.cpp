@@ -21,17 +21,8 @@ const int kWayCostPerMove = 10; // tenths a move of the way costs a player, paus
 
 int moves[PUZGRID_CELLS];
 
-bool blocker(int x, int y) {
-    const int code = puzgrid_walls[y * PUZGRID_W + x];
-    return code == PUZGRID_CELL_WALL || code == PUZGRID_CELL_EXIT;
-}
-
-// The 2x2 block with top-left cell (bx, by) can be turned.
-bool block_turns(int bx, int by) {
-    if (bx < 0 || by < 0 || bx > PUZGRID_W - 2 || by > PUZGRID_H - 2)
-        return false;
-    return !blocker(bx, by) && !blocker(bx + 1, by) && !blocker(bx, by + 1) && !blocker(bx + 1, by + 1);
-}
+bool blocker(int x, int y) { return puzgrid_cell_blocks(x, y) != 0; }
+bool block_turns(int bx, int by) { return puzgrid_block_turns(bx, by) != 0; }
 
 // One turn carries her between side neighbours that share a turnable block.
 bool turn_links(int x, int y, int nx, int ny) {
