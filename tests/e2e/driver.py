@@ -1148,11 +1148,18 @@ class Game:
         band = (left + size - advance, left + advance)
         return self.exclusive_ink(text[index], " ", left, y, size, spacing, *band)
 
-    def caption_points(self, level):
-        """Ink of the last digit of the round's caption "Level <level>"."""
+    def caption_points(self, level, against=None):
+        """Ink of the last digit of the round's caption "Level <level>"; with
+        against, only the ink that the caption "Level <against>" leaves dark."""
         x, y, size, spacing = LEVEL_CAPTION
         text = "Level %d" % level
-        return self.glyph_ink(text, len(text) - 1, x, y, size, spacing)
+        if against is None:
+            return self.glyph_ink(text, len(text) - 1, x, y, size, spacing)
+        index = len(text) - 1
+        advance = size + spacing
+        left = x + index * advance
+        return self.exclusive_ink(text[index], ("%d" % against)[-1], left, y, size, spacing,
+                                  left + size - advance, left + advance)
 
     def clock_glyphs(self, text):
         """For each digit of the clock's text (as "30.0"), the ink that only
@@ -1408,7 +1415,7 @@ class Game:
     def caption_shown(self, shot, level, other):
         """The "Level <level>" caption of a round is shown, not "Level <other>"."""
         return (ink_fraction(shot, self.caption_points(level)) > 0.9
-                and ink_fraction(shot, self.caption_points(other)) < 0.7)
+                and ink_fraction(shot, self.caption_points(other, against=level)) < 0.5)
 
     def clear_time_shown(self, shot):
         """The win's "Clear Time: " line, centred for a time of 1 or 2 digits
