@@ -28,11 +28,10 @@ def scenario(run):
                   and game.princess_at(shot, *driver.ONE_CLICK_END, share=0.6),
                   "the princess stands right above the exit (under the reticle)")
         run.check(game.clear_time_shown(shot), "the win shows its Clear Time line")
-        run.check(box.read_save() is None, "nothing is saved before the player continues")
+        run.check(driver.wait_until(lambda: box.read_save() == [2, 1, 1], 60),
+                  "the win is saved at once: 2, 1, 1 (level 2 unlocked at Easy)", "save file %r" % box.read_save())
 
         run.require(game.dismiss_banner(won=True), "a left click takes the win banner away")
-        run.check(driver.wait_until(lambda: box.read_save() == [2, 1, 1], 60),
-                  "continuing saves 2, 1, 1 (level 2 unlocked at Easy)", "save file %r" % box.read_save())
         run.require(game.wait_for_next_board(), "the board slides out and the next one slides in")
         run.check(game.caption_shown(game.shot(), 2, 1), "the next round is captioned Level 2")
 

@@ -38,7 +38,7 @@ def scenario(run):
         run.require(game.wait_for_banner(won=False, timeout=400, interval=1.0), "the retry is lost too")
         run.require(game.dismiss_banner(won=False, button=driver.RIGHT), "a right click takes the banner away")
         run.check(game.wait_for_menu(), "the right click returns to the menu")
-        run.check(box.read_save() == [1, 1, 1], "leaving by a right click saves the table (1, 1, 1)",
+        run.check(box.read_save() is None, "leaving after a loss writes nothing (only a win changes the save)",
                   "save file %r" % box.read_save())
 
         status = game.escape_menu()
