@@ -549,6 +549,9 @@ const size_t kXmFixedHeaderBytes = 60, kXmSongFields = 20, kXmOrderBytes = 256;
 const size_t kXmPatternHeaderMin = 9, kXmInstrumentHeaderMin = 29, kXmSampleHeaderBytes = 40;
 const size_t kXmInstrumentExtraMin = 214; // sample header size .. reserved, when samples follow
 const int kXmMaxChannels = 32, kXmMaxPatterns = 256, kXmMaxInstruments = 128, kXmMaxRows = 256;
+// The song's opening speed (ticks a row) and tempo (BPM) as trackers allow
+// them: DUMB divides by its tick length, which a huge tempo rounds to zero.
+const int kXmMaxSpeed = 31, kXmMinTempo = 32, kXmMaxTempo = 255;
 const int kXmMaxSamples = 16, kXmMaxEnvelopePoints = 12, kXmNoteOff = 97, kXmLastEffect = 35;
 const int kXmPacked = 0x80, kXmHasNote = 0x01, kXmHasInstrument = 0x02, kXmHasVolume = 0x04,
           kXmHasEffect = 0x08, kXmHasParam = 0x10;
@@ -650,7 +653,8 @@ bool xm_is_sane(const unsigned char *data, size_t size) {
     const int speed = read_le16(song + 16), tempo = read_le16(song + 18);
     if (header < kXmSongFields + kXmOrderBytes || header > size - kXmFixedHeaderBytes || orders < 1 ||
         orders > int(kXmOrderBytes) || restart >= orders || channels < 1 || channels > kXmMaxChannels ||
-        patterns < 1 || patterns > kXmMaxPatterns || instruments > kXmMaxInstruments || speed < 1 || tempo < 1)
+        patterns < 1 || patterns > kXmMaxPatterns || instruments > kXmMaxInstruments || speed < 1 ||
+        speed > kXmMaxSpeed || tempo < kXmMinTempo || tempo > kXmMaxTempo)
         return false;
     for (int o = 0; o < orders; ++o)
         if (song[kXmSongFields + size_t(o)] >= patterns)
