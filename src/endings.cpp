@@ -57,14 +57,18 @@ void ENDINGS_save_crash_handlers() {
     crash_actions_saved = true;
 }
 
-void ENDINGS_catch_signals() {
+void ENDINGS_handle_stop_signals(void (*handler)(int)) {
     struct sigaction action;
     std::memset(&action, 0, sizeof action);
-    action.sa_handler = on_stop_signal;
+    action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     for (int signal_number : kStopSignals)
         sigaction(signal_number, &action, nullptr);
+}
+
+void ENDINGS_catch_signals() {
+    ENDINGS_handle_stop_signals(on_stop_signal);
     // Allegro's crash handlers shut the library down inside the handler,
     // which can deadlock; a crash must end the process so that the guard
     // restores the desktop.

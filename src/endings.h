@@ -16,6 +16,8 @@ enum {
 // signals (SIGSEGV, SIGABRT, SIGFPE, SIGILL, SIGBUS) get back the handlers
 // saved by ENDINGS_save_crash_handlers, so a crash ends the process at once.
 void ENDINGS_catch_signals();
+// Sets handler for SIGINT, SIGTERM, SIGHUP and SIGQUIT (restarting calls).
+void ENDINGS_handle_stop_signals(void (*handler)(int));
 // Remembers the crash signals' handlers (before Allegro replaces them).
 void ENDINGS_save_crash_handlers();
 // The window's close request ends the run as Exit in the menu does.

@@ -3,6 +3,8 @@
 // (SIGKILL, a crash), the guard switches the display back.
 #include "guard.h"
 
+#include "endings.h"
+
 #include <X11/Xlib.h>
 #include <X11/extensions/xf86vmode.h>
 #include <cerrno>
@@ -170,13 +172,7 @@ int GUARD_run(int (*game)()) {
     }
 
     guard_child = child;
-    struct sigaction action;
-    std::memset(&action, 0, sizeof action);
-    action.sa_handler = pass_on;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    for (int signal_number : kPassedOnSignals)
-        sigaction(signal_number, &action, nullptr);
+    ENDINGS_handle_stop_signals(pass_on);
     sigprocmask(SIG_SETMASK, &old_mask, nullptr);
 
     const int status = wait_for_game(child);
