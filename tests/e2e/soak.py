@@ -16,6 +16,7 @@ import driver
 MINUTES = float(os.environ.get("PINECREST_SOAK_MINUTES", "10"))
 WARM_UP_SHARE = 0.25          # the first quarter of the run fills caches and pools
 RSS_GROWTH_LIMIT_KB = 8192    # growth after the warm-up that still counts as flat
+RSS_MIN_SAMPLES = 6           # samples of one state needed to judge its growth
 HANG_S = 60                   # no change of the picture for this long is a hang
 RSS_SAMPLE_S = 5
 SANITIZER = re.compile(r"AddressSanitizer|LeakSanitizer|runtime error:")
@@ -27,6 +28,27 @@ def rss_kb(pid):
             return int(re.search(r"VmRSS:\s+(\d+)", f.read()).group(1))
     except (OSError, AttributeError):
         return None
+
+
+def median(values):
+    ordered = sorted(values)
+    return ordered[len(ordered) // 2]
+
+
+def rss_growth(samples, warm_from):
+    """Growth of resident memory after the warm-up, for each state shown.
+
+    The menu holds fewer textures than a round, so memory rises and falls as
+    the soak moves between them, and one sample in a lull would make a low
+    point that is not a leak. Each state is judged on its own: the median of
+    the later half of its samples against the median of the earlier half."""
+    growth = {}
+    for state in ("menu", "round"):
+        kbs = [kb for t, kb, shown in samples if t >= warm_from and shown == state]
+        if len(kbs) >= RSS_MIN_SAMPLES:
+            half = len(kbs) // 2
+            growth[state] = (median(kbs[:half]), median(kbs[half:]), len(kbs))
+    return growth
 
 
 def live_textures(log_path):
@@ -45,7 +67,7 @@ class Soak:
         self.actions = {"move": 0, "left": 0, "right": 0, "escape": 0}
         self.textures = {"menu": set(), "round": set()}
         self.visits = {"menu": 0, "round": 0}
-        self.rss = []                # (seconds, kB)
+        self.rss = []                # (seconds, kB, state shown)
         self.last_picture = None
         self.last_change = time.monotonic()
         self.longest_still = 0.0
@@ -114,7 +136,7 @@ class Soak:
             if time.monotonic() >= next_rss:
                 kb = rss_kb(self.game.proc.pid)
                 if kb:
-                    self.rss.append((time.monotonic() - start, kb))
+                    self.rss.append((time.monotonic() - start, kb, self.state))
                 next_rss += RSS_SAMPLE_S
         return True
 
@@ -156,15 +178,15 @@ def scenario(run):
             run.check(len(counts) == 1, "every visit of the %s has the same live textures" % state,
                       "counts seen: %r" % sorted(counts))
         run.log("live textures: menu %r, round %r" % (sorted(soak.textures["menu"]), sorted(soak.textures["round"])))
-        warm = [kb for t, kb in soak.rss if t >= seconds * WARM_UP_SHARE]
-        if warm:
-            growth = warm[-1] - min(warm)
-            run.log("resident memory after the warm-up: %d kB, at the end %d kB, growth %d kB (%d samples)" %
-                    (warm[0], warm[-1], growth, len(warm)))
-            run.check(growth <= RSS_GROWTH_LIMIT_KB, "resident memory stays flat after the warm-up",
-                      "grew %d kB" % growth)
-        else:
-            run.check(False, "resident memory was sampled after the warm-up")
+        growth = rss_growth(soak.rss, seconds * WARM_UP_SHARE)
+        for state, (early, late, count) in growth.items():
+            state = state or "soak as a whole"
+            run.log("resident memory in the %s after the warm-up: median %d kB early, %d kB late, growth %d kB "
+                    "(%d samples)" % (state, early, late, late - early, count))
+            run.check(late - early <= RSS_GROWTH_LIMIT_KB, "resident memory in the %s stays flat after the warm-up"
+                      % state, "grew %d kB" % (late - early))
+        run.check(bool(growth), "resident memory was sampled after the warm-up",
+                  "%d samples, none enough for one state" % len(soak.rss))
         status = game.escape_menu() if soak.state == "menu" else None
         if status is not None:
             run.check(status == 0, "Escape in the menu ends the soaked game cleanly", "status %r" % status)
