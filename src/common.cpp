@@ -136,22 +136,6 @@ void COMMON_keep_heap_still() {
 
 namespace {
 
-// HOME, or the home directory in the password database, or empty (also when
-// the name is too long to hold: a cut name would be some other folder).
-void find_home_path() {
-    const char *home = std::getenv("HOME");
-    if (!home || !*home) {
-        const struct passwd *pw = getpwuid(getuid());
-        home = (pw && pw->pw_dir) ? pw->pw_dir : "";
-    }
-    if (std::strlen(home) >= sizeof common_user_home_path) {
-        COMMON_REPORT(-1, "the home directory's name is too long (%zu characters); progress will not be saved",
-                      std::strlen(home));
-        home = "";
-    }
-    std::snprintf(common_user_home_path, sizeof common_user_home_path, "%s", home);
-}
-
 // The folder of the running executable (from /proc/self/exe, else Allegro's
 // guess), without a trailing slash except for the root itself.
 void executable_dir(char *out, size_t size) {
@@ -279,6 +263,20 @@ const char *COMMON_find_data_dir(const char *const places[], int count) {
     return places[0];
 }
 
+void COMMON_find_home_path() {
+    const char *home = std::getenv("HOME");
+    if (!home || !*home) {
+        const struct passwd *pw = getpwuid(getuid());
+        home = (pw && pw->pw_dir) ? pw->pw_dir : "";
+    }
+    if (std::strlen(home) >= sizeof common_user_home_path) {
+        COMMON_REPORT(-1, "the home directory's name is too long (%zu characters); progress will not be saved",
+                      std::strlen(home));
+        home = "";
+    }
+    std::snprintf(common_user_home_path, sizeof common_user_home_path, "%s", home);
+}
+
 int COMMON_setup(int fullscreen) {
     COMMON_keep_heap_still();
     std::srand(unsigned(std::time(nullptr)));
@@ -310,7 +308,7 @@ int COMMON_setup(int fullscreen) {
     atexit(&dumb_exit);
     dumb_register_stdfiles();
 
-    find_home_path();
+    COMMON_find_home_path();
     move_to_data_dir();
     shape_logical_screen(fullscreen);
 

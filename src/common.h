@@ -55,6 +55,11 @@ extern char common_user_home_path[COMMON_PATH_MAX];
 extern GLuint common_gamefont;                // 0 when the font image is missing
 extern int common_have_joysticks;
 
+// Sets common_user_home_path (done by COMMON_setup): HOME, or when it is unset
+// or empty the home in the password database; empty when there is none or the
+// name is too long to hold (a cut name would be some other folder).
+void COMMON_find_home_path();
+
 // Non-zero (-1) when dir holds a data tree (any of gfx/, snd/, bgm/, lvl/).
 int COMMON_has_data_tree(const char *dir);
 // The folder the game plays from: the first of places (null entries skipped)

@@ -17,6 +17,7 @@
 #include <random>
 #include <sys/mman.h>
 #include <sys/resource.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -299,6 +300,44 @@ INSTANTIATE_TEST_SUITE_P(Homes, UnlocksHomeTest,
                                            HomeCase{"ReadOnly", HOME_READ_ONLY, "No such file or directory",
                                                     "Permission denied"}),
                          [](const ::testing::TestParamInfo<HomeCase> &info) { return std::string(info.param.name); });
+
+// Where the save goes for each HOME the game may be started with, as an
+// ordinary player (whose home in the password database is not root's): unset
+// or empty falls back on the password database, never on the root folder.
+TEST_F(UnlocksTest, HomeComesFromTheEnvironmentOrThePasswordDatabase) {
+    struct Case {
+        const char *name;
+        bool set;
+        std::string value, expected_report;
+    };
+    const std::string long_name(COMMON_PATH_MAX, 'h');
+    for (const Case &c : {Case{"unset", false, "", ""}, Case{"empty", true, "", ""},
+                          Case{"set", true, home_.path() + "/elsewhere", ""},
+                          Case{"too long", true, "/" + long_name, "no usable home directory (HOME)"}}) {
+        SCOPED_TRACE(c.name);
+        const ChildRun run = run_in_child(
+            [&c] {
+                if (c.set)
+                    setenv("HOME", c.value.c_str(), 1);
+                else
+                    unsetenv("HOME");
+                COMMON_find_home_path();
+                const struct passwd *pw = getpwuid(getuid());
+                const std::string from_database = pw ? pw->pw_dir : "";
+                const std::string expected = c.expected_report.empty() ? (c.value.empty() ? from_database : c.value) : "";
+                if (common_user_home_path != expected || expected == "/")
+                    _exit(4);
+                UNLOCKED_load();
+            },
+            true);
+        EXPECT_TRUE(run.exited) << "the home found is not the expected one: " << run.err;
+        if (!c.expected_report.empty())
+            EXPECT_NE(run.err.find(c.expected_report), std::string::npos) << run.err;
+        else
+            EXPECT_EQ(run.err.find("no usable home"), std::string::npos) << run.err;
+    }
+    EXPECT_FALSE(fs::exists("/.pinecrest_unlocked"));
+}
 
 // ---- saving ----------------------------------------------------------------------------
 
