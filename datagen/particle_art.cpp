@@ -1,8 +1,8 @@
 // particle_art.cpp -- generates the particle pictures: glowing hearts and sparks in
 // the six gem colours (on black, for additive drawing) and a confetti scrap.
-#include "effects.h"
 #include "output.h"
-#include "paint.h"
+#include "figures.h"
+#include "layers.h"
 #include "sections.h"
 
 #include <cmath>
@@ -10,11 +10,8 @@
 
 namespace {
 
-using namespace fx;
-
 constexpr int kGlowSide = 64;   // hearts and sparks: drawn 36 and 38 units, filtered down
 constexpr int kConfettiSide = 32;
-constexpr float kPi = 3.14159265f;
 
 // A heart about 2 units wide centred on the origin, point downwards.
 void heart_path(cairo_t *cr, double cx, double cy, double scale) {
@@ -30,7 +27,7 @@ void heart_path(cairo_t *cr, double cx, double cy, double scale) {
     cairo_restore(cr);
 }
 
-Image make_heart(Rgbf colour) {
+Image make_heart(Light colour) {
     const double c = kGlowSide * 0.5;
     const double scale = kGlowSide * 0.29;
 
@@ -50,8 +47,8 @@ Image make_heart(Rgbf colour) {
     heart_path(cr, c, c + 1.0, scale);
     // Hot and pale towards the upper left, the full colour at the rim.
     cairo_pattern_t *fill = cairo_pattern_create_radial(c - scale * 0.35, c - scale * 0.3, scale * 0.05, c, c, scale * 1.15);
-    const Rgbf hot = mix(colour, {1, 1, 1}, 0.75f);
-    const Rgbf rim = scaled(colour, 0.85f);
+    const Light hot = colour_mix(colour, {1, 1, 1}, 0.75f);
+    const Light rim = colour_scale(colour, 0.85f);
     cairo_pattern_add_color_stop_rgb(fill, 0.0, hot.r, hot.g, hot.b);
     cairo_pattern_add_color_stop_rgb(fill, 0.55, colour.r, colour.g, colour.b);
     cairo_pattern_add_color_stop_rgb(fill, 1.0, rim.r, rim.g, rim.b);
@@ -59,7 +56,7 @@ Image make_heart(Rgbf colour) {
     cairo_fill(cr);
     cairo_pattern_destroy(fill);
     // A small bright glint on the left lobe.
-    cairo_arc(cr, c - scale * 0.48, c - scale * 0.32, scale * 0.16, 0, 2 * kPi);
+    cairo_arc(cr, c - scale * 0.48, c - scale * 0.32, scale * 0.16, 0, 2 * kPiF);
     cairo_set_source_rgba(cr, 1, 1, 1, 0.7);
     cairo_fill(cr);
 
@@ -70,11 +67,11 @@ Image make_heart(Rgbf colour) {
     return on_black(light);
 }
 
-Image make_spark(Rgbf colour) {
+Image make_spark(Light colour) {
     Layer light(kGlowSide, kGlowSide);
     const float c = kGlowSide * 0.5f - 0.5f;
     const float edge = kGlowSide * 0.5f;
-    const Rgbf pale = mix(colour, {1, 1, 1}, 0.5f);
+    const Light pale = colour_mix(colour, {1, 1, 1}, 0.5f);
     for (int y = 0; y < kGlowSide; ++y) {
         for (int x = 0; x < kGlowSide; ++x) {
             const float dx = float(x) - c, dy = float(y) - c;
@@ -138,11 +135,11 @@ Image make_confetti() {
 
 void gen_particle_art() {
     char name[64];
-    for (int i = 0; i < fx::GEM_COLOURS; ++i) {
+    for (int i = 0; i < PAINT_GEM_COLOURS; ++i) {
         std::snprintf(name, sizeof name, "gfx/particle/heart/%02d.tga", i + 1);
-        save_tga(name, make_heart(fx::gem_colour(i)), false);
+        save_tga(name, make_heart(gem_light(i)), false);
         std::snprintf(name, sizeof name, "gfx/particle/spark/%02d.tga", i + 1);
-        save_tga(name, make_spark(fx::gem_colour(i)), false);
+        save_tga(name, make_spark(gem_light(i)), false);
     }
     save_tga("gfx/particle/confetti.tga", make_confetti(), true);
 }
