@@ -2,7 +2,7 @@
 // sounds, music, level maps) from the sources in this folder, deterministically.
 //
 //   pinecrest-datagen DATA_ROOT SOURCE_DIR [SECTION...]
-#include "output.h"
+#include "formats/output.h"
 #include "sections.h"
 
 #include <cstdio>
