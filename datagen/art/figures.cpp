@@ -213,158 +213,194 @@ void paint_gem(cairo_t *cr, int colour, double cx, double cy, double radius) {
 
 // ---- the princess ----------------------------------------------------------
 
-void paint_princess(cairo_t *cr, double x, double y, double scale, double breath, double eyes) {
-    const Colour skin = colour_hex(0xffdcc4), skin_dark = colour_hex(0xe9a98f);
-    const Colour hair = colour_hex(0xf6c14a), hair_dark = colour_hex(0xc4801e);
-    const Colour gown = colour_hex(0xea4f93), gown_dark = colour_hex(0x9c1f62), gown_light = colour_hex(0xff9cc8);
-    const Colour gold = colour_hex(0xffd45a), gold_dark = colour_hex(0xb27a12);
-    const Colour ink = colour_hex(0x2a1030);
+namespace {
+// The princess is drawn in a 32 x 64 box: her middle, her head and her gown. The
+// other numbers in her steps are the outlines' points and pens in that box.
+constexpr double kMidX = 16.0;
+constexpr double kHeadY = 19.5;          // the head's centre, breathing out
+constexpr double kHeadRadius = 7.0;
+constexpr double kWaistY = 37.5;
+constexpr double kGownHalfWidth = 13.0;  // the gown's shading runs across this
+// How far a full in-breath lifts her (units): the chest, and what follows it.
+constexpr double kBreathLift = 0.7;
+constexpr double kBreathSwell = 0.35;    // the bodice widens by this each side
+constexpr double kHeadFollows = 0.8;     // the head rises this part of the lift
+constexpr double kWaistFollows = 0.3;    // the waist this part
+// The eyes: below the head's centre, apart from its middle, and how open they
+// must be to be drawn open and to catch a glint.
+constexpr double kEyeDrop = 1.6;
+constexpr double kEyeSpacing = 2.7;
+constexpr double kEyesShut = 0.05;
+constexpr double kEyesGlint = 0.6;
+constexpr double kEyeMinOpen = 0.15;
+constexpr double kCrownRise = 6.8;       // the crown's band above the head's centre
 
-    cairo_save(cr);
-    cairo_translate(cr, x, y);
-    cairo_scale(cr, scale, scale);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+struct PrincessColours {
+    Colour skin = colour_hex(0xffdcc4), skin_dark = colour_hex(0xe9a98f);
+    Colour hair = colour_hex(0xf6c14a), hair_dark = colour_hex(0xc4801e);
+    Colour gown = colour_hex(0xea4f93), gown_dark = colour_hex(0x9c1f62), gown_light = colour_hex(0xff9cc8);
+    Colour gold = colour_hex(0xffd45a), gold_dark = colour_hex(0xb27a12);
+    Colour ink = colour_hex(0x2a1030);
+    Colour iris = colour_hex(0x1c1a52), shut_eye = colour_hex(0x2b2a6e);
+    Colour cheek = colour_hex(0xff7a9a, 0.45), lips = colour_hex(0xb0364e);
+};
 
-    const double lift = breath * 0.7;      // chest and head rise on the in-breath
-    const double swell = breath * 0.35;     // and the bodice widens a touch
-    const double head_y = 19.5 - lift * 0.8;
+// Where the breath puts her this frame.
+struct Pose {
+    double lift;   // chest and head rise on the in-breath
+    double swell;  // and the bodice widens a touch
+    double head_y;
+    double waist;
+};
 
-    // Hair behind the head and shoulders.
-    cairo_move_to(cr, 16 - 8.2, head_y - 1);
-    cairo_curve_to(cr, 16 - 9.5, head_y + 7, 16 - 9.8, head_y + 12, 16 - 7.5, head_y + 15.5);
-    cairo_line_to(cr, 16 + 7.5, head_y + 15.5);
-    cairo_curve_to(cr, 16 + 9.8, head_y + 12, 16 + 9.5, head_y + 7, 16 + 8.2, head_y - 1);
+// Hair behind the head and shoulders.
+void princess_hair_back(cairo_t *cr, const PrincessColours &c, const Pose &pose) {
+    cairo_move_to(cr, kMidX - 8.2, pose.head_y - 1);
+    cairo_curve_to(cr, kMidX - 9.5, pose.head_y + 7, kMidX - 9.8, pose.head_y + 12, kMidX - 7.5, pose.head_y + 15.5);
+    cairo_line_to(cr, kMidX + 7.5, pose.head_y + 15.5);
+    cairo_curve_to(cr, kMidX + 9.8, pose.head_y + 12, kMidX + 9.5, pose.head_y + 7, kMidX + 8.2, pose.head_y - 1);
     cairo_close_path(cr);
-    paint_fill_pattern(cr, paint_linear(0, head_y - 2, 0, head_y + 16, {{0.0, hair}, {1.0, hair_dark}}));
+    paint_fill_pattern(cr, paint_linear(0, pose.head_y - 2, 0, pose.head_y + 16, {{0.0, c.hair}, {1.0, c.hair_dark}}));
+}
 
-    // Gown: a bell from the waist to the ground, with a lighter front panel.
-    const double waist = 37.5 - lift * 0.3;
-    cairo_move_to(cr, 16 - 4.2, waist);
-    cairo_curve_to(cr, 16 - 6.5, waist + 8, 16 - 11.5, 54, 16 - 12.8, 61.2);
-    cairo_curve_to(cr, 16 - 6, 62.6, 16 + 6, 62.6, 16 + 12.8, 61.2);
-    cairo_curve_to(cr, 16 + 11.5, 54, 16 + 6.5, waist + 8, 16 + 4.2, waist);
+// Gown: a bell from the waist to the ground, with a lighter front panel.
+void princess_gown(cairo_t *cr, const PrincessColours &c, const Pose &pose) {
+    cairo_move_to(cr, kMidX - 4.2, pose.waist);
+    cairo_curve_to(cr, kMidX - 6.5, pose.waist + 8, kMidX - 11.5, 54, kMidX - 12.8, 61.2);
+    cairo_curve_to(cr, kMidX - 6, 62.6, kMidX + 6, 62.6, kMidX + 12.8, 61.2);
+    cairo_curve_to(cr, kMidX + 11.5, 54, kMidX + 6.5, pose.waist + 8, kMidX + 4.2, pose.waist);
     cairo_close_path(cr);
-    paint_fill_pattern(cr, paint_linear(16 - 13, 0, 16 + 13, 0,
-                                        {{0.0, gown_dark}, {0.35, gown}, {0.55, gown_light}, {1.0, gown_dark}}),
+    paint_fill_pattern(cr, paint_linear(kMidX - kGownHalfWidth, 0, kMidX + kGownHalfWidth, 0,
+                                        {{0.0, c.gown_dark}, {0.35, c.gown}, {0.55, c.gown_light}, {1.0, c.gown_dark}}),
                        true);
-    paint_set(cr, ink);
+    paint_set(cr, c.ink);
     cairo_set_line_width(cr, 0.8);
     cairo_stroke(cr);
     // Front panel and folds.
-    cairo_move_to(cr, 16 - 1.6, waist + 1);
-    cairo_curve_to(cr, 16 - 3, 50, 16 - 4.5, 56, 16 - 5, 61.8);
-    cairo_line_to(cr, 16 + 5, 61.8);
-    cairo_curve_to(cr, 16 + 4.5, 56, 16 + 3, 50, 16 + 1.6, waist + 1);
+    cairo_move_to(cr, kMidX - 1.6, pose.waist + 1);
+    cairo_curve_to(cr, kMidX - 3, 50, kMidX - 4.5, 56, kMidX - 5, 61.8);
+    cairo_line_to(cr, kMidX + 5, 61.8);
+    cairo_curve_to(cr, kMidX + 4.5, 56, kMidX + 3, 50, kMidX + 1.6, pose.waist + 1);
     cairo_close_path(cr);
     paint_set(cr, colour_with_alpha(colour_hex(0xffe0f0), 0.55));
     cairo_fill(cr);
     for (int side = -1; side <= 1; side += 2) {
-        cairo_move_to(cr, 16 + side * 3.3, waist + 4);
-        cairo_curve_to(cr, 16 + side * 6, 50, 16 + side * 8, 55, 16 + side * 9, 61);
-        paint_set(cr, colour_with_alpha(gown_dark, 0.6));
+        cairo_move_to(cr, kMidX + side * 3.3, pose.waist + 4);
+        cairo_curve_to(cr, kMidX + side * 6, 50, kMidX + side * 8, 55, kMidX + side * 9, 61);
+        paint_set(cr, colour_with_alpha(c.gown_dark, 0.6));
         cairo_set_line_width(cr, 0.7);
         cairo_stroke(cr);
     }
     // Gold hem.
-    cairo_move_to(cr, 16 - 12.6, 60.3);
-    cairo_curve_to(cr, 16 - 6, 61.7, 16 + 6, 61.7, 16 + 12.6, 60.3);
-    paint_set(cr, gold);
+    cairo_move_to(cr, kMidX - 12.6, 60.3);
+    cairo_curve_to(cr, kMidX - 6, 61.7, kMidX + 6, 61.7, kMidX + 12.6, 60.3);
+    paint_set(cr, c.gold);
     cairo_set_line_width(cr, 1.3);
     cairo_stroke(cr);
+}
 
-    // Arms: puffed sleeves, then arms bent so the hands meet at the waist.
+// Arms: puffed sleeves, then arms bent so the hands meet at the waist.
+void princess_arms(cairo_t *cr, const PrincessColours &c, const Pose &pose) {
     for (int side = -1; side <= 1; side += 2) {
-        cairo_move_to(cr, 16 + side * 5.6, 31.5 - lift);
-        cairo_curve_to(cr, 16 + side * 7.4, 34 - lift, 16 + side * 6.4, 38.5, 16 + side * 2.2, 40.0 - lift * 0.3);
-        paint_set(cr, ink);
+        cairo_move_to(cr, kMidX + side * 5.6, 31.5 - pose.lift);
+        cairo_curve_to(cr, kMidX + side * 7.4, 34 - pose.lift, kMidX + side * 6.4, 38.5, kMidX + side * 2.2, 40.0 - pose.lift * kWaistFollows);
+        paint_set(cr, c.ink);
         cairo_set_line_width(cr, 3.1);
         cairo_stroke_preserve(cr);
-        paint_set(cr, skin);
+        paint_set(cr, c.skin);
         cairo_set_line_width(cr, 2.0);
         cairo_stroke(cr);
     }
-    // Bodice.
-    cairo_move_to(cr, 16 - 4.6 - swell, 30.2 - lift);
-    cairo_line_to(cr, 16 + 4.6 + swell, 30.2 - lift);
-    cairo_line_to(cr, 16 + 4.0, waist + 0.5);
-    cairo_line_to(cr, 16, waist + 2.2);
-    cairo_line_to(cr, 16 - 4.0, waist + 0.5);
+}
+
+// Bodice.
+void princess_bodice(cairo_t *cr, const PrincessColours &c, const Pose &pose) {
+    cairo_move_to(cr, kMidX - 4.6 - pose.swell, 30.2 - pose.lift);
+    cairo_line_to(cr, kMidX + 4.6 + pose.swell, 30.2 - pose.lift);
+    cairo_line_to(cr, kMidX + 4.0, pose.waist + 0.5);
+    cairo_line_to(cr, kMidX, pose.waist + 2.2);
+    cairo_line_to(cr, kMidX - 4.0, pose.waist + 0.5);
     cairo_close_path(cr);
-    paint_fill_pattern(cr, paint_linear(16 - 5, 0, 16 + 5, 0, {{0.0, gown_dark}, {0.45, gown_light}, {1.0, gown}}),
+    paint_fill_pattern(cr, paint_linear(kMidX - 5, 0, kMidX + 5, 0, {{0.0, c.gown_dark}, {0.45, c.gown_light}, {1.0, c.gown}}),
                        true);
-    paint_set(cr, ink);
+    paint_set(cr, c.ink);
     cairo_set_line_width(cr, 0.7);
     cairo_stroke(cr);
     // Sleeves.
     for (int side = -1; side <= 1; side += 2) {
-        cairo_arc(cr, 16 + side * (5.2 + swell), 31.2 - lift, 2.5, 0, 2 * kPi);
-        paint_set(cr, gown_light);
+        cairo_arc(cr, kMidX + side * (5.2 + pose.swell), 31.2 - pose.lift, 2.5, 0, 2 * kPi);
+        paint_set(cr, c.gown_light);
         cairo_fill_preserve(cr);
-        paint_set(cr, ink);
+        paint_set(cr, c.ink);
         cairo_set_line_width(cr, 0.6);
         cairo_stroke(cr);
     }
     // Gold neckline and belt, the hands over the belt.
-    cairo_move_to(cr, 16 - 4.4, 30.4 - lift);
-    cairo_curve_to(cr, 16 - 2, 33 - lift, 16 + 2, 33 - lift, 16 + 4.4, 30.4 - lift);
-    paint_set(cr, gold);
+    cairo_move_to(cr, kMidX - 4.4, 30.4 - pose.lift);
+    cairo_curve_to(cr, kMidX - 2, 33 - pose.lift, kMidX + 2, 33 - pose.lift, kMidX + 4.4, 30.4 - pose.lift);
+    paint_set(cr, c.gold);
     cairo_set_line_width(cr, 0.9);
     cairo_stroke(cr);
-    cairo_move_to(cr, 16 - 4.3, waist + 0.2);
-    cairo_line_to(cr, 16 + 4.3, waist + 0.2);
+    cairo_move_to(cr, kMidX - 4.3, pose.waist + 0.2);
+    cairo_line_to(cr, kMidX + 4.3, pose.waist + 0.2);
     cairo_set_line_width(cr, 1.2);
     cairo_stroke(cr);
-    cairo_arc(cr, 16, waist + 0.6 - lift * 0.3, 1.7, 0, 2 * kPi);
-    paint_set(cr, skin);
+    cairo_arc(cr, kMidX, pose.waist + 0.6 - pose.lift * kWaistFollows, 1.7, 0, 2 * kPi);
+    paint_set(cr, c.skin);
     cairo_fill_preserve(cr);
-    paint_set(cr, skin_dark);
+    paint_set(cr, c.skin_dark);
     cairo_set_line_width(cr, 0.5);
     cairo_stroke(cr);
+}
 
-    // Neck and head.
-    cairo_rectangle(cr, 16 - 1.4, head_y + 5, 2.8, 5);
-    paint_set(cr, skin_dark);
+// Neck and head.
+void princess_head(cairo_t *cr, const PrincessColours &c, const Pose &pose) {
+    cairo_rectangle(cr, kMidX - 1.4, pose.head_y + 5, 2.8, 5);
+    paint_set(cr, c.skin_dark);
     cairo_fill(cr);
-    cairo_arc(cr, 16, head_y, 7.0, 0, 2 * kPi);
-    paint_fill_pattern(cr, paint_radial(16 - 2, head_y - 2, 1, 8, {{0.0, colour_hex(0xfff0e4)}, {1.0, skin}}), true);
-    paint_set(cr, ink);
+    cairo_arc(cr, kMidX, pose.head_y, kHeadRadius, 0, 2 * kPi);
+    paint_fill_pattern(cr, paint_radial(kMidX - 2, pose.head_y - 2, 1, 8, {{0.0, colour_hex(0xfff0e4)}, {1.0, c.skin}}), true);
+    paint_set(cr, c.ink);
     cairo_set_line_width(cr, 0.8);
     cairo_stroke(cr);
+}
 
-    // Fringe over the forehead and locks framing the face.
-    cairo_move_to(cr, 16 - 7.4, head_y + 1.5);
-    cairo_curve_to(cr, 16 - 8.2, head_y - 6, 16 - 3, head_y - 8.6, 16 + 1, head_y - 7.6);
-    cairo_curve_to(cr, 16 + 6, head_y - 7.6, 16 + 8.4, head_y - 4, 16 + 7.4, head_y + 1.5);
-    cairo_curve_to(cr, 16 + 6.2, head_y - 1.5, 16 + 4, head_y - 3.0, 16 + 1.5, head_y - 2.6);
-    cairo_curve_to(cr, 16 - 1, head_y - 3.8, 16 - 5, head_y - 2.5, 16 - 7.4, head_y + 1.5);
+// Fringe over the forehead and locks framing the face.
+void princess_fringe(cairo_t *cr, const PrincessColours &c, const Pose &pose) {
+    cairo_move_to(cr, kMidX - 7.4, pose.head_y + 1.5);
+    cairo_curve_to(cr, kMidX - 8.2, pose.head_y - 6, kMidX - 3, pose.head_y - 8.6, kMidX + 1, pose.head_y - 7.6);
+    cairo_curve_to(cr, kMidX + 6, pose.head_y - 7.6, kMidX + 8.4, pose.head_y - 4, kMidX + 7.4, pose.head_y + 1.5);
+    cairo_curve_to(cr, kMidX + 6.2, pose.head_y - 1.5, kMidX + 4, pose.head_y - 3.0, kMidX + 1.5, pose.head_y - 2.6);
+    cairo_curve_to(cr, kMidX - 1, pose.head_y - 3.8, kMidX - 5, pose.head_y - 2.5, kMidX - 7.4, pose.head_y + 1.5);
     cairo_close_path(cr);
-    paint_fill_pattern(cr, paint_linear(0, head_y - 8, 0, head_y + 2, {{0.0, colour_hex(0xffe08a)}, {1.0, hair}}),
+    paint_fill_pattern(cr, paint_linear(0, pose.head_y - 8, 0, pose.head_y + 2, {{0.0, colour_hex(0xffe08a)}, {1.0, c.hair}}),
                        true);
-    paint_set(cr, colour_with_alpha(hair_dark, 0.9));
+    paint_set(cr, colour_with_alpha(c.hair_dark, 0.9));
     cairo_set_line_width(cr, 0.6);
     cairo_stroke(cr);
     for (int side = -1; side <= 1; side += 2) {
-        cairo_move_to(cr, 16 + side * 6.6, head_y - 1);
-        cairo_curve_to(cr, 16 + side * 7.8, head_y + 4, 16 + side * 7.4, head_y + 8, 16 + side * 8.4, head_y + 11);
-        paint_set(cr, hair);
+        cairo_move_to(cr, kMidX + side * 6.6, pose.head_y - 1);
+        cairo_curve_to(cr, kMidX + side * 7.8, pose.head_y + 4, kMidX + side * 7.4, pose.head_y + 8, kMidX + side * 8.4, pose.head_y + 11);
+        paint_set(cr, c.hair);
         cairo_set_line_width(cr, 2.2);
         cairo_stroke(cr);
     }
+}
 
-    // Face: eyes (open or shut), rosy cheeks, a smile.
-    const double eye_y = head_y + 1.6;
+// Face: eyes (open or shut), rosy cheeks, a smile.
+void princess_face(cairo_t *cr, const PrincessColours &c, const Pose &pose, double eyes) {
+    const double eye_y = pose.head_y + kEyeDrop;
     for (int side = -1; side <= 1; side += 2) {
-        const double ex = 16 + side * 2.7;
-        if (eyes > 0.05) {
+        const double ex = kMidX + side * kEyeSpacing;
+        if (eyes > kEyesShut) {
             cairo_save(cr);
             cairo_translate(cr, ex, eye_y);
-            cairo_scale(cr, 1.0, std::max(0.15, eyes));
+            cairo_scale(cr, 1.0, std::max(kEyeMinOpen, eyes));
             cairo_arc(cr, 0, 0, 1.35, 0, 2 * kPi);
             cairo_restore(cr);
-            paint_set(cr, colour_hex(0x1c1a52));
+            paint_set(cr, c.iris);
             cairo_fill(cr);
-            if (eyes > 0.6) {
+            if (eyes > kEyesGlint) {
                 cairo_arc(cr, ex - 0.35, eye_y - 0.45, 0.42, 0, 2 * kPi);
                 paint_set(cr, colour_hex(0xffffff));
                 cairo_fill(cr);
@@ -372,44 +408,67 @@ void paint_princess(cairo_t *cr, double x, double y, double scale, double breath
         } else {
             cairo_move_to(cr, ex - 1.2, eye_y);
             cairo_curve_to(cr, ex - 0.5, eye_y + 0.8, ex + 0.5, eye_y + 0.8, ex + 1.2, eye_y);
-            paint_set(cr, colour_hex(0x2b2a6e));
+            paint_set(cr, c.shut_eye);
             cairo_set_line_width(cr, 0.6);
             cairo_stroke(cr);
         }
-        cairo_arc(cr, 16 + side * 4.3, eye_y + 2.3, 1.2, 0, 2 * kPi);
-        paint_set(cr, colour_hex(0xff7a9a, 0.45));
+        cairo_arc(cr, kMidX + side * 4.3, eye_y + 2.3, 1.2, 0, 2 * kPi);
+        paint_set(cr, c.cheek);
         cairo_fill(cr);
     }
-    cairo_move_to(cr, 16 - 1.5, head_y + 4.4);
-    cairo_curve_to(cr, 16 - 0.6, head_y + 5.4, 16 + 0.6, head_y + 5.4, 16 + 1.5, head_y + 4.4);
-    paint_set(cr, colour_hex(0xb0364e));
+    cairo_move_to(cr, kMidX - 1.5, pose.head_y + 4.4);
+    cairo_curve_to(cr, kMidX - 0.6, pose.head_y + 5.4, kMidX + 0.6, pose.head_y + 5.4, kMidX + 1.5, pose.head_y + 4.4);
+    paint_set(cr, c.lips);
     cairo_set_line_width(cr, 0.6);
     cairo_stroke(cr);
+}
 
-    // Crown: three points with a jewel in the middle.
-    const double crown_y = head_y - 6.8;
-    cairo_move_to(cr, 16 - 5, crown_y + 1.5);
-    cairo_line_to(cr, 16 - 5.6, crown_y - 4.2);
-    cairo_line_to(cr, 16 - 2.6, crown_y - 1.6);
-    cairo_line_to(cr, 16, crown_y - 5.6);
-    cairo_line_to(cr, 16 + 2.6, crown_y - 1.6);
-    cairo_line_to(cr, 16 + 5.6, crown_y - 4.2);
-    cairo_line_to(cr, 16 + 5, crown_y + 1.5);
+// Crown: three points with a jewel in the middle.
+void princess_crown(cairo_t *cr, const PrincessColours &c, const Pose &pose) {
+    const double crown_y = pose.head_y - kCrownRise;
+    cairo_move_to(cr, kMidX - 5, crown_y + 1.5);
+    cairo_line_to(cr, kMidX - 5.6, crown_y - 4.2);
+    cairo_line_to(cr, kMidX - 2.6, crown_y - 1.6);
+    cairo_line_to(cr, kMidX, crown_y - 5.6);
+    cairo_line_to(cr, kMidX + 2.6, crown_y - 1.6);
+    cairo_line_to(cr, kMidX + 5.6, crown_y - 4.2);
+    cairo_line_to(cr, kMidX + 5, crown_y + 1.5);
     cairo_close_path(cr);
-    paint_fill_pattern(cr, paint_linear(0, crown_y - 6, 0, crown_y + 2, {{0.0, colour_hex(0xfff2b0)}, {0.5, gold}, {1.0, gold_dark}}),
+    paint_fill_pattern(cr, paint_linear(0, crown_y - 6, 0, crown_y + 2, {{0.0, colour_hex(0xfff2b0)}, {0.5, c.gold}, {1.0, c.gold_dark}}),
                        true);
     paint_set(cr, colour_hex(0x6b4208));
     cairo_set_line_width(cr, 0.6);
     cairo_stroke(cr);
     for (int i = -1; i <= 1; ++i) {
-        cairo_arc(cr, 16 + i * 5.6, crown_y - 4.4 - (i == 0 ? 1.4 : 0), 0.8, 0, 2 * kPi);
+        cairo_arc(cr, kMidX + i * 5.6, crown_y - 4.4 - (i == 0 ? 1.4 : 0), 0.8, 0, 2 * kPi);
         paint_set(cr, colour_hex(0xfff6d0));
         cairo_fill(cr);
     }
-    cairo_arc(cr, 16, crown_y - 0.6, 1.2, 0, 2 * kPi);
+    cairo_arc(cr, kMidX, crown_y - 0.6, 1.2, 0, 2 * kPi);
     paint_set(cr, colour_hex(0xff3a6a));
     cairo_fill(cr);
+}
 
+} // namespace
+
+void paint_princess(cairo_t *cr, double x, double y, double scale, double breath, double eyes) {
+    const PrincessColours c;
+    const double lift = breath * kBreathLift;
+    const Pose pose{lift, breath * kBreathSwell, kHeadY - lift * kHeadFollows, kWaistY - lift * kWaistFollows};
+
+    cairo_save(cr);
+    cairo_translate(cr, x, y);
+    cairo_scale(cr, scale, scale);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    princess_hair_back(cr, c, pose);
+    princess_gown(cr, c, pose);
+    princess_arms(cr, c, pose);
+    princess_bodice(cr, c, pose);
+    princess_head(cr, c, pose);
+    princess_fringe(cr, c, pose);
+    princess_face(cr, c, pose, eyes);
+    princess_crown(cr, c, pose);
     cairo_restore(cr);
 }
 
