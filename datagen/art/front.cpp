@@ -238,26 +238,15 @@ const GalaxyLook kGalaxies[6] = {
 
 // A soft star for the falling star field (drawn additively, 14 to 20 units).
 Image make_star() {
-    const int side = 64;
-    Layer light(side, side);
-    const float c = side * 0.5f - 0.5f;
-    for (int y = 0; y < side; ++y) {
-        for (int x = 0; x < side; ++x) {
-            const float dx = float(x) - c, dy = float(y) - c;
-            const float r2 = dx * dx + dy * dy, r = std::sqrt(r2);
-            const float core = 1.2f * std::exp(-r2 / (2.0f * 3.2f * 3.2f));
-            const float halo = 0.45f * std::exp(-r2 / (2.0f * 9.0f * 9.0f));
-            const float spikes = 0.35f * (std::exp(-dx * dx / 1.6f) + std::exp(-dy * dy / 1.6f)) *
-                                 std::pow(clamp01(1.0f - r / 30.0f), 2.0f);
-            const float v = (core + halo + spikes) * smoothstep(32.0f, 27.0f, r);
-            float *p = light.at(x, y);
-            p[0] = v * 0.88f;
-            p[1] = v * 0.92f;
-            p[2] = v;
-            p[3] = 1.0f;
-        }
-    }
-    return on_black(light);
+    return centred_light(64, [](float dx, float dy) {
+        const float r2 = dx * dx + dy * dy, r = std::sqrt(r2);
+        const float core = 1.2f * std::exp(-r2 / (2.0f * 3.2f * 3.2f));
+        const float halo = 0.45f * std::exp(-r2 / (2.0f * 9.0f * 9.0f));
+        const float spikes = 0.35f * (std::exp(-dx * dx / 1.6f) + std::exp(-dy * dy / 1.6f)) *
+                             std::pow(clamp01(1.0f - r / 30.0f), 2.0f);
+        const float v = (core + halo + spikes) * smoothstep(32.0f, 27.0f, r);
+        return Light{v * 0.88f, v * 0.92f, v};
+    });
 }
 
 // ---- mouse --------------------------------------------------------------------
@@ -319,26 +308,16 @@ Image make_cursor() {
 // The click ring: a bright thin rim with a softer glow inside, black beyond.
 Image make_shockring() {
     const int side = 256;
-    Layer light(side, side);
-    const float c = side * 0.5f - 0.5f;
-    for (int y = 0; y < side; ++y) {
-        for (int x = 0; x < side; ++x) {
-            const float dx = float(x) - c, dy = float(y) - c;
-            const float r = std::sqrt(dx * dx + dy * dy) / (side * 0.5f);
-            const float rim = std::exp(-std::pow((r - 0.84f) / 0.035f, 2.0f));
-            const float inner = 0.4f * std::exp(-std::pow((r - 0.76f) / 0.1f, 2.0f));
-            const float outer = 0.25f * std::exp(-std::pow((r - 0.88f) / 0.05f, 2.0f));
-            const float fence = smoothstep(1.0f, 0.95f, r);
-            float *p = light.at(x, y);
-            const Light hue = colour_mix(Light{0.55f, 0.75f, 1.0f}, {1.0f, 1.0f, 1.0f}, rim);
-            const float v = (rim + inner + outer) * fence;
-            p[0] = hue.r * v;
-            p[1] = hue.g * v;
-            p[2] = hue.b * v;
-            p[3] = 1.0f;
-        }
-    }
-    return on_black(light);
+    return centred_light(side, [](float dx, float dy) {
+        const float r = std::sqrt(dx * dx + dy * dy) / (side * 0.5f);
+        const float rim = std::exp(-std::pow((r - 0.84f) / 0.035f, 2.0f));
+        const float inner = 0.4f * std::exp(-std::pow((r - 0.76f) / 0.1f, 2.0f));
+        const float outer = 0.25f * std::exp(-std::pow((r - 0.88f) / 0.05f, 2.0f));
+        const float fence = smoothstep(1.0f, 0.95f, r);
+        const Light hue = colour_mix(Light{0.55f, 0.75f, 1.0f}, {1.0f, 1.0f, 1.0f}, rim);
+        const float v = (rim + inner + outer) * fence;
+        return Light{hue.r * v, hue.g * v, hue.b * v};
+    });
 }
 
 } // namespace

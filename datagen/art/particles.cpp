@@ -68,40 +68,32 @@ Image make_heart(Light colour) {
 }
 
 Image make_spark(Light colour) {
-    Layer light(kGlowSide, kGlowSide);
-    const float c = kGlowSide * 0.5f - 0.5f;
     const float edge = kGlowSide * 0.5f;
     const Light pale = colour_mix(colour, {1, 1, 1}, 0.5f);
-    for (int y = 0; y < kGlowSide; ++y) {
-        for (int x = 0; x < kGlowSide; ++x) {
-            const float dx = float(x) - c, dy = float(y) - c;
-            const float r2 = dx * dx + dy * dy;
-            const float r = std::sqrt(r2);
-            const float core = 1.2f * std::exp(-r2 / (2.0f * 3.0f * 3.0f));
-            const float halo = 0.95f * std::exp(-r2 / (2.0f * 7.0f * 7.0f)) + 0.25f * std::exp(-r2 / (2.0f * 10.0f * 10.0f));
-            // Four long rays along the axes, four short ones on the diagonals.
-            auto ray = [](float along, float across, float length, float width) {
-                const float t = 1.0f - std::fabs(along) / length;
-                if (t <= 0.0f)
-                    return 0.0f;
-                return t * t * std::exp(-across * across / (2.0f * width * width));
-            };
-            const float du = (dx + dy) * 0.70710678f, dv = (dx - dy) * 0.70710678f;
-            const float rays = 1.0f * (ray(dx, dy, edge - 2.0f, 1.1f) + ray(dy, dx, edge - 2.0f, 1.1f)) +
-                               0.45f * (ray(du, dv, edge * 0.5f, 0.8f) + ray(dv, du, edge * 0.5f, 0.8f));
-            const float fence = smoothstep(edge, edge - 4.0f, r); // black at the border
-            float *p = light.at(x, y);
-            p[0] = (core + rays * pale.r + halo * colour.r) * fence;
-            p[1] = (core + rays * pale.g + halo * colour.g) * fence;
-            p[2] = (core + rays * pale.b + halo * colour.b) * fence;
-            // The white-hot core takes on the colour a little.
-            p[0] = p[0] * (0.8f + 0.2f * colour.r);
-            p[1] = p[1] * (0.8f + 0.2f * colour.g);
-            p[2] = p[2] * (0.8f + 0.2f * colour.b);
-            p[3] = 1.0f;
-        }
-    }
-    return on_black(light);
+    return centred_light(kGlowSide, [&](float dx, float dy) {
+        const float r2 = dx * dx + dy * dy;
+        const float r = std::sqrt(r2);
+        const float core = 1.2f * std::exp(-r2 / (2.0f * 3.0f * 3.0f));
+        const float halo = 0.95f * std::exp(-r2 / (2.0f * 7.0f * 7.0f)) + 0.25f * std::exp(-r2 / (2.0f * 10.0f * 10.0f));
+        // Four long rays along the axes, four short ones on the diagonals.
+        auto ray = [](float along, float across, float length, float width) {
+            const float t = 1.0f - std::fabs(along) / length;
+            if (t <= 0.0f)
+                return 0.0f;
+            return t * t * std::exp(-across * across / (2.0f * width * width));
+        };
+        const float du = (dx + dy) * 0.70710678f, dv = (dx - dy) * 0.70710678f;
+        const float rays = 1.0f * (ray(dx, dy, edge - 2.0f, 1.1f) + ray(dy, dx, edge - 2.0f, 1.1f)) +
+                           0.45f * (ray(du, dv, edge * 0.5f, 0.8f) + ray(dv, du, edge * 0.5f, 0.8f));
+        const float fence = smoothstep(edge, edge - 4.0f, r); // black at the border
+        Light l{(core + rays * pale.r + halo * colour.r) * fence, (core + rays * pale.g + halo * colour.g) * fence,
+                (core + rays * pale.b + halo * colour.b) * fence};
+        // The white-hot core takes on the colour a little.
+        l.r = l.r * (0.8f + 0.2f * colour.r);
+        l.g = l.g * (0.8f + 0.2f * colour.g);
+        l.b = l.b * (0.8f + 0.2f * colour.b);
+        return l;
+    });
 }
 
 // A curled scrap of foil: pink fading to gold, with a sheen across it.

@@ -27,6 +27,24 @@ Image image_from(const Layer &layer);
 // passed through a soft shoulder so bright overlaps do not clip hard.
 Image on_black(const Layer &layer, float exposure = 1.0f);
 
+// A side x side picture of light on black: f(dx, dy) gives the light of the
+// pixel dx, dy from the middle of the picture.
+template <class F> Image centred_light(int side, F f) {
+    Layer light(side, side);
+    const float c = side * 0.5f - 0.5f;
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            const Light l = f(float(x) - c, float(y) - c);
+            float *p = light.at(x, y);
+            p[0] = l.r;
+            p[1] = l.g;
+            p[2] = l.b;
+            p[3] = 1.0f;
+        }
+    }
+    return on_black(light);
+}
+
 // Gaussian-like blur of deviation `radius` (three box passes); transparent beyond the edges.
 void blur(Layer &layer, float radius);
 // The same three box passes, each max(1, radius / 2) wide, on a finished picture.
