@@ -1,7 +1,7 @@
 // board.cpp -- generates the board's pictures: the six gems and their shine,
 // the princess's idle loop, wall, exit door and sign, frame, background and reticle.
-#include "formats/output.h"
 #include "art/figures.h"
+#include "formats/output.h"
 #include "paint/layers.h"
 #include "paint/random.h"
 #include "paint/text.h"

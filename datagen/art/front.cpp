@@ -1,8 +1,8 @@
 // front.cpp -- generates the menu, background and cursor pictures: the title
 // logo and highlight bar, six galaxies that tile top to bottom, the soft star,
 // the pointer and the click shock ring.
-#include "formats/output.h"
 #include "art/figures.h"
+#include "formats/output.h"
 #include "paint/layers.h"
 #include "paint/random.h"
 #include "paint/text.h"

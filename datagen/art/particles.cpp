@@ -1,7 +1,7 @@
 // particles.cpp -- generates the particle pictures: glowing hearts and sparks in
 // the six gem colours (on black, for additive drawing) and a confetti scrap.
-#include "formats/output.h"
 #include "art/figures.h"
+#include "formats/output.h"
 #include "paint/layers.h"
 #include "sections.h"
 

@@ -1,7 +1,7 @@
 // round.cpp -- generates the round's pictures: the hourglass with its two sand
 // images, the ready/go/win/loss banners and the glowing announcements.
-#include "paint/layers.h"
 #include "formats/output.h"
+#include "paint/layers.h"
 #include "paint/random.h"
 #include "paint/text.h"
 #include "sections.h"
@@ -124,17 +124,8 @@ cairo_pattern_t *gold_down(double y0, double y1) {
     return p;
 }
 
-void rounded_rect(cairo_t *cr, double x, double y, double w, double h, double r) {
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + w - r, y + r, r, -kPiF / 2, 0);
-    cairo_arc(cr, x + w - r, y + h - r, r, 0, kPiF / 2);
-    cairo_arc(cr, x + r, y + h - r, r, kPiF / 2, kPiF);
-    cairo_arc(cr, x + r, y + r, r, kPiF, 3 * kPiF / 2);
-    cairo_close_path(cr);
-}
-
 void draw_cap(cairo_t *cr, double y) {
-    rounded_rect(cr, 2, y, kGlassW - 4, kCapH, 5);
+    paint_rounded_rect<float>(cr, 2, y, kGlassW - 4, kCapH, 5);
     cairo_pattern_t *p = gold_down(y, y + kCapH);
     cairo_set_source(cr, p);
     cairo_fill_preserve(cr);

@@ -1,7 +1,7 @@
 // splash.cpp -- generates the splash picture: the title "Pinecrest" over a night
 // sky, a castle on a pine-clad crest, floating gems and the princess.
-#include "formats/output.h"
 #include "art/figures.h"
+#include "formats/output.h"
 #include "paint/layers.h"
 #include "paint/random.h"
 #include "paint/text.h"

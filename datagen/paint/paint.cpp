@@ -75,15 +75,19 @@ void star_path(cairo_t *cr, double cx, double cy, double outer, double inner, in
 }
 } // namespace
 
+template <class Angle>
 void paint_rounded_rect(cairo_t *cr, double x, double y, double w, double h, double radius) {
+    const Angle pi = Angle(kPi);
     const double r = std::min(radius, std::min(w, h) / 2.0);
     cairo_new_sub_path(cr);
-    cairo_arc(cr, x + w - r, y + r, r, -kPi / 2, 0);
-    cairo_arc(cr, x + w - r, y + h - r, r, 0, kPi / 2);
-    cairo_arc(cr, x + r, y + h - r, r, kPi / 2, kPi);
-    cairo_arc(cr, x + r, y + r, r, kPi, 1.5 * kPi);
+    cairo_arc(cr, x + w - r, y + r, r, -pi / 2, 0);
+    cairo_arc(cr, x + w - r, y + h - r, r, 0, pi / 2);
+    cairo_arc(cr, x + r, y + h - r, r, pi / 2, pi);
+    cairo_arc(cr, x + r, y + r, r, pi, 3 * pi / 2);
     cairo_close_path(cr);
 }
+template void paint_rounded_rect<double>(cairo_t *, double, double, double, double, double);
+template void paint_rounded_rect<float>(cairo_t *, double, double, double, double, double);
 
 // ---- light -----------------------------------------------------------------
 

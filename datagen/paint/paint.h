@@ -63,6 +63,9 @@ struct Point {
 };
 // A closed path through the points.
 void paint_points(cairo_t *cr, const Point *pts, int count);
+// A rectangle with round corners; its quarter circles turn by pi of the given
+// precision (the hourglass was drawn with float pi).
+template <class Angle = double>
 void paint_rounded_rect(cairo_t *cr, double x, double y, double w, double h, double radius);
 
 // ---- light -----------------------------------------------------------------

@@ -2,8 +2,8 @@
 // paths, and outlined display text with a gradient fill, a glow and a gloss.
 #pragma once
 
-#include "paint/fonts.h"
 #include "formats/image.h"
+#include "paint/fonts.h"
 #include "paint/layers.h"
 #include "paint/paint.h"
 

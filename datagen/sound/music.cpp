@@ -2,9 +2,9 @@
 // chord progressions, melodies, drum grooves and an arrangement of sections),
 // turns it into XM patterns and builds its instruments with the synthesiser.
 #include "formats/output.h"
+#include "formats/xm.h"
 #include "sections.h"
 #include "sound/synth.h"
-#include "formats/xm.h"
 
 #include <algorithm>
 #include <cmath>

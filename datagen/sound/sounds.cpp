@@ -2,9 +2,9 @@
 // chimes, the countdown chimes, the win fanfare, the loss phrase and the menu
 // start sparkle (16-bit mono WAV, 44100 Hz, softly faded at both ends).
 #include "formats/output.h"
+#include "formats/wav.h"
 #include "sections.h"
 #include "sound/synth.h"
-#include "formats/wav.h"
 
 #include <cstdio>
 
