@@ -1,5 +1,5 @@
 // sections.h -- the parts of the data tree, one generator function each.
-// Each writes its files through output.h; main runs them in this order.
+// Each writes its files through formats/output.h; main runs them in this order.
 #pragma once
 
 void gen_font();          // gfx/font: the bitmap font grid

@@ -1,8 +1,10 @@
 // datagen_determinism_test.cpp -- the data generator makes the same bytes every
-// time: two full runs into fresh folders give identical data trees.
+// time (two full runs into fresh folders give identical data trees), and a
+// section name it does not know stops it before it writes anything.
 #include "harness.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -37,23 +39,34 @@ std::vector<std::string> files_under(const std::string &root) {
     return files;
 }
 
-// Runs the generator into `out`; its own messages go to a log beside it.
-int run_generator(const std::string &generator, const std::string &out, const std::string &sources) {
-    const std::string command = "'" + generator + "' '" + out + "' '" + sources + "' > '" + out + ".log' 2>&1";
+// Runs the generator into `out` (only the sections named, when any are); its own
+// messages go to a log beside it.
+int run_generator(const std::string &generator, const std::string &out, const std::string &sources,
+                  const std::vector<std::string> &sections = {}) {
+    std::string command = "'" + generator + "' '" + out + "' '" + sources + "'";
+    for (const std::string &section : sections)
+        command += " '" + section + "'";
+    command += " > '" + out + ".log' 2>&1";
     return std::system(command.c_str());
+}
+
+std::string text_of(const std::string &path) {
+    const std::vector<unsigned char> bytes = read_file(path);
+    return std::string(bytes.begin(), bytes.end());
 }
 
 class DatagenDeterminismTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { harness_start(); }
+    void SetUp() override {
+        ASSERT_TRUE(fs::exists(generator)) << generator;
+        ASSERT_TRUE(fs::is_directory(sources)) << sources;
+    }
+    const std::string generator = harness_data_dir() + "/pinecrest-datagen";
+    const std::string sources = source_dir_of_build(harness_data_dir()) + "/datagen";
 };
 
 TEST_F(DatagenDeterminismTest, TwoRunsWriteByteIdenticalDataTrees) {
-    const std::string generator = harness_data_dir() + "/pinecrest-datagen";
-    const std::string sources = source_dir_of_build(harness_data_dir()) + "/datagen";
-    ASSERT_TRUE(fs::exists(generator)) << generator;
-    ASSERT_TRUE(fs::is_directory(sources)) << sources;
-
     ScratchDir first;
     ScratchDir second;
     const std::string a = first.path() + "/data", b = second.path() + "/data";
@@ -87,6 +100,35 @@ TEST_F(DatagenDeterminismTest, TwoRunsWriteByteIdenticalDataTrees) {
         }
     }
     EXPECT_EQ(different, 0);
+}
+
+// A misspelt or unknown section name fails the run, names itself, and leaves no
+// data behind, alone or beside a section the generator knows.
+TEST_F(DatagenDeterminismTest, AnUnknownSectionStopsTheGeneratorBeforeItWritesAnything) {
+    const struct {
+        std::vector<std::string> sections;
+        const char *unknown;
+    } kCases[] = {
+        {{"nosuch"}, "nosuch"},
+        {{"levels", "levles"}, "levles"},
+        {{"Font"}, "Font"},
+    };
+    for (const auto &c : kCases) {
+        SCOPED_TRACE(c.unknown);
+        ScratchDir scratch;
+        const std::string out = scratch.path() + "/data";
+        const int status = run_generator(generator, out, sources, c.sections);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 2);
+        const std::string log = text_of(out + ".log");
+        EXPECT_NE(log.find(std::string("unknown section '") + c.unknown + "'"), std::string::npos) << log;
+        EXPECT_FALSE(fs::exists(out)) << "the generator wrote " << out;
+    }
+    // The same run with only known names succeeds and writes the section.
+    ScratchDir scratch;
+    const std::string out = scratch.path() + "/data";
+    ASSERT_EQ(run_generator(generator, out, sources, {"levels"}), 0) << text_of(out + ".log");
+    EXPECT_TRUE(fs::exists(out + "/lvl/01.pcx"));
 }
 
 } // namespace

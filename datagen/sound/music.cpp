@@ -1,10 +1,10 @@
-// music.cpp -- generates the music modules: reads each tune (tunes/NN.tune:
+// music.cpp -- generates the music modules: reads each tune (sound/tunes/NN.tune:
 // chord progressions, melodies, drum grooves and an arrangement of sections),
 // turns it into XM patterns and builds its instruments with the synthesiser.
-#include "output.h"
+#include "formats/output.h"
+#include "formats/xm.h"
 #include "sections.h"
-#include "synth.h"
-#include "xm.h"
+#include "sound/synth.h"
 
 #include <algorithm>
 #include <cmath>
@@ -616,18 +616,30 @@ void write_stream(XmPattern &pat, const Stream &s) {
     }
 }
 
-XmPattern arrange_section(const Tune &t, const Section &s) {
-    auto prog_it = t.progressions.find(s.chords);
-    if (prog_it == t.progressions.end())
-        fail(s.line_no, "no chords called " + s.chords);
-    const Progression &prog = prog_it->second;
-    const int rows = prog.bars * kRowsPerBar;
-    if (rows > kXmMaxRows)
-        fail(s.line_no, "a section holds at most 16 bars");
-    XmPattern pat(rows, CH_COUNT);
-    std::vector<Stream> streams;
+// Drum steps: 'X' accented, 'x' plain, 'o' a ghost note, '.' silent.
+constexpr int kAccentNumerator = 5, kAccentDenominator = 4; // an accent is 5/4 of the voice's volume
+constexpr int kGhostNumerator = 3, kGhostDenominator = 5;   // a ghost note 3/5 of it
+constexpr int kDrumNote = 60;                               // drums sound their sample as recorded
+constexpr int kDrumRows = 1;
 
-    // Hand-written lines, repeated to fill the section.
+const Progression &progression_of(const Tune &t, const Section &s) {
+    auto it = t.progressions.find(s.chords);
+    if (it == t.progressions.end())
+        fail(s.line_no, "no chords called " + s.chords);
+    return it->second;
+}
+
+// The style of the given name in a table of styles; a section naming another fails.
+template <class Style, size_t N>
+const Style &style_named(const Style (&styles)[N], const std::string &name, const Section &s, const char *what) {
+    for (const Style &style : styles)
+        if (name == style.name)
+            return style;
+    fail(s.line_no, std::string("unknown ") + what + " style " + name);
+}
+
+// Hand-written lines, repeated to fill the section.
+void add_lines(const Tune &t, const Section &s, const Progression &prog, std::vector<Stream> &streams) {
     for (size_t k = 0; k < s.lines.size(); ++k) {
         const Voice &v = voice_of(t, s.lines[k].first, s.line_no, false);
         auto ph = t.phrases.find(s.lines[k].second);
@@ -644,108 +656,135 @@ XmPattern arrange_section(const Tune &t, const Section &s) {
             }
         streams.push_back(st);
     }
-    // The echo repeats the first line, later and softer.
-    if (!s.echo_voice.empty()) {
-        if (streams.empty())
-            fail(s.line_no, "an echo needs a line to repeat");
-        const Voice &v = voice_of(t, s.echo_voice, s.line_no, false);
-        Stream st{CH_ECHO, &v, {}};
-        for (Note n : streams[0].notes) {
-            n.row += s.echo_delay;
-            n.volume = accented(v.volume, n.row - s.echo_delay);
-            if (n.row < rows)
-                st.notes.push_back(n);
+}
+
+// The echo repeats the first line, later and softer.
+void add_echo(const Tune &t, const Section &s, int rows, std::vector<Stream> &streams) {
+    if (streams.empty())
+        fail(s.line_no, "an echo needs a line to repeat");
+    const Voice &v = voice_of(t, s.echo_voice, s.line_no, false);
+    Stream st{CH_ECHO, &v, {}};
+    for (Note n : streams[0].notes) {
+        n.row += s.echo_delay;
+        n.volume = accented(v.volume, n.row - s.echo_delay);
+        if (n.row < rows)
+            st.notes.push_back(n);
+    }
+    streams.push_back(st);
+}
+
+// The pad holds each chord in kPadVoices voices.
+void add_pad(const Tune &t, const Section &s, const Progression &prog, std::vector<Stream> &streams) {
+    const Voice &v = voice_of(t, s.pad_voice, s.line_no, false);
+    const int base = v.base ? v.base : kDefaultPadBase;
+    for (int p = 0; p < kPadVoices; ++p) {
+        Stream st{CH_PAD1 + p, &v, {}};
+        for (const ChordSpan &span : prog.spans) {
+            const std::vector<int> tones = pad_tones(span.chord, base);
+            const int note = p < int(tones.size()) ? tones[size_t(p)] : 0;
+            // A tone the next chord keeps is held, not struck again.
+            if (!st.notes.empty() && note != 0 && st.notes.back().midi == note)
+                st.notes.back().rows += span.rows;
+            else
+                st.notes.push_back({span.row, span.rows, note, note ? v.volume : 0});
         }
         streams.push_back(st);
     }
-    if (!s.pad_voice.empty()) {
-        const Voice &v = voice_of(t, s.pad_voice, s.line_no, false);
-        const int base = v.base ? v.base : kDefaultPadBase;
-        for (int p = 0; p < kPadVoices; ++p) {
-            Stream st{CH_PAD1 + p, &v, {}};
-            for (const ChordSpan &span : prog.spans) {
-                const std::vector<int> tones = pad_tones(span.chord, base);
-                const int note = p < int(tones.size()) ? tones[size_t(p)] : 0;
-                // A tone the next chord keeps is held, not struck again.
-                if (!st.notes.empty() && note != 0 && st.notes.back().midi == note)
-                    st.notes.back().rows += span.rows;
-                else
-                    st.notes.push_back({span.row, span.rows, note, note ? v.volume : 0});
+}
+
+// The arpeggio plays the chord's tones in its style's figure.
+void add_arpeggio(const Tune &t, const Section &s, const Progression &prog, int rows, std::vector<Stream> &streams) {
+    const Voice &v = voice_of(t, s.arp_voice, s.line_no, false);
+    const ArpStyle &style = style_named(kArpStyles, s.arp_style, s, "arpeggio");
+    const int base = v.base ? v.base : kDefaultArpBase;
+    Stream st{CH_ARP, &v, {}};
+    for (int row = style.offset, k = 0; row < rows; row += style.step, ++k) {
+        if (chord_starts_at(prog, row))
+            k = 0;  // each new chord starts its figure from the bottom
+        const std::vector<int> tones = arp_tones(chord_at(prog, row), base);
+        const int index = style.pattern[size_t(k) % style.pattern.size()];
+        st.notes.push_back({row, style.step, tones[size_t(std::min<int>(index, int(tones.size()) - 1))],
+                            accented(v.volume, row)});
+    }
+    streams.push_back(st);
+}
+
+// The bass: one note a chord, or its style's figure every bar.
+void add_bass(const Tune &t, const Section &s, const Progression &prog, std::vector<Stream> &streams) {
+    const Voice &v = voice_of(t, s.bass_voice, s.line_no, false);
+    const BassStyle &style = style_named(kBassStyles, s.bass_style, s, "bass");
+    const int base = v.base ? v.base : kDefaultBassBase;
+    Stream st{CH_BASS, &v, {}};
+    if (style.steps.empty()) {
+        for (const ChordSpan &span : prog.spans)
+            st.notes.push_back({span.row, span.rows, place(span.chord.bass, base), v.volume});
+    } else {
+        for (int bar = 0; bar < prog.bars; ++bar)
+            for (const BassStep &b : style.steps) {
+                const int row = bar * kRowsPerBar + b.row;
+                const char degree = (b.row != 0 && chord_starts_at(prog, row)) ? 'R' : b.degree;
+                st.notes.push_back({row, b.rows, bass_note(prog, row, degree, base), accented(v.volume, row)});
+            }
+    }
+    streams.push_back(st);
+}
+
+// The volume of one drum step, 0 for a rest.
+int drum_step_volume(char step, const Voice &v, const Section &s, const std::string &groove) {
+    switch (step) {
+    case 'X':
+        return std::min(kXmMaxVolume, v.volume * kAccentNumerator / kAccentDenominator);
+    case 'x':
+        return v.volume;
+    case 'o':
+        return v.volume * kGhostNumerator / kGhostDenominator;
+    case '.':
+        return 0;
+    default:
+        fail(s.line_no, "groove " + groove + ": steps are X x o or .");
+    }
+}
+
+// The drums: the groove every bar, the fill (if any) in the last.
+void add_drums(const Tune &t, const Section &s, const Progression &prog, std::vector<Stream> &streams) {
+    for (int bar = 0; bar < prog.bars; ++bar) {
+        const bool last = bar == prog.bars - 1;
+        const std::string &name = (last && !s.fill.empty()) ? s.fill : s.groove;
+        auto g = t.grooves.find(name);
+        if (g == t.grooves.end())
+            fail(s.line_no, "no groove called " + name);
+        for (const auto &[drum, steps] : g->second.lanes) {
+            const Voice &v = voice_of(t, drum, s.line_no, true);
+            Stream st{v.drum_channel, &v, {}};
+            for (int k = 0; k < kRowsPerBar; ++k) {
+                const int vol = drum_step_volume(steps[size_t(k)], v, s, name);
+                if (vol > 0)
+                    st.notes.push_back({bar * kRowsPerBar + k, kDrumRows, kDrumNote, vol});
             }
             streams.push_back(st);
         }
     }
-    if (!s.arp_voice.empty()) {
-        const Voice &v = voice_of(t, s.arp_voice, s.line_no, false);
-        const ArpStyle *style = nullptr;
-        for (const ArpStyle &a : kArpStyles)
-            if (s.arp_style == a.name)
-                style = &a;
-        if (!style)
-            fail(s.line_no, "unknown arpeggio style " + s.arp_style);
-        const int base = v.base ? v.base : kDefaultArpBase;
-        Stream st{CH_ARP, &v, {}};
-        for (int row = style->offset, k = 0; row < rows; row += style->step, ++k) {
-            if (chord_starts_at(prog, row))
-                k = 0;  // each new chord starts its figure from the bottom
-            const std::vector<int> tones = arp_tones(chord_at(prog, row), base);
-            const int index = style->pattern[size_t(k) % style->pattern.size()];
-            st.notes.push_back({row, style->step, tones[size_t(std::min<int>(index, int(tones.size()) - 1))],
-                                accented(v.volume, row)});
-        }
-        streams.push_back(st);
-    }
-    if (!s.bass_voice.empty()) {
-        const Voice &v = voice_of(t, s.bass_voice, s.line_no, false);
-        const BassStyle *style = nullptr;
-        for (const BassStyle &b : kBassStyles)
-            if (s.bass_style == b.name)
-                style = &b;
-        if (!style)
-            fail(s.line_no, "unknown bass style " + s.bass_style);
-        const int base = v.base ? v.base : kDefaultBassBase;
-        Stream st{CH_BASS, &v, {}};
-        if (style->steps.empty()) {
-            for (const ChordSpan &span : prog.spans)
-                st.notes.push_back({span.row, span.rows, place(span.chord.bass, base), v.volume});
-        } else {
-            for (int bar = 0; bar < prog.bars; ++bar)
-                for (const BassStep &b : style->steps) {
-                    const int row = bar * kRowsPerBar + b.row;
-                    const char degree = (b.row != 0 && chord_starts_at(prog, row)) ? 'R' : b.degree;
-                    st.notes.push_back({row, b.rows, bass_note(prog, row, degree, base), accented(v.volume, row)});
-                }
-        }
-        streams.push_back(st);
-    }
-    if (!s.groove.empty()) {
-        for (int bar = 0; bar < prog.bars; ++bar) {
-            const bool last = bar == prog.bars - 1;
-            const std::string &name = (last && !s.fill.empty()) ? s.fill : s.groove;
-            auto g = t.grooves.find(name);
-            if (g == t.grooves.end())
-                fail(s.line_no, "no groove called " + name);
-            for (const auto &[drum, steps] : g->second.lanes) {
-                const Voice &v = voice_of(t, drum, s.line_no, true);
-                Stream st{v.drum_channel, &v, {}};
-                for (int k = 0; k < kRowsPerBar; ++k) {
-                    const char c = steps[size_t(k)];
-                    int vol = 0;
-                    if (c == 'X')
-                        vol = std::min(kXmMaxVolume, v.volume * 5 / 4);
-                    else if (c == 'x')
-                        vol = v.volume;
-                    else if (c == 'o')
-                        vol = v.volume * 3 / 5;
-                    else if (c != '.')
-                        fail(s.line_no, "groove " + name + ": steps are X x o or .");
-                    if (vol > 0)
-                        st.notes.push_back({bar * kRowsPerBar + k, 1, 60, vol});
-                }
-                streams.push_back(st);
-            }
-        }
-    }
+}
+
+XmPattern arrange_section(const Tune &t, const Section &s) {
+    const Progression &prog = progression_of(t, s);
+    const int rows = prog.bars * kRowsPerBar;
+    if (rows > kXmMaxRows)
+        fail(s.line_no, "a section holds at most " + std::to_string(kXmMaxRows / kRowsPerBar) + " bars");
+    std::vector<Stream> streams;
+    add_lines(t, s, prog, streams);
+    if (!s.echo_voice.empty())
+        add_echo(t, s, rows, streams);
+    if (!s.pad_voice.empty())
+        add_pad(t, s, prog, streams);
+    if (!s.arp_voice.empty())
+        add_arpeggio(t, s, prog, rows, streams);
+    if (!s.bass_voice.empty())
+        add_bass(t, s, prog, streams);
+    if (!s.groove.empty())
+        add_drums(t, s, prog, streams);
+
+    XmPattern pat(rows, CH_COUNT);
     for (const Stream &st : streams)
         write_stream(pat, st);
     // Whatever still rings from the section before is let go where this one
@@ -820,7 +859,7 @@ XmModule build_module(Tune &t) {
 
 void make_track(int track) {
     char tune_file[32], module_file[32];
-    std::snprintf(tune_file, sizeof tune_file, "tunes/%02d.tune", track);
+    std::snprintf(tune_file, sizeof tune_file, "sound/tunes/%02d.tune", track);
     std::snprintf(module_file, sizeof module_file, "bgm/%02d.xm", track);
     try {
         Tune t = read_tune(source_path(tune_file));

@@ -1,14 +1,16 @@
 // splash.cpp -- generates the splash picture: the title "Pinecrest" over a night
 // sky, a castle on a pine-clad crest, floating gems and the princess.
-#include "output.h"
-#include "paint.h"
+#include "art/figures.h"
+#include "formats/output.h"
+#include "paint/layers.h"
+#include "paint/random.h"
+#include "paint/text.h"
 #include "sections.h"
 
 #include <cmath>
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr int kSize = 512;
 constexpr double kHorizon = 330; // where the far hills meet the sky
 
@@ -29,12 +31,12 @@ void nebula(cairo_t *cr) {
         for (int x = 0; x < cloud.w; ++x) {
             double n = 0, amp = 0.5, f = 1.0 / 40;
             for (int octave = 0; octave < 5; ++octave, amp *= 0.5, f *= 2)
-                n += amp * paint_noise(x * f, y * f, 0x5eb1a + octave);
+                n += amp * value_noise(x * f, y * f, 0x5eb1a + octave);
             // Brightest along a band rising from lower left to upper right.
             const double band = (y - (cloud.h * 0.62 - x * 0.45)) / (cloud.h * 0.22);
             const double weight = std::exp(-band * band);
             const double density = std::max(0.0, n - 0.38) * 2.2 * weight;
-            const Colour c = colour_mix(violet, teal, paint_noise(x / 30.0, y / 30.0, 0x7ea1));
+            const Colour c = colour_mix(violet, teal, value_noise(x / 30.0, y / 30.0, 0x7ea1));
             uint8_t *p = cloud.at(x, y);
             p[0] = uint8_t(c.r * 255);
             p[1] = uint8_t(c.g * 255);
@@ -68,7 +70,7 @@ void ridge(cairo_t *cr, double base, double height, double wavelength, uint32_t 
     for (int x = 0; x <= kSize; x += 4) {
         double h = 0, amp = 1, f = 1.0 / wavelength;
         for (int octave = 0; octave < 3; ++octave, amp *= 0.45, f *= 2.2)
-            h += amp * paint_noise(x * f, 0.5, seed + octave);
+            h += amp * value_noise(x * f, 0.5, seed + octave);
         cairo_line_to(cr, x, base - h * height);
     }
     cairo_line_to(cr, kSize, kSize);
@@ -221,16 +223,15 @@ void floating_gems(cairo_t *cr) {
 }
 
 void title(cairo_t *cr) {
-    TextStyle style{};
-    style.face = FontFace::Display;
-    style.size = 104;
-    style.top = colour_hex(0xfff6c0);
-    style.bottom = colour_hex(0xe59a1c);
-    style.outline = colour_hex(0x2a0f3e);
-    style.outline_width = 3.5;
-    style.glow = colour_hex(0xffb84a, 0.8);
-    style.glow_radius = 10;
-    const Image text = paint_styled_text(kSize, 200, style, "Pinecrest", kSize / 2.0, 130);
+    TextLook look{};
+    look.top = Light(colour_hex(0xfff6c0));
+    look.bottom = Light(colour_hex(0xe59a1c));
+    look.outline = Light(colour_hex(0x2a0f3e));
+    look.outline_width = 3.5;
+    look.glow = Light(colour_hex(0xffb84a, 0.8));
+    look.glow_radius = 10;
+    look.glow_strength = 1.6f;
+    const Image text = display_text_at(kSize, 200, "Pinecrest", FontFace::Display, 104, kSize / 2.0, 130, look);
     paint_image(cr, text, 0, 16);
     // A twinkle on the first letter and on the last.
     paint_sparkle(cr, 92, 70, 14, colour_hex(0xffffff));

@@ -1,7 +1,7 @@
 // icon.cpp -- the game's icon for the desktop: a 2 x 2 block of the board's gems
 // framed in gold on the night sky, as PNG at 16 to 256 pixels and as SVG.
-#include "output.h"
-#include "paint.h"
+#include "art/figures.h"
+#include "formats/output.h"
 #include "sections.h"
 
 #include <cairo-svg.h>

@@ -1,5 +1,5 @@
 // wav.cpp -- writes RIFF/WAVE files with 16-bit PCM samples.
-#include "wav.h"
+#include "formats/wav.h"
 
 #include <cstdio>
 

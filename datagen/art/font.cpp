@@ -1,7 +1,7 @@
 // font.cpp -- generates the bitmap font grid: 16 x 8 square cells for the codes
 // 32 to 159, white DejaVu Sans Bold glyphs on transparent, for the game to tint.
-#include "output.h"
-#include "paint.h"
+#include "formats/output.h"
+#include "paint/text.h"
 #include "sections.h"
 
 #include <cairo.h>

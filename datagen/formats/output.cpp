@@ -1,5 +1,5 @@
 // output.cpp -- paths into the data tree and the generator's sources.
-#include "output.h"
+#include "formats/output.h"
 
 #include <cstdio>
 #include <filesystem>

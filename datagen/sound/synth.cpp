@@ -1,7 +1,7 @@
 // synth.cpp -- the generator's synthesiser: additive tones (every partial kept
 // below the Nyquist frequency), filtered noise, and the instrument patches the
 // music modules are built from.
-#include "synth.h"
+#include "sound/synth.h"
 
 #include <algorithm>
 #include <cmath>
@@ -363,12 +363,6 @@ void synth_add_struck(Wave &w, double start_s, double hz, double length_s, Synth
                  t.attack_s);
 }
 
-void synth_add_pluck(Wave &w, double start_s, double hz, double length_s, double brightness, double amp) {
-    Partial partials[64];
-    const int n = pluck_partials(hz, brightness, partials, 64, kPartialLimitHz);
-    add_partials(w, size_t(start_s * kSynthRate), size_t(length_s * kSynthRate), hz, partials, n, amp, 0.002);
-}
-
 void synth_add_held(Wave &w, double start_s, double hz, double length_s, const double *amps, int n, double amp,
                     double attack_s, double release_s, double vibrato_cents) {
     const size_t start = size_t(start_s * kSynthRate);
@@ -413,15 +407,18 @@ void synth_fade_edges(Wave &w, double in_s, double out_s) {
         w[i] *= float(ramp(double(i), in) * ramp(double(n - 1 - i), out));
 }
 
-double synth_peak(const Wave &w) {
+namespace {
+// Largest magnitude in the wave.
+double peak_of(const Wave &w) {
     double peak = 0.0;
     for (float s : w)
         peak = std::max(peak, double(std::fabs(s)));
     return peak;
 }
+} // namespace
 
 void synth_normalise(Wave &w, double peak) {
-    const double now = synth_peak(w);
+    const double now = peak_of(w);
     if (now <= 0.0)
         return;
     const float gain = float(peak / now);

@@ -1,8 +1,8 @@
-// particle_art.cpp -- generates the particle pictures: glowing hearts and sparks in
+// particles.cpp -- generates the particle pictures: glowing hearts and sparks in
 // the six gem colours (on black, for additive drawing) and a confetti scrap.
-#include "effects.h"
-#include "output.h"
-#include "paint.h"
+#include "art/figures.h"
+#include "formats/output.h"
+#include "paint/layers.h"
 #include "sections.h"
 
 #include <cmath>
@@ -10,11 +10,8 @@
 
 namespace {
 
-using namespace fx;
-
 constexpr int kGlowSide = 64;   // hearts and sparks: drawn 36 and 38 units, filtered down
 constexpr int kConfettiSide = 32;
-constexpr float kPi = 3.14159265f;
 
 // A heart about 2 units wide centred on the origin, point downwards.
 void heart_path(cairo_t *cr, double cx, double cy, double scale) {
@@ -30,7 +27,7 @@ void heart_path(cairo_t *cr, double cx, double cy, double scale) {
     cairo_restore(cr);
 }
 
-Image make_heart(Rgbf colour) {
+Image make_heart(Light colour) {
     const double c = kGlowSide * 0.5;
     const double scale = kGlowSide * 0.29;
 
@@ -50,8 +47,8 @@ Image make_heart(Rgbf colour) {
     heart_path(cr, c, c + 1.0, scale);
     // Hot and pale towards the upper left, the full colour at the rim.
     cairo_pattern_t *fill = cairo_pattern_create_radial(c - scale * 0.35, c - scale * 0.3, scale * 0.05, c, c, scale * 1.15);
-    const Rgbf hot = mix(colour, {1, 1, 1}, 0.75f);
-    const Rgbf rim = scaled(colour, 0.85f);
+    const Light hot = colour_mix(colour, {1, 1, 1}, 0.75f);
+    const Light rim = colour_scale(colour, 0.85f);
     cairo_pattern_add_color_stop_rgb(fill, 0.0, hot.r, hot.g, hot.b);
     cairo_pattern_add_color_stop_rgb(fill, 0.55, colour.r, colour.g, colour.b);
     cairo_pattern_add_color_stop_rgb(fill, 1.0, rim.r, rim.g, rim.b);
@@ -59,7 +56,7 @@ Image make_heart(Rgbf colour) {
     cairo_fill(cr);
     cairo_pattern_destroy(fill);
     // A small bright glint on the left lobe.
-    cairo_arc(cr, c - scale * 0.48, c - scale * 0.32, scale * 0.16, 0, 2 * kPi);
+    cairo_arc(cr, c - scale * 0.48, c - scale * 0.32, scale * 0.16, 0, 2 * kPiF);
     cairo_set_source_rgba(cr, 1, 1, 1, 0.7);
     cairo_fill(cr);
 
@@ -70,41 +67,33 @@ Image make_heart(Rgbf colour) {
     return on_black(light);
 }
 
-Image make_spark(Rgbf colour) {
-    Layer light(kGlowSide, kGlowSide);
-    const float c = kGlowSide * 0.5f - 0.5f;
+Image make_spark(Light colour) {
     const float edge = kGlowSide * 0.5f;
-    const Rgbf pale = mix(colour, {1, 1, 1}, 0.5f);
-    for (int y = 0; y < kGlowSide; ++y) {
-        for (int x = 0; x < kGlowSide; ++x) {
-            const float dx = float(x) - c, dy = float(y) - c;
-            const float r2 = dx * dx + dy * dy;
-            const float r = std::sqrt(r2);
-            const float core = 1.2f * std::exp(-r2 / (2.0f * 3.0f * 3.0f));
-            const float halo = 0.95f * std::exp(-r2 / (2.0f * 7.0f * 7.0f)) + 0.25f * std::exp(-r2 / (2.0f * 10.0f * 10.0f));
-            // Four long rays along the axes, four short ones on the diagonals.
-            auto ray = [](float along, float across, float length, float width) {
-                const float t = 1.0f - std::fabs(along) / length;
-                if (t <= 0.0f)
-                    return 0.0f;
-                return t * t * std::exp(-across * across / (2.0f * width * width));
-            };
-            const float du = (dx + dy) * 0.70710678f, dv = (dx - dy) * 0.70710678f;
-            const float rays = 1.0f * (ray(dx, dy, edge - 2.0f, 1.1f) + ray(dy, dx, edge - 2.0f, 1.1f)) +
-                               0.45f * (ray(du, dv, edge * 0.5f, 0.8f) + ray(dv, du, edge * 0.5f, 0.8f));
-            const float fence = smoothstep(edge, edge - 4.0f, r); // black at the border
-            float *p = light.at(x, y);
-            p[0] = (core + rays * pale.r + halo * colour.r) * fence;
-            p[1] = (core + rays * pale.g + halo * colour.g) * fence;
-            p[2] = (core + rays * pale.b + halo * colour.b) * fence;
-            // The white-hot core takes on the colour a little.
-            p[0] = p[0] * (0.8f + 0.2f * colour.r);
-            p[1] = p[1] * (0.8f + 0.2f * colour.g);
-            p[2] = p[2] * (0.8f + 0.2f * colour.b);
-            p[3] = 1.0f;
-        }
-    }
-    return on_black(light);
+    const Light pale = colour_mix(colour, {1, 1, 1}, 0.5f);
+    return centred_light(kGlowSide, [&](float dx, float dy) {
+        const float r2 = dx * dx + dy * dy;
+        const float r = std::sqrt(r2);
+        const float core = 1.2f * std::exp(-r2 / (2.0f * 3.0f * 3.0f));
+        const float halo = 0.95f * std::exp(-r2 / (2.0f * 7.0f * 7.0f)) + 0.25f * std::exp(-r2 / (2.0f * 10.0f * 10.0f));
+        // Four long rays along the axes, four short ones on the diagonals.
+        auto ray = [](float along, float across, float length, float width) {
+            const float t = 1.0f - std::fabs(along) / length;
+            if (t <= 0.0f)
+                return 0.0f;
+            return t * t * std::exp(-across * across / (2.0f * width * width));
+        };
+        const float du = (dx + dy) * 0.70710678f, dv = (dx - dy) * 0.70710678f;
+        const float rays = 1.0f * (ray(dx, dy, edge - 2.0f, 1.1f) + ray(dy, dx, edge - 2.0f, 1.1f)) +
+                           0.45f * (ray(du, dv, edge * 0.5f, 0.8f) + ray(dv, du, edge * 0.5f, 0.8f));
+        const float fence = smoothstep(edge, edge - 4.0f, r); // black at the border
+        Light l{(core + rays * pale.r + halo * colour.r) * fence, (core + rays * pale.g + halo * colour.g) * fence,
+                (core + rays * pale.b + halo * colour.b) * fence};
+        // The white-hot core takes on the colour a little.
+        l.r = l.r * (0.8f + 0.2f * colour.r);
+        l.g = l.g * (0.8f + 0.2f * colour.g);
+        l.b = l.b * (0.8f + 0.2f * colour.b);
+        return l;
+    });
 }
 
 // A curled scrap of foil: pink fading to gold, with a sheen across it.
@@ -138,11 +127,11 @@ Image make_confetti() {
 
 void gen_particle_art() {
     char name[64];
-    for (int i = 0; i < fx::GEM_COLOURS; ++i) {
+    for (int i = 0; i < PAINT_GEM_COLOURS; ++i) {
         std::snprintf(name, sizeof name, "gfx/particle/heart/%02d.tga", i + 1);
-        save_tga(name, make_heart(fx::gem_colour(i)), false);
+        save_tga(name, make_heart(gem_light(i)), false);
         std::snprintf(name, sizeof name, "gfx/particle/spark/%02d.tga", i + 1);
-        save_tga(name, make_spark(fx::gem_colour(i)), false);
+        save_tga(name, make_spark(gem_light(i)), false);
     }
     save_tga("gfx/particle/confetti.tga", make_confetti(), true);
 }

@@ -1,6 +1,6 @@
 // xm.cpp -- serialises XM modules: header, order table, packed patterns,
 // instruments with volume envelopes and delta-encoded 16-bit samples.
-#include "xm.h"
+#include "formats/xm.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
 // fonts.cpp -- loads the generator's fonts through FreeType for Cairo.
-#include "fonts.h"
+#include "paint/fonts.h"
 
 #include <cairo-ft.h>
 #include <cstdio>

@@ -1,6 +1,6 @@
 // levels.cpp -- turns the ten level grids (levels/NN.txt: '#' wall, 'S' start,
 // 'E' exit, '.' open) into the game's level maps lvl/NN.pcx.
-#include "output.h"
+#include "formats/output.h"
 #include "sections.h"
 
 #include <cstdio>

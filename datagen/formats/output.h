@@ -2,7 +2,7 @@
 // (level grids, tunes), and a failure count that makes the build stop.
 #pragma once
 
-#include "image.h"
+#include "formats/image.h"
 
 #include <string>
 

@@ -38,9 +38,6 @@ double synth_note_hz(double midi_note);
 // Adds a struck tone of the timbre at `start_s` seconds: a short attack, the
 // partials' own decays, and a release to silence at the end of `length_s`.
 void synth_add_struck(Wave &w, double start_s, double hz, double length_s, SynthTimbre timbre, double amp);
-// Adds a plucked string: harmonics fading faster the higher they are.
-// `brightness` 0..1 moves the pluck point towards the bridge.
-void synth_add_pluck(Wave &w, double start_s, double hz, double length_s, double brightness, double amp);
 // Adds a held band-limited tone of harmonics amps[k] (k = 1..n) with a linear
 // attack and release (a soft, organ-like note for effects), with vibrato.
 void synth_add_held(Wave &w, double start_s, double hz, double length_s, const double *amps, int n, double amp,
@@ -55,8 +52,6 @@ void synth_fade_edges(Wave &w, double in_s, double out_s);
 void synth_normalise(Wave &w, double peak);
 // Converts to 16-bit with rounding and clamping.
 std::vector<int16_t> synth_to_pcm16(const Wave &w);
-// Largest magnitude in the wave.
-double synth_peak(const Wave &w);
 
 // A music instrument's sound and how it wants to be played.
 struct SynthPatch {

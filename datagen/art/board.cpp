@@ -1,7 +1,10 @@
-// board_art.cpp -- generates the board's pictures: the six gems and their shine,
+// board.cpp -- generates the board's pictures: the six gems and their shine,
 // the princess's idle loop, wall, exit door and sign, frame, background and reticle.
-#include "output.h"
-#include "paint.h"
+#include "art/figures.h"
+#include "formats/output.h"
+#include "paint/layers.h"
+#include "paint/random.h"
+#include "paint/text.h"
 #include "sections.h"
 
 #include <cmath>
@@ -9,7 +12,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 constexpr int kGemImage = 64;       // gem and shine pictures (drawn 32 x 32)
 constexpr double kGemRadius = 26.5; // leaves room for the rim and the shadow
@@ -135,10 +137,10 @@ void paint_bricks(cairo_t *cr, double size, Colour stone, uint32_t seed) {
         cairo_stroke(cr);
     }
     // Grain: fine light and dark flecks.
-    Rng rng(seed);
+    Rng rng(seed, Rng::Stream::Xorshift32);
     for (int i = 0; i < 90; ++i) {
-        const double x = rng.uniform(0, size), y = rng.uniform(0, size);
-        cairo_arc(cr, x, y, rng.uniform(0.2, 0.55) * s, 0, 2 * kPi);
+        const double x = rng.range(0.0, double(size)), y = rng.range(0.0, double(size));
+        cairo_arc(cr, x, y, rng.range(0.2, 0.55) * s, 0, 2 * kPi);
         paint_set(cr, rng.below(2) ? colour_hex(0xffffff, 0.18) : colour_hex(0x101028, 0.22));
         cairo_fill(cr);
     }

@@ -1,9 +1,11 @@
-// front_art.cpp -- generates the menu, background and cursor pictures: the title
+// front.cpp -- generates the menu, background and cursor pictures: the title
 // logo and highlight bar, six galaxies that tile top to bottom, the soft star,
 // the pointer and the click shock ring.
-#include "effects.h"
-#include "output.h"
-#include "paint.h"
+#include "art/figures.h"
+#include "formats/output.h"
+#include "paint/layers.h"
+#include "paint/random.h"
+#include "paint/text.h"
 #include "sections.h"
 
 #include <cmath>
@@ -11,16 +13,7 @@
 
 namespace {
 
-using fx::Box;
-using fx::Layer;
-using fx::Rgbf;
-using fx::Rng;
-using fx::TextLook;
-using fx::clamp01;
-using fx::smoothstep;
-
-constexpr float kPi = 3.14159265f;
-const Rgbf kInk = {0.10f, 0.04f, 0.22f}; // deep night violet for outlines
+const Light kInk = {0.10f, 0.04f, 0.22f}; // deep night violet for outlines
 
 // ---- main menu --------------------------------------------------------------
 
@@ -28,7 +21,7 @@ const Rgbf kInk = {0.10f, 0.04f, 0.22f}; // deep night violet for outlines
 Image make_logo() {
     const int w = 512, h = 256;
     const TextLook gold{{1.0f, 0.97f, 0.78f}, {1.0f, 0.6f, 0.14f}, kInk, 6.0, {1.0f, 0.7f, 0.3f}, 13.0f, 0.85f, 0.5f};
-    Layer title = fx::display_text(w, h, "Pinecrest", FontFace::Display, Box{24, 22, 464, 160}, 400.0, gold);
+    Layer title = display_text(w, h, "Pinecrest", FontFace::Display, Box{24, 22, 464, 160}, 400.0, gold);
 
     // A golden thread with the six gems strung on it, under the word.
     Canvas canvas(w, h);
@@ -37,26 +30,26 @@ Image make_logo() {
     cairo_move_to(cr, first - 70, thread_y);
     cairo_curve_to(cr, first - 20, thread_y - 6, first + 5 * spacing + 20, thread_y - 6, first + 5 * spacing + 70, thread_y);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    fx::set_rgba(cr, kInk, 0.9);
+    paint_set(cr, colour_with_alpha(kInk, 0.9f));
     cairo_set_line_width(cr, 5.0);
     cairo_stroke_preserve(cr);
-    fx::set_rgba(cr, {1.0f, 0.82f, 0.4f});
+    paint_set(cr, Light{1.0f, 0.82f, 0.4f});
     cairo_set_line_width(cr, 2.2);
     cairo_stroke(cr);
-    for (int i = 0; i < fx::GEM_COLOURS; ++i) {
+    for (int i = 0; i < PAINT_GEM_COLOURS; ++i) {
         const double x = first + spacing * i;
-        cairo_arc(cr, x, thread_y - 3, 15.5, 0, 2 * kPi);
-        fx::set_rgba(cr, kInk, 0.85);
+        cairo_arc(cr, x, thread_y - 3, 15.5, 0, 2 * kPiF);
+        paint_set(cr, colour_with_alpha(kInk, 0.85f));
         cairo_fill(cr);
         paint_gem(cr, i, x, thread_y - 3, 14.0);
     }
-    Layer gems = fx::layer_from(canvas.finish());
+    Layer gems = layer_from(canvas.finish());
     Layer glow = gems;
-    fx::blur(glow, 6.0f);
-    Layer out = fx::tinted(glow, {1.0f, 0.75f, 0.4f}, 0.6f);
-    fx::over(out, gems);
-    fx::over(out, title);
-    return fx::image_from(out);
+    blur(glow, 6.0f);
+    Layer out = tinted(glow, {1.0f, 0.75f, 0.4f}, 0.6f);
+    over(out, gems);
+    over(out, title);
+    return image_from(out);
 }
 
 // The bar behind the highlighted item (drawn additively, tinted by the game):
@@ -64,7 +57,7 @@ Image make_logo() {
 Image make_highlight() {
     const int w = 512, h = 64;
     Layer light(w, h);
-    const Rgbf tint = {0.78f, 0.74f, 1.0f};
+    const Light tint = {0.78f, 0.74f, 1.0f};
     for (int y = 0; y < h; ++y) {
         const float dy = (float(y) + 0.5f - h * 0.5f) / (h * 0.5f);
         // A broad flat band (it is squared by the additive blend) with a brighter seam.
@@ -82,7 +75,7 @@ Image make_highlight() {
             p[3] = 1.0f;
         }
     }
-    return fx::on_black(light);
+    return on_black(light);
 }
 
 // ---- galaxies ----------------------------------------------------------------
@@ -101,9 +94,9 @@ struct Spiral {
 
 struct GalaxyLook {
     uint32_t seed;
-    Rgbf deep;        // the empty sky
-    Rgbf cloud_a;     // the nebula's two colours
-    Rgbf cloud_b;
+    Light deep;        // the empty sky
+    Light cloud_a;     // the nebula's two colours
+    Light cloud_b;
     float cloud;      // nebula brightness
     float threshold;  // how much of the sky stays clear (0..1)
     float warp;       // how much the clouds swirl
@@ -118,7 +111,7 @@ struct GalaxyLook {
 // Shortest offset from a to b on a loop of length 1.
 float wrapped(float d) { return d - std::floor(d + 0.5f); }
 
-void add_light(Layer &layer, int x, int y, Rgbf c, float k) {
+void add_light(Layer &layer, int x, int y, Light c, float k) {
     float *p = layer.at(((x % layer.w) + layer.w) % layer.w, ((y % layer.h) + layer.h) % layer.h);
     p[0] += c.r * k;
     p[1] += c.g * k;
@@ -126,7 +119,7 @@ void add_light(Layer &layer, int x, int y, Rgbf c, float k) {
 }
 
 // A round blob of light, wrapping at the picture's edges.
-void splat(Layer &layer, float cx, float cy, float sigma, Rgbf c, float k) {
+void splat(Layer &layer, float cx, float cy, float sigma, Light c, float k) {
     const int reach = int(std::ceil(sigma * 3.0f));
     const int ix = int(std::floor(cx)), iy = int(std::floor(cy));
     for (int y = iy - reach; y <= iy + reach + 1; ++y) {
@@ -139,14 +132,14 @@ void splat(Layer &layer, float cx, float cy, float sigma, Rgbf c, float k) {
     }
 }
 
-Rgbf star_colour(Rng &rng) {
-    static const Rgbf kTints[] = {
+Light star_colour(Rng &rng) {
+    static const Light kTints[] = {
         {0.75f, 0.85f, 1.0f}, {1.0f, 1.0f, 1.0f}, {0.85f, 0.9f, 1.0f}, {1.0f, 0.9f, 0.7f}, {1.0f, 0.8f, 0.85f},
     };
     return kTints[rng.next() % (sizeof kTints / sizeof kTints[0])];
 }
 
-float spiral_light(const Spiral &s, float u, float v, float mottle, Rgbf &tone) {
+float spiral_light(const Spiral &s, float u, float v, float mottle, Light &tone) {
     float dx = wrapped(u - s.x), dy = wrapped(v - s.y);
     const float ca = std::cos(s.angle), sa = std::sin(s.angle);
     const float px = (dx * ca + dy * sa) / s.radius;
@@ -160,7 +153,7 @@ float spiral_light(const Spiral &s, float u, float v, float mottle, Rgbf &tone) 
     const float disc = std::exp(-r * 3.2f) * (0.25f + 1.1f * arms);
     const float core = 1.4f * std::exp(-(r * r) / (2.0f * 0.07f * 0.07f)) + 0.4f * std::exp(-r * 9.0f);
     const float fade = smoothstep(1.6f, 1.0f, r);
-    tone = fx::mix({0.6f, 0.72f, 1.0f}, {1.0f, 0.9f, 0.72f}, clamp01(core / (core + disc + 1e-4f)));
+    tone = colour_mix(Light{0.6f, 0.72f, 1.0f}, {1.0f, 0.9f, 0.72f}, clamp01(core / (core + disc + 1e-4f)));
     return (disc + core) * fade;
 }
 
@@ -172,15 +165,15 @@ Image make_galaxy(const GalaxyLook &g) {
         const float v = (float(y) + 0.5f) * inv;
         for (int x = 0; x < n; ++x) {
             const float u = (float(x) + 0.5f) * inv;
-            const float wx = fx::periodic_fbm(u, v, 2, 4, 0.5f, g.seed + 1);
-            const float wy = fx::periodic_fbm(u, v, 2, 4, 0.5f, g.seed + 2);
+            const float wx = periodic_fbm(u, v, 2, 4, 0.5f, g.seed + 1);
+            const float wy = periodic_fbm(u, v, 2, 4, 0.5f, g.seed + 2);
             const float uu = u + g.warp * wx, vv = v + g.warp * wy;
-            const float density = fx::periodic_fbm(uu, vv, g.cells, 6, 0.55f, g.seed + 3) * 1.1f + 0.5f;
-            const float hue = fx::periodic_fbm(u, v, 2, 3, 0.5f, g.seed + 4) * 0.5f + 0.5f;
-            const float lanes = 1.0f - std::fabs(fx::periodic_fbm(uu, vv, g.cells * 2, 5, 0.5f, g.seed + 5));
+            const float density = periodic_fbm(uu, vv, g.cells, 6, 0.55f, g.seed + 3) * 1.1f + 0.5f;
+            const float hue = periodic_fbm(u, v, 2, 3, 0.5f, g.seed + 4) * 0.5f + 0.5f;
+            const float lanes = 1.0f - std::fabs(periodic_fbm(uu, vv, g.cells * 2, 5, 0.5f, g.seed + 5));
             const float cloud = smoothstep(g.threshold, 0.95f, density);
             const float glowing = std::pow(cloud, 1.6f) * (1.0f - g.dust * smoothstep(0.75f, 1.0f, lanes));
-            const Rgbf tone = fx::mix(g.cloud_a, g.cloud_b, smoothstep(0.3f, 0.7f, hue));
+            const Light tone = colour_mix(g.cloud_a, g.cloud_b, smoothstep(0.3f, 0.7f, hue));
             const float hot = std::pow(cloud, 4.0f) * 0.6f; // the densest knots run pale
             const float haze = 0.5f + 0.5f * smoothstep(0.2f, 0.8f, density);
             const float veil = 0.22f * g.cloud * smoothstep(g.threshold - 0.35f, g.threshold + 0.25f, density);
@@ -190,7 +183,7 @@ Image make_galaxy(const GalaxyLook &g) {
             p[2] = g.deep.b * haze + veil * tone.b + g.cloud * glowing * (tone.b + hot);
             p[3] = 1.0f;
             for (int i = 0; i < g.spirals; ++i) {
-                Rgbf shade{};
+                Light shade{};
                 const float l = spiral_light(g.spiral[i], u, v, density, shade);
                 p[0] += shade.r * l * 0.55f;
                 p[1] += shade.g * l * 0.55f;
@@ -199,12 +192,12 @@ Image make_galaxy(const GalaxyLook &g) {
         }
     }
 
-    Rng rng(g.seed * 7919u + 17u);
+    Rng rng(g.seed * 7919u + 17u, Rng::Stream::Xorshift64);
     // Far-off galaxies: faint smudges.
     for (int i = 0; i < g.specks; ++i) {
         const float cx = rng.range(0.0f, float(n)), cy = rng.range(0.0f, float(n));
-        const Rgbf c = fx::mix({0.7f, 0.75f, 1.0f}, {1.0f, 0.85f, 0.75f}, rng.uniform());
-        const float angle = rng.range(0.0f, kPi), len = rng.range(2.0f, 5.0f);
+        const Light c = colour_mix(Light{0.7f, 0.75f, 1.0f}, {1.0f, 0.85f, 0.75f}, rng.uniform());
+        const float angle = rng.range(0.0f, kPiF), len = rng.range(2.0f, 5.0f);
         for (int k = -2; k <= 2; ++k)
             splat(sky, cx + std::cos(angle) * len * k * 0.5f, cy + std::sin(angle) * len * k * 0.5f, 1.3f, c,
                   0.05f * (1.0f - 0.2f * std::abs(k)));
@@ -214,12 +207,12 @@ Image make_galaxy(const GalaxyLook &g) {
         const float cx = rng.range(0.0f, float(n)), cy = rng.range(0.0f, float(n));
         const float m = rng.uniform();
         const float bright = 0.06f + 0.95f * m * m * m * m;
-        const Rgbf c = star_colour(rng);
+        const Light c = star_colour(rng);
         splat(sky, cx, cy, 0.55f + 0.5f * bright, c, bright * 1.5f);
         if (bright > 0.55f)
             splat(sky, cx, cy, 4.0f, c, bright * 0.07f);
     }
-    return fx::on_black(sky);
+    return on_black(sky);
 }
 
 const GalaxyLook kGalaxies[6] = {
@@ -245,26 +238,15 @@ const GalaxyLook kGalaxies[6] = {
 
 // A soft star for the falling star field (drawn additively, 14 to 20 units).
 Image make_star() {
-    const int side = 64;
-    Layer light(side, side);
-    const float c = side * 0.5f - 0.5f;
-    for (int y = 0; y < side; ++y) {
-        for (int x = 0; x < side; ++x) {
-            const float dx = float(x) - c, dy = float(y) - c;
-            const float r2 = dx * dx + dy * dy, r = std::sqrt(r2);
-            const float core = 1.2f * std::exp(-r2 / (2.0f * 3.2f * 3.2f));
-            const float halo = 0.45f * std::exp(-r2 / (2.0f * 9.0f * 9.0f));
-            const float spikes = 0.35f * (std::exp(-dx * dx / 1.6f) + std::exp(-dy * dy / 1.6f)) *
-                                 std::pow(clamp01(1.0f - r / 30.0f), 2.0f);
-            const float v = (core + halo + spikes) * smoothstep(32.0f, 27.0f, r);
-            float *p = light.at(x, y);
-            p[0] = v * 0.88f;
-            p[1] = v * 0.92f;
-            p[2] = v;
-            p[3] = 1.0f;
-        }
-    }
-    return fx::on_black(light);
+    return centred_light(64, [](float dx, float dy) {
+        const float r2 = dx * dx + dy * dy, r = std::sqrt(r2);
+        const float core = 1.2f * std::exp(-r2 / (2.0f * 3.2f * 3.2f));
+        const float halo = 0.45f * std::exp(-r2 / (2.0f * 9.0f * 9.0f));
+        const float spikes = 0.35f * (std::exp(-dx * dx / 1.6f) + std::exp(-dy * dy / 1.6f)) *
+                             std::pow(clamp01(1.0f - r / 30.0f), 2.0f);
+        const float v = (core + halo + spikes) * smoothstep(32.0f, 27.0f, r);
+        return Light{v * 0.88f, v * 0.92f, v};
+    });
 }
 
 // ---- mouse --------------------------------------------------------------------
@@ -296,15 +278,15 @@ Image make_cursor() {
         arrow_path(canvas.cr(), 1.2, 1.8);
         cairo_set_source_rgba(canvas.cr(), 0, 0, 0, 0.6);
         cairo_fill(canvas.cr());
-        shadow = fx::layer_from(canvas.finish());
-        fx::blur(shadow, 2.0f);
+        shadow = layer_from(canvas.finish());
+        blur(shadow, 2.0f);
     }
     Canvas canvas(side, side);
     cairo_t *cr = canvas.cr();
     cairo_scale(cr, k, k);
     arrow_path(cr, 0, 0);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    fx::set_rgba(cr, kInk);
+    paint_set(cr, kInk);
     cairo_set_line_width(cr, 2.0 * kRim);
     cairo_stroke_preserve(cr);
     paint_fill_pattern(cr, paint_linear(kHotSpot, kHotSpot, 16, 27,
@@ -318,34 +300,24 @@ Image make_cursor() {
     cairo_set_source_rgba(cr, 1, 1, 1, 0.8);
     cairo_set_line_width(cr, 1.0);
     cairo_stroke(cr);
-    Layer arrow = fx::layer_from(canvas.finish());
-    fx::over(shadow, arrow);
-    return fx::image_from(shadow);
+    Layer arrow = layer_from(canvas.finish());
+    over(shadow, arrow);
+    return image_from(shadow);
 }
 
 // The click ring: a bright thin rim with a softer glow inside, black beyond.
 Image make_shockring() {
     const int side = 256;
-    Layer light(side, side);
-    const float c = side * 0.5f - 0.5f;
-    for (int y = 0; y < side; ++y) {
-        for (int x = 0; x < side; ++x) {
-            const float dx = float(x) - c, dy = float(y) - c;
-            const float r = std::sqrt(dx * dx + dy * dy) / (side * 0.5f);
-            const float rim = std::exp(-std::pow((r - 0.84f) / 0.035f, 2.0f));
-            const float inner = 0.4f * std::exp(-std::pow((r - 0.76f) / 0.1f, 2.0f));
-            const float outer = 0.25f * std::exp(-std::pow((r - 0.88f) / 0.05f, 2.0f));
-            const float fence = smoothstep(1.0f, 0.95f, r);
-            float *p = light.at(x, y);
-            const Rgbf hue = fx::mix({0.55f, 0.75f, 1.0f}, {1.0f, 1.0f, 1.0f}, rim);
-            const float v = (rim + inner + outer) * fence;
-            p[0] = hue.r * v;
-            p[1] = hue.g * v;
-            p[2] = hue.b * v;
-            p[3] = 1.0f;
-        }
-    }
-    return fx::on_black(light);
+    return centred_light(side, [](float dx, float dy) {
+        const float r = std::sqrt(dx * dx + dy * dy) / (side * 0.5f);
+        const float rim = std::exp(-std::pow((r - 0.84f) / 0.035f, 2.0f));
+        const float inner = 0.4f * std::exp(-std::pow((r - 0.76f) / 0.1f, 2.0f));
+        const float outer = 0.25f * std::exp(-std::pow((r - 0.88f) / 0.05f, 2.0f));
+        const float fence = smoothstep(1.0f, 0.95f, r);
+        const Light hue = colour_mix(Light{0.55f, 0.75f, 1.0f}, {1.0f, 1.0f, 1.0f}, rim);
+        const float v = (rim + inner + outer) * fence;
+        return Light{hue.r * v, hue.g * v, hue.b * v};
+    });
 }
 
 } // namespace

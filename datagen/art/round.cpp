@@ -1,7 +1,9 @@
-// round_art.cpp -- generates the round's pictures: the hourglass with its two sand
+// round.cpp -- generates the round's pictures: the hourglass with its two sand
 // images, the ready/go/win/loss banners and the glowing announcements.
-#include "effects.h"
-#include "output.h"
+#include "formats/output.h"
+#include "paint/layers.h"
+#include "paint/random.h"
+#include "paint/text.h"
 #include "sections.h"
 
 #include <cmath>
@@ -9,9 +11,6 @@
 
 namespace {
 
-using namespace fx;
-
-constexpr float kPi = 3.14159265f;
 
 // ---- hourglass ----------------------------------------------------------------
 // The game draws the frame and both sand images over the same 128 x 256 box and
@@ -90,7 +89,7 @@ Image make_sand(double top, double bottom, uint32_t seed) {
     Image img = canvas.finish();
 
     // Grains: a little light and shade on every pixel, and a few glints.
-    Rng rng(seed);
+    Rng rng(seed, Rng::Stream::Xorshift64);
     for (int y = 0; y < img.h; ++y) {
         for (int x = 0; x < img.w; ++x) {
             uint8_t *p = img.at(x, y);
@@ -125,17 +124,8 @@ cairo_pattern_t *gold_down(double y0, double y1) {
     return p;
 }
 
-void rounded_rect(cairo_t *cr, double x, double y, double w, double h, double r) {
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + w - r, y + r, r, -kPi / 2, 0);
-    cairo_arc(cr, x + w - r, y + h - r, r, 0, kPi / 2);
-    cairo_arc(cr, x + r, y + h - r, r, kPi / 2, kPi);
-    cairo_arc(cr, x + r, y + r, r, kPi, 3 * kPi / 2);
-    cairo_close_path(cr);
-}
-
 void draw_cap(cairo_t *cr, double y) {
-    rounded_rect(cr, 2, y, kGlassW - 4, kCapH, 5);
+    paint_rounded_rect<float>(cr, 2, y, kGlassW - 4, kCapH, 5);
     cairo_pattern_t *p = gold_down(y, y + kCapH);
     cairo_set_source(cr, p);
     cairo_fill_preserve(cr);
@@ -149,7 +139,7 @@ void draw_cap(cairo_t *cr, double y) {
     cairo_move_to(cr, 9, y + kCapH * 0.5);
     cairo_line_to(cr, kGlassW - 9, y + kCapH * 0.5);
     cairo_stroke(cr);
-    cairo_arc(cr, kMidX, y + kCapH * 0.5, 6.0, 0, 2 * kPi);
+    cairo_arc(cr, kMidX, y + kCapH * 0.5, 6.0, 0, 2 * kPiF);
     cairo_pattern_t *gem = cairo_pattern_create_radial(kMidX - 2, y + kCapH * 0.5 - 2, 0.5, kMidX, y + kCapH * 0.5, 6.0);
     cairo_pattern_add_color_stop_rgb(gem, 0.0, 0.95, 0.8, 1.0);
     cairo_pattern_add_color_stop_rgb(gem, 0.5, 0.6, 0.25, 0.9);
@@ -171,7 +161,7 @@ void draw_post(cairo_t *cr, double cx) {
         cairo_save(cr);
         cairo_translate(cr, cx, y);
         cairo_scale(cr, kPostHalfW * 1.45, 5.5);
-        cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
+        cairo_arc(cr, 0, 0, 1, 0, 2 * kPiF);
         cairo_restore(cr);
     }
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
@@ -225,7 +215,7 @@ Image make_hourglass() {
 
 // ---- banners and announcements --------------------------------------------------
 
-const Rgbf kInk = {0.10f, 0.04f, 0.22f}; // deep night violet for outlines
+const Light kInk = {0.10f, 0.04f, 0.22f}; // deep night violet for outlines
 
 struct Banner {
     const char *file;
@@ -246,7 +236,7 @@ void twinkle(cairo_t *cr, double x, double y, double r) {
 }
 
 // Twinkles in the margins of a banner, on their own glowing layer.
-Layer twinkles(int w, int h, Rgbf colour) {
+Layer twinkles(int w, int h, Light colour) {
     struct Spot {
         double x, y, r; // fractions of the width and height; radius in pixels
     };
@@ -256,7 +246,7 @@ Layer twinkles(int w, int h, Rgbf colour) {
     cairo_t *cr = canvas.cr();
     for (const Spot &s : kSpots)
         twinkle(cr, s.x * w, s.y * h, s.r);
-    set_rgba(cr, mix(colour, {1, 1, 1}, 0.6f));
+    paint_set(cr, colour_mix(colour, {1, 1, 1}, 0.6f));
     cairo_fill(cr);
     Layer sharp = layer_from(canvas.finish());
     Layer soft = sharp;
@@ -296,7 +286,7 @@ struct Announcement {
     const char *file;
     const char *text;
     const char *label; // small line above the text, or nullptr
-    Rgbf top, bottom, glow;
+    Light top, bottom, glow;
 };
 
 // Bright words on black; drawn additively, so black is see-through.
@@ -304,11 +294,11 @@ Image glowing_words(int w, int h, const Announcement &a) {
     const bool small = h <= 64;
     const Box box = small ? Box{4, 6, double(w) - 8, double(h) - 12}
                           : (a.label ? Box{8, 40, double(w) - 16, 74} : Box{8, 20, double(w) - 16, 88});
-    TextLook look{a.top, a.bottom, scaled(a.glow, 0.3f), small ? 1.2 : 2.2, a.glow,
+    TextLook look{a.top, a.bottom, colour_scale(a.glow, 0.3f), small ? 1.2 : 2.2, a.glow,
                   small ? 4.0f : 7.0f, 1.0f, 0.3f};
     Layer layer = display_text(w, h, a.text, FontFace::Display, box, 300.0, look);
     if (a.label) {
-        TextLook label{{1.0f, 0.96f, 0.8f}, {1.0f, 0.78f, 0.4f}, scaled(a.glow, 0.3f), 1.2,
+        TextLook label{{1.0f, 0.96f, 0.8f}, {1.0f, 0.78f, 0.4f}, colour_scale(a.glow, 0.3f), 1.2,
                        {1.0f, 0.7f, 0.3f}, 4.0f, 0.8f, 0.0f};
         Layer top = display_text(w, h, a.label, FontFace::DejaVuSansBold, Box{70, 8, double(w) - 140, 26}, 40.0, label);
         over(layer, top);

@@ -1,10 +1,10 @@
 // sounds.cpp -- generates the sound effects: the turn click, the five match
 // chimes, the countdown chimes, the win fanfare, the loss phrase and the menu
 // start sparkle (16-bit mono WAV, 44100 Hz, softly faded at both ends).
-#include "output.h"
+#include "formats/output.h"
+#include "formats/wav.h"
 #include "sections.h"
-#include "synth.h"
-#include "wav.h"
+#include "sound/synth.h"
 
 #include <cstdio>
 

@@ -1,5 +1,5 @@
 // image.cpp -- Cairo canvases, down-filtering and the TGA/PCX writers of the generator.
-#include "image.h"
+#include "formats/image.h"
 
 #include <cstdio>
 

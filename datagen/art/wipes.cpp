@@ -1,6 +1,6 @@
 // wipes.cpp -- generates the two screen wipe masks: a soft front between the
 // covering white edge and the clear black edge, stretched by the game to the screen.
-#include "output.h"
+#include "formats/output.h"
 #include "sections.h"
 
 #include <cmath>
