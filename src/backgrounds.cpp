@@ -41,11 +41,10 @@ void BKGRND_load() {
         std::snprintf(path, sizeof path, kGalaxyPathFormat, i + 1);
         if (!exists(path))
             COMMON_REPORT(0, "missing asset: %s", path);
-        bkgrnd_gfx[i] = COMMON_load_texture(path);
         // Drawn a little smaller than it is (800 of 1024 texels), the galaxy is
-        // sampled from its full-size level anyway: plain linear filtering shows
-        // the same pixels and spares the renderer its choice of level.
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        // sampled from its full-size level: plain linear filtering shows the
+        // same pixels as mipmaps would, and the six need no smaller levels.
+        bkgrnd_gfx[i] = COMMON_load_texture(path, COMMON_FULL_SIZE_ONLY);
     }
     bkgrnd_star_gfx = COMMON_load_texture(kStarPath);
     BKGRND_reset_stars();

@@ -748,7 +748,7 @@ void upload_bitmap(BITMAP *bmp, GLenum format, const char *path) {
 
 } // namespace
 
-GLuint COMMON_load_texture(const char *path) {
+GLuint COMMON_load_texture(const char *path, COMMON_texture_levels levels) {
     set_color_depth(24);
     set_color_conversion(COLORCONV_KEEP_ALPHA);
 
@@ -764,8 +764,9 @@ GLuint COMMON_load_texture(const char *path) {
     const GLuint name = texture_name;
     glBindTexture(GL_TEXTURE_2D, name);
     prev_tex = name;
-    glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, GL_TRUE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+    const bool mipmapped = levels == COMMON_MIPMAPPED;
+    glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, mipmapped ? GL_TRUE : GL_FALSE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmapped ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     if (bmp) {

@@ -76,9 +76,13 @@ void COMMON_keep_heap_still();
 void COMMON_shutdown();
 
 // ---- textures and sprites --------------------------------------------------
+// Which levels a texture keeps: mipmaps for a picture drawn smaller than it
+// is, or the full-size level alone for one drawn at about its own size (the
+// mipmaps would take a third more memory and their making time, unused).
+enum COMMON_texture_levels { COMMON_MIPMAPPED, COMMON_FULL_SIZE_ONLY };
 // Loads a TGA or PCX image as a texture (left bound). A missing or unreadable
 // image is reported and replaced by a one-pixel green texture.
-GLuint COMMON_load_texture(const char *path);
+GLuint COMMON_load_texture(const char *path, COMMON_texture_levels levels = COMMON_MIPMAPPED);
 // Non-zero when path is a TGA or PCX file whose header and data Allegro's
 // loader can read safely (sides 1..4096, complete run-length rows).
 int COMMON_check_image(const char *path);

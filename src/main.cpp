@@ -25,7 +25,10 @@ const MAIN_state_ops kStates[] = {
     {GAMEPLAY_init, GAMEPLAY_load, GAMEPLAY_unload, GAMEPLAY_tick, GAMEPLAY_draw},
 };
 
-const MAIN_op kWholeRunLoad[] = {SETTINGS_load, MEFX_load, PARTICLE_load, PARTICLE_init, SCRNWIPE_load, BKGRND_load};
+// The splash needs only the wipe (and the mute notice's settings); the cursor,
+// the particles and the six galaxies wait until its first frame shows.
+const MAIN_op kWholeRunLoad[] = {SETTINGS_load, SCRNWIPE_load};
+const MAIN_op kAfterFirstFrameLoad[] = {MEFX_load, PARTICLE_load, PARTICLE_init, BKGRND_load};
 const MAIN_op kWholeRunUnload[] = {SCRNWIPE_unload, PARTICLE_unload, MEFX_unload, BKGRND_unload};
 
 template <typename T, int N> constexpr int count_of(const T (&)[N]) { return N; }
@@ -41,11 +44,18 @@ const MAIN_program main_pinecrest = {
     count_of(kWholeRunUnload),
     kStates,
     count_of(kStates),
+    kAfterFirstFrameLoad,
+    count_of(kAfterFirstFrameLoad),
 };
 
 // ==== the loop =================================================================
 
 namespace {
+
+void run_all(const MAIN_op *ops, int count) {
+    for (int i = 0; i < count; ++i)
+        ops[i]();
+}
 
 void enter_state(const MAIN_program &program, int state) {
     program.states[state].load();
@@ -64,8 +74,8 @@ void wait_for_tick() {
 int MAIN_run(const MAIN_program &program, int fullscreen) {
     if (program.setup(fullscreen) != 0)
         return 1;
-    for (int i = 0; i < program.whole_run_load_count; ++i)
-        program.whole_run_load[i]();
+    run_all(program.whole_run_load, program.whole_run_load_count);
+    bool first_frame_shown = false;
 
     common_curr_state_done = 0;
     common_next_state = COMMON_STATE_SPLASH;
@@ -103,13 +113,16 @@ int MAIN_run(const MAIN_program &program, int fullscreen) {
         program.states[common_curr_state].draw();
         SETTINGS_draw();
         COMMON_flip_buffer();
+        if (!first_frame_shown) {
+            run_all(program.after_first_frame_load, program.after_first_frame_load_count);
+            first_frame_shown = true;
+        }
     }
     common_curr_state = COMMON_STATE_QUIT;
 
     const int request = ENDINGS_request();
     ENDINGS_report(request);
-    for (int i = 0; i < program.whole_run_unload_count; ++i)
-        program.whole_run_unload[i]();
+    run_all(program.whole_run_unload, program.whole_run_unload_count);
     program.shutdown();
     return ENDINGS_exit_status(request);
 }

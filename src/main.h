@@ -24,6 +24,10 @@ struct MAIN_program {
     int whole_run_unload_count;
     const MAIN_state_ops *states;
     int state_count;
+    // Whole-run modules the first state does not use: loaded in this order
+    // just after the first frame is on the screen (unloaded with the others).
+    const MAIN_op *after_first_frame_load;
+    int after_first_frame_load_count;
 };
 
 // The game itself: COMMON_setup, the whole-run modules and the three states.

@@ -72,7 +72,8 @@ const MAIN_state_ops kFakeStates[] = {
 };
 const MAIN_op kFakeWholeLoad[] = {fake_whole_load_a, fake_whole_load_b};
 const MAIN_op kFakeWholeUnload[] = {fake_whole_unload_b, fake_whole_unload_a};
-const MAIN_program kFakeProgram = {fake_setup, fake_shutdown, kFakeWholeLoad, 2, kFakeWholeUnload, 2, kFakeStates, 3};
+const MAIN_program kFakeProgram = {fake_setup, fake_shutdown, kFakeWholeLoad, 2, kFakeWholeUnload, 2, kFakeStates, 3,
+                                   nullptr,    0};
 
 void change_to(int state) {
     common_next_state = state;
@@ -127,7 +128,10 @@ TEST_F(MainLoopTest, GameTableNamesTheStatesAndWholeRunModulesInOrder) {
                                     main_pinecrest.whole_run_load + main_pinecrest.whole_run_load_count);
     const std::vector<MAIN_op> unload(main_pinecrest.whole_run_unload,
                                       main_pinecrest.whole_run_unload + main_pinecrest.whole_run_unload_count);
-    EXPECT_EQ(load, (std::vector<MAIN_op>{SETTINGS_load, MEFX_load, PARTICLE_load, PARTICLE_init, SCRNWIPE_load, BKGRND_load}));
+    const std::vector<MAIN_op> later(main_pinecrest.after_first_frame_load,
+                                     main_pinecrest.after_first_frame_load + main_pinecrest.after_first_frame_load_count);
+    EXPECT_EQ(load, (std::vector<MAIN_op>{SETTINGS_load, SCRNWIPE_load}));
+    EXPECT_EQ(later, (std::vector<MAIN_op>{MEFX_load, PARTICLE_load, PARTICLE_init, BKGRND_load}));
     EXPECT_EQ(unload, (std::vector<MAIN_op>{SCRNWIPE_unload, PARTICLE_unload, MEFX_unload, BKGRND_unload}));
     EXPECT_EQ(main_pinecrest.setup, COMMON_setup);
     EXPECT_EQ(main_pinecrest.shutdown, COMMON_shutdown);
@@ -141,6 +145,27 @@ TEST_F(MainLoopTest, QuitValueUnloadsTheStateThenTheWholeRunModulesThenShutsDown
                           "whole-run unload A",           "shutdown"};
     EXPECT_EQ(g_log, expected);
     EXPECT_EQ(common_curr_state, COMMON_STATE_QUIT);
+}
+
+// What the first screen does not use is loaded once, just after its first
+// frame is on the screen and before anything else happens.
+TEST_F(MainLoopTest, LaterModulesLoadOnceJustAfterTheFirstFrame) {
+    static const MAIN_op later[] = {fake_whole_load_b};
+    MAIN_program program = kFakeProgram;
+    program.whole_run_load_count = 1;
+    program.after_first_frame_load = later;
+    program.after_first_frame_load_count = 1;
+    g_script = [](int state, int, int tick) {
+        if (state == 0 && tick == 2)
+            change_to(1);
+        if (state == 1 && tick == 2)
+            change_to(COMMON_STATE_QUIT);
+    };
+    EXPECT_EQ(MAIN_run(program), 0);
+    const Log expected = {"setup -1", "whole-run load A", "load 0", "init 0", "tick 0", "draw 0", "whole-run load B",
+                          "tick 0", "draw 0", "unload 0", "load 1", "init 1", "tick 1", "draw 1", "tick 1", "draw 1",
+                          "unload 1", "whole-run unload B", "whole-run unload A", "shutdown"};
+    EXPECT_EQ(g_log, expected);
 }
 
 TEST_F(MainLoopTest, StateChangeUnloadsTheOldStateThenLoadsAndInitsTheNew) {
