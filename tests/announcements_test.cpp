@@ -236,7 +236,9 @@ TEST_F(AnnouncementsTest, WideScreenMovesComboPicturesRight) {
     common_effective_display_width = 960;
     common_aspect_ratio = 1.6f;
     int lo = 10000, hi = -1;
-    for (int i = 0; i < 200; ++i) {
+    // Enough spawns that each end of the 40-wide spread is met (200 missed
+    // one end about once in 80 runs).
+    for (int i = 0; i < 2000; ++i) {
         ANCMT_spawn(ANCMT_SQUARE, 0);
         for (const ancmt_record &r : ancmt_special_pool) {
             if (r.timer <= 0)
