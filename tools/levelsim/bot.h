@@ -5,7 +5,7 @@
 #include "levelsim.h"
 
 enum {
-    BOT_THINK_TICKS = 24,  // a good player's pause before each click: 0.4 s
+    BOT_THINK_TICKS = 72,  // a player's pause to find a turn before each click: 1.2 s (docs/levels.md)
     BOT_CLICK_LIMIT = 400, // a round still going after this many clicks is given up
 };
 
