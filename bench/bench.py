@@ -8,6 +8,7 @@ PINECREST_BENCH_SECONDS (default 14) sets a run's length; the first
 PINECREST_BENCH_SKIP seconds (default 4: the board slides in, the countdown) are
 left out of the figures but not out of the plot."""
 import os
+import re
 import struct
 import subprocess
 import sys
@@ -178,9 +179,14 @@ def image_size(path):
     return None
 
 
+# Pictures loaded with their full-size level only (no mipmaps): the galaxies.
+FULL_SIZE_ONLY = re.compile(r"bgscroll\d+\.tga$")
+
+
 def texture_memory(build):
     """Texture memory by picture folder (the module that loads it), as the
-    renderer holds it: four bytes a texel, a third more for the mipmap levels."""
+    renderer holds it: four bytes a texel, a third more for the mipmap levels
+    where the game makes them."""
     totals = {}
     gfx = os.path.join(build, "gfx")
     for folder, _, files in os.walk(gfx):
@@ -188,7 +194,8 @@ def texture_memory(build):
             size = image_size(os.path.join(folder, name))
             if size:
                 key = os.path.relpath(folder, gfx).split(os.sep)[0]
-                totals[key] = totals.get(key, 0) + size[0] * size[1] * 4 * 4 / 3
+                levels = 1 if FULL_SIZE_ONLY.search(name) else 4 / 3
+                totals[key] = totals.get(key, 0) + size[0] * size[1] * 4 * levels
     rows = sorted(totals.items(), key=lambda kv: -kv[1])
     return ["texture memory by picture folder (MiB): " +
             ", ".join(f"{k} {v / 2**20:.1f}" for k, v in rows) + f"; all {sum(totals.values()) / 2**20:.1f}"]
