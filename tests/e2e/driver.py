@@ -1118,7 +1118,9 @@ class Game:
     def banner_points(self, won):
         W = self.screen.W
         width = WIN_BANNER_W if won else LOSS_BANNER_W
-        centre = W / 2 + (width + W) / 80.0   # where the banner comes to rest
+        # Where the banner comes to rest: right of centre, but clear of the
+        # hourglass and its time (CLOCK_TEXT's distance from the right edge).
+        centre = min(W / 2 + (width + W) / 80.0, W + CLOCK_TEXT[0] - width / 2)
         name = "gfx/round/win.tga" if won else "gfx/round/loss.tga"
         return self.screen.sprite_points(self.box.picture(name),
                                          (centre - width / 2, BANNER_Y, width, BANNER_H), step=4)
