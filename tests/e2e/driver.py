@@ -407,6 +407,62 @@ EndSection
 """
 
 
+# ---------------------------------------------------------------------------
+# The window's close request (what a window manager sends for the close button)
+
+
+class _ClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+
+
+class _XEvent(ctypes.Union):
+    _fields_ = [("xclient", _ClientMessage), ("pad", ctypes.c_long * 24)]
+
+
+_CLIENT_MESSAGE = 33
+
+
+def send_close_request(server, window):
+    """Sends the window WM_DELETE_WINDOW, as a window manager does for the
+    close button or Alt+F4. True when the message went out."""
+    xlib = ctypes.CDLL(ctypes.util.find_library("X11"))
+    xlib.XOpenDisplay.restype = ctypes.c_void_p
+    xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    xlib.XInternAtom.restype = ctypes.c_ulong
+    xlib.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    xlib.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                                ctypes.POINTER(_XEvent)]
+    xlib.XFlush.argtypes = xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    display = xlib.XOpenDisplay(server.display.encode())
+    if not display:
+        return False
+    event = _XEvent()
+    event.xclient.type = _CLIENT_MESSAGE
+    event.xclient.window = window
+    event.xclient.message_type = xlib.XInternAtom(display, b"WM_PROTOCOLS", 0)
+    event.xclient.format = 32
+    event.xclient.data[0] = xlib.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+    sent = xlib.XSendEvent(display, window, 0, 0, ctypes.byref(event))
+    xlib.XFlush(display)
+    xlib.XCloseDisplay(display)
+    return bool(sent)
+
+
+def game_window(server):
+    """The id of the window whose X class is the game's, or None."""
+    try:
+        ids = server.tool("xdotool", "search", "--class", "Pinecrest").split()
+    except RuntimeError:  # xdotool search fails when it finds nothing
+        return None
+    for window in ids:
+        props = server.tool("xprop", "-id", window, "WM_CLASS", "WM_NAME", "WM_PROTOCOLS")
+        if "WM_DELETE_WINDOW" in props:
+            return int(window)
+    return None
+
+
 class XServer:
     """An X server of our own: Xvfb (default) or Xorg with the dummy driver,
     which can switch video modes as a real full-screen display does. With
@@ -1049,6 +1105,12 @@ class Game:
         pointer)."""
         self.x.tool("xdotool", *self._pointer_args(self.screen.W - 8, 592), "keydown", name,
                     "sleep", "%.3f" % hold, "keyup", name)
+
+    def close_window(self):
+        """Presses the window's close button: sends WM_DELETE_WINDOW to the
+        game's window. True when the message went out."""
+        window = game_window(self.x)
+        return window is not None and send_close_request(self.x, window)
 
     def window_id(self):
         """The id of the game's visible window, found by its name or class,
