@@ -463,6 +463,44 @@ def game_window(server):
     return None
 
 
+class OtherWindow:
+    """A small window of a second X client, mapped on the server: a place
+    the input focus can be moved to, as alt-tab to another program does."""
+
+    def __init__(self, server):
+        xlib = self.xlib = ctypes.CDLL(ctypes.util.find_library("X11"))
+        xlib.XOpenDisplay.restype = ctypes.c_void_p
+        xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        xlib.XDefaultRootWindow.restype = ctypes.c_ulong
+        xlib.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        xlib.XCreateSimpleWindow.restype = ctypes.c_ulong
+        xlib.XCreateSimpleWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
+                                             ctypes.c_uint, ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong,
+                                             ctypes.c_ulong]
+        xlib.XMapWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        xlib.XSetInputFocus.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_ulong]
+        xlib.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self.display = xlib.XOpenDisplay(server.display.encode())
+        if not self.display:
+            raise StepFailed("cannot open %s for a second window" % server.display)
+        root = xlib.XDefaultRootWindow(self.display)
+        self.window = xlib.XCreateSimpleWindow(self.display, root, 0, 0, 40, 40, 0, 0, 0)
+        xlib.XMapWindow(self.display, self.window)
+        xlib.XSync(self.display, 0)
+
+    def focus(self, window=None):
+        """Gives the input focus to window (by default this one)."""
+        revert_to_parent, current_time = 2, 0
+        self.xlib.XSetInputFocus(self.display, window or self.window, revert_to_parent, current_time)
+        self.xlib.XSync(self.display, 0)
+
+    def close(self):
+        if self.display:
+            self.xlib.XCloseDisplay(self.display)
+            self.display = None
+
+
 class XServer:
     """An X server of our own: Xvfb (default) or Xorg with the dummy driver,
     which can switch video modes as a real full-screen display does. With
