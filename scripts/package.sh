@@ -63,7 +63,6 @@ Installed-Size: $size
 Depends: $depends
 Section: games
 Priority: optional
-Homepage: https://pinecrest.example.org/
 Description: puzzle game: turn blocks of gems to lead a princess to the door
  A princess stands on a 15 by 15 board of gems, walls and one exit door.
  Turn 2 by 2 blocks of gems with the mouse to carry her to the door before

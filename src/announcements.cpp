@@ -41,6 +41,7 @@ const int kComboW = 180, kComboH = 90;
 const float kDepth = -1;
 const float kTimeLostFade = 0.033333335f; // 1 / 30
 const float kComboFade = 0.013333334f;    // 1 / 75
+const float kPanelAlpha = 0.75f;          // the backing panel's opacity at full brightness
 
 // Spark bursts of combo and bonus pictures.
 const int kComboSparksBase = 16, kComboSparksPerLink = 8, kSpecialSparks = 12;
@@ -83,9 +84,17 @@ GLuint special_picture(int kind) {
     }
 }
 
-void draw_additive(GLuint texture, const ancmt_record &r, float grey, int w, int h) {
+// The picture is added to what lies below it, over a see-through dark panel
+// that fades with it: on bright sparkles or a dark blue board it stays readable.
+// Combo and bonus pictures add their colour times itself (GL_SRC_COLOR); the
+// time-lost pictures add their own colour (GL_ONE), which keeps the orange
+// "-0.4 sec" from turning dark red as it fades.
+void draw_additive(GLuint texture, const ancmt_record &r, float grey, int w, int h, GLenum factor) {
+    const float x = float(r.x), y = float(r.y);
+    COMMON_draw_panel(x, y, x + float(w), y + float(h), kPanelAlpha * grey);
+    glBlendFunc(factor, GL_ONE);
     glColor3f(grey, grey, grey);
-    COMMON_draw_sprite(texture, float(r.x), float(r.y), kDepth, w, h);
+    COMMON_draw_sprite(texture, x, y, kDepth, w, h);
 }
 
 } // namespace
@@ -247,7 +256,7 @@ void ANCMT_draw_time_lost() {
         if (r.timer <= 0)
             continue;
         const GLuint picture = r.value ? ancmt_minus_four_gfx : ancmt_minus_time_gfx;
-        draw_additive(picture, r, float(r.timer) * kTimeLostFade, kTimeLostW, kTimeLostH);
+        draw_additive(picture, r, float(r.timer) * kTimeLostFade, kTimeLostW, kTimeLostH, GL_ONE);
     }
 }
 
@@ -257,7 +266,8 @@ void ANCMT_draw_combo() {
     for (const ancmt_record &r : ancmt_combo_pool) {
         if (r.timer <= 0)
             continue;
-        draw_additive(ancmt_combo_gfx[r.value - kMinCombo], r, float(r.timer) * kComboFade, kComboW, kComboH);
+        draw_additive(ancmt_combo_gfx[r.value - kMinCombo], r, float(r.timer) * kComboFade, kComboW, kComboH,
+                      GL_SRC_COLOR);
     }
     for (const ancmt_record &r : ancmt_special_pool) {
         if (r.timer <= 0 || r.timer > kSpecialVisible)
@@ -267,6 +277,6 @@ void ANCMT_draw_combo() {
             spawn_sparks(r, kSpecialSparks);
         const GLuint picture = special_picture(r.value);
         if (picture)
-            draw_additive(picture, r, float(r.timer) * kComboFade, kComboW, kComboH);
+            draw_additive(picture, r, float(r.timer) * kComboFade, kComboW, kComboH, GL_SRC_COLOR);
     }
 }

@@ -1019,6 +1019,20 @@ void COMMON_glprint(GLuint texture, float x, float y, float z, float size, float
     }
 }
 
+float COMMON_text_width(const char *text, float size, float spacing) {
+    const size_t n = std::strlen(text);
+    return n ? (size + spacing) * float(n - 1) + size : 0;
+}
+
+void COMMON_draw_panel(float left, float top, float right, float bottom, float alpha) {
+    glDisable(GL_TEXTURE_2D);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glColor4f(0, 0, 0, alpha);
+    glRectf(left, top, right, bottom);
+    glEnable(GL_TEXTURE_2D);
+}
+
 void COMMON_show_fps() {
     const int fps = common_frames_per_sec;
     if (fps < 30)

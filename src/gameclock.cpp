@@ -158,7 +158,10 @@ void GMCLK_draw() {
             continue;
         const int t = note.timer;
         glColor4ub(255, 255, 255, GLubyte(t >= kNoteFadeFrom ? 255 : kNoteFadeStep * t));
-        const float x = w - float(std::min(kNoteSpeed * (GMCLK_NOTE_LIFE - t), kNoteStop));
+        // The note slides in from the right edge, but never past it: it starts
+        // where its whole text is on the screen.
+        const float slid = w - float(std::min(kNoteSpeed * (GMCLK_NOTE_LIFE - t), kNoteStop));
+        const float x = std::min(slid, w - COMMON_text_width(note.text, kNoteSize, kNoteSpacing));
         COMMON_glprint(common_gamefont, x, kNoteTop + kNoteRow * float(i), -1, kNoteSize, kNoteSpacing, note.text);
     }
 }

@@ -250,12 +250,7 @@ void gameplay_print_centred(const char *text, float y, float size, float spacing
 void gameplay_draw_finale() {
     const float w = common_effective_display_width;
     const float left = (w - kFinalePanelWidth) / 2, right = left + kFinalePanelWidth;
-    glDisable(GL_TEXTURE_2D);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glColor4f(0, 0, 0, kFinalePanelAlpha);
-    glRectf(left, kFinalePanelTop, right, kFinalePanelBottom);
-    glEnable(GL_TEXTURE_2D);
+    COMMON_draw_panel(left, kFinalePanelTop, right, kFinalePanelBottom, kFinalePanelAlpha);
 
     glColor4f(1, 0.85f, 0.3f, 1);
     gameplay_print_centred(kFinaleTitle, kFinaleTitleTop, kFinaleTitleSize, kFinaleTitleSpacing);

@@ -53,6 +53,11 @@ const char *const kRetry = "Left Click To Retry";
 const char *const kToMenu = "Right Click To Return To The Menu";
 const char *const kNewBest = "New best!";
 const float kNewBestTop = 196; // above the banner, clear of the board's caption and the prompts
+// The hourglass and its time stand right of this distance from the right edge:
+// a banner that would cover them stops short of it.
+const float kClockClearance = 184;
+// The backing panel that keeps the clear time readable over announcements.
+const float kPanelPad = 6, kPanelAlpha = 0.7f;
 
 GLfloat rndend_vert_tmp[4 * 3];
 GLfloat rndend_uv_tmp[4 * 2];
@@ -93,10 +98,18 @@ void click_burst() {
                        kBrightSpark);
 }
 
+float centred_left(const char *text) {
+    return (common_effective_display_width - kTextAdvance * float(std::strlen(text))) / 2;
+}
+
 void print_centred(const char *text, float y) {
-    const float w = common_effective_display_width;
-    COMMON_glprint(common_gamefont, (w - kTextAdvance * float(std::strlen(text))) / 2, y, kTextZ, kTextSize,
-                   kTextSpacing, text);
+    COMMON_glprint(common_gamefont, centred_left(text), y, kTextZ, kTextSize, kTextSpacing, text);
+}
+
+void panel_behind_centred(const char *text, float y) {
+    const float left = centred_left(text);
+    COMMON_draw_panel(left - kPanelPad, y - kPanelPad, left + COMMON_text_width(text, kTextSize, kTextSpacing) + kPanelPad,
+                      y + kTextSize + kPanelPad, kPanelAlpha);
 }
 
 } // namespace
@@ -169,7 +182,8 @@ void RNDEND_paint() {
     const bool win = rndend_type == RNDEND_WIN;
     const float s = float(win ? kWinWidth : kLossWidth);
 
-    const float centre = w / 2 - float(kArrival - t) * kSlideStep * 0.5f * (s + w);
+    const float slid = w / 2 - float(kArrival - t) * kSlideStep * 0.5f * (s + w);
+    const float centre = std::min(slid, w - kClockClearance - s / 2);
     const GLfloat quad[] = {centre - s / 2, kBannerTop,    0, centre + s / 2, kBannerTop,    0,
                             centre + s / 2, kBannerBottom, 0, centre - s / 2, kBannerBottom, 0};
     std::copy(quad, quad + 12, rndend_vert_tmp);
@@ -189,6 +203,7 @@ void RNDEND_paint() {
         char text[64];
         std::snprintf(text, sizeof text, "Clear Time: %03.1f sec.",
                       double(float(GMCLK_get_total_time_elapsed()) * kTenth));
+        panel_behind_centred(text, kClearTimeTop);
         glColor4f(1, 1, 1, 1);
         print_centred(text, kClearTimeTop);
         if (RNDEND_new_best) {

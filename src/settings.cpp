@@ -155,16 +155,11 @@ void SETTINGS_draw() {
     if (settings_notice_timer <= 0)
         return;
     const char *text = settings_muted ? kSoundOff : kSoundOn;
-    const float advance = kNoticeSize + kNoticeSpacing;
-    const float width = advance * float(std::strlen(text) - 1) + kNoticeSize;
+    const float width = COMMON_text_width(text, kNoticeSize, kNoticeSpacing);
     const float x = (common_effective_display_width - width) / 2;
     const float fade = settings_notice_timer >= kNoticeFadeFrom ? 1.0f : float(settings_notice_timer) / kNoticeFadeFrom;
-    glDisable(GL_TEXTURE_2D);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glColor4f(0, 0, 0, kNoticePanelAlpha * fade);
-    glRectf(x - kNoticePad, kNoticeTop - kNoticePad, x + width + kNoticePad, kNoticeTop + kNoticeSize + kNoticePad);
-    glEnable(GL_TEXTURE_2D);
+    COMMON_draw_panel(x - kNoticePad, kNoticeTop - kNoticePad, x + width + kNoticePad, kNoticeTop + kNoticeSize + kNoticePad,
+                      kNoticePanelAlpha * fade);
     glColor4f(1, 1, 1, fade);
     COMMON_glprint(common_gamefont, x, kNoticeTop, kNoticeZ, kNoticeSize, kNoticeSpacing, text);
 }

@@ -11,7 +11,9 @@
 
 #include <GL/gl.h>
 #include <cstring>
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -221,15 +223,76 @@ TEST_F(AnnouncementsTest, PicturesAddToWhatIsBelowAndFade) {
     glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
     glEnable(GL_TEXTURE_2D);
     ANCMT_draw();
-    EXPECT_TRUE(near_colour(pixel_at(150, 130), {255, 128, 0})) << "red added to the green below";
-    // Source colour times itself: half grey adds a quarter.
-    EXPECT_TRUE(near_colour(pixel_at(350, 130), {0, 128, 64})) << "half-faded blue over green";
+    // The backing panel (three quarters black, fading with the picture) dims
+    // the green to a quarter; the red is added on top.
+    EXPECT_TRUE(near_colour(pixel_at(150, 130), {255, 32, 0})) << "red added to the dimmed green below";
+    // Time-lost pictures add their own colour: half grey adds a half, over a panel of 3/8.
+    EXPECT_TRUE(near_colour(pixel_at(350, 130), {0, 80, 128})) << "half-faded blue over green";
+    EXPECT_TRUE(near_colour(pixel_at(460, 130), {0, 128, 0})) << "no panel beside the pictures";
 
     ancmt_minus_time_gfx = saved_one;
     ancmt_minus_four_gfx = saved_four;
     GLuint made[] = {red, blue};
     glDeleteTextures(2, made);
 }
+
+// Readability of the real pictures over what can lie below them: the dark blue
+// of the board and the sky, and a field of bright sparkles.
+struct ContrastCase {
+    const char *name;
+    int kind;
+    Rgb below;
+    int age;      // ticks since the picture became visible
+    double least; // the lowest contrast ratio accepted
+};
+
+class AnnouncementsContrastTest : public AnnouncementsTest, public ::testing::WithParamInterface<ContrastCase> {
+protected:
+    void SetUp() override {
+        AnnouncementsTest::SetUp();
+        ANCMT_load();
+    }
+    void TearDown() override { ANCMT_unload(); }
+};
+
+TEST_P(AnnouncementsContrastTest, PictureStandsOutFromWhatIsBelow) {
+    const ContrastCase &c = GetParam();
+    ANCMT_spawn(c.kind, 2);
+    const ancmt_record *r = newest(ancmt_time_lost_pool);
+    int w = 128, h = 64, hidden = 0;
+    if (c.kind == ANCMT_COMBO) {
+        r = newest(ancmt_combo_pool);
+        w = 180, h = 90;
+    } else if (c.kind >= ANCMT_TWO_COLOURS) {
+        r = newest(ancmt_special_pool);
+        w = 180, h = 90;
+        hidden = r->timer - 75;
+    }
+    for (int i = 0; i < hidden + c.age; ++i)
+        ANCMT_tick();
+    const int x = r->x, y = r->y;
+    begin_frame();
+    ANCMT_draw();
+    const std::vector<Rgb> alone = frame_pixels();
+    begin_frame();
+    fill_screen(c.below);
+    ANCMT_draw();
+    const double contrast = ink_contrast(alone, frame_pixels(), {x, y, std::min(x + w, 800), y + h});
+    EXPECT_GE(contrast, c.least) << c.name;
+}
+
+const Rgb kNavy{20, 28, 90}, kSparkles{190, 180, 210};
+
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, AnnouncementsContrastTest,
+    ::testing::Values(ContrastCase{"MinusFourOnNavy", ANCMT_TIME_LOST_FOUR, kNavy, 0, 4.5},
+                      ContrastCase{"MinusFourOnNavyHalfFaded", ANCMT_TIME_LOST_FOUR, kNavy, 15, 3.0},
+                      ContrastCase{"MinusOneOnSparkles", ANCMT_TIME_LOST_ONE, kSparkles, 0, 3.0},
+                      ContrastCase{"ComboTwoOnSparkles", ANCMT_COMBO, kSparkles, 0, 3.0},
+                      ContrastCase{"ComboTwoOnSparklesLater", ANCMT_COMBO, kSparkles, 15, 3.0},
+                      ContrastCase{"ComboTwoOnNavy", ANCMT_COMBO, kNavy, 0, 4.5},
+                      ContrastCase{"SquareOnSparkles", ANCMT_SQUARE, kSparkles, 0, 3.0}),
+    [](const ::testing::TestParamInfo<ContrastCase> &info) { return std::string(info.param.name); });
 
 TEST_F(AnnouncementsTest, WideScreenMovesComboPicturesRight) {
     const float saved_width = common_effective_display_width, saved_ratio = common_aspect_ratio;

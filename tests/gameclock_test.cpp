@@ -212,32 +212,71 @@ INSTANTIATE_TEST_SUITE_P(Times, GameClockTimeColourTest,
                                            TimeColourCase{100, {192, 120, 120}}, TimeColourCase{51, {192, 120, 120}},
                                            TimeColourCase{50, {192, 48, 48}}, TimeColourCase{0, {192, 48, 48}}));
 
-TEST_F(GameClockDrawTest, NoteSlidesInFromTheRightEdgeThenFades) {
+// A note slides in from the right edge to 200 units from it, but its text never
+// leaves the screen: it starts where the whole text fits (every glyph of the
+// test font is a full square: a note of n characters is 20 n + 8 units wide).
+struct NoteCase {
+    const char *name;
+    float width; // of the logical screen
+    const char *text;
+    int ticks;   // since the note was spawned
+    float left;  // where its first glyph starts
+};
+
+class GameClockNoteTest : public GameClockDrawTest, public ::testing::WithParamInterface<NoteCase> {};
+
+TEST_P(GameClockNoteTest, NoteStaysInsideTheScreen) {
+    const NoteCase &c = GetParam();
+    const float saved_width = common_effective_display_width, saved_ratio = common_aspect_ratio;
+    common_effective_display_width = c.width;
+    common_aspect_ratio = c.width / 600;
+    GMCLK_spawn_announcement(c.text);
+    const int row = note_with_text(c.text);
+    ASSERT_GE(row, 0);
+    GMCLK_should_count_down = 0;
+    ticks(c.ticks);
+    begin_frame();
+    GMCLK_draw();
+    common_effective_display_width = saved_width;
+    common_aspect_ratio = saved_ratio;
+    const float to_pixels = 800.0f / c.width;
+    const int y = 344 + 28 * row + 10;
+    int first = -1, last = -1;
+    for (int x = 0; x < 800; ++x) {
+        if (near_colour(at(x, y), {255, 255, 255})) {
+            last = x;
+            if (first < 0)
+                first = x;
+        }
+    }
+    const float text_width = 20.0f * float(std::strlen(c.text)) + 8;
+    EXPECT_NEAR(first, c.left * to_pixels, 1.5) << "where the note starts";
+    EXPECT_NEAR(last - first + 1, text_width * to_pixels, 2) << "the whole text is on the screen";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Notes, GameClockNoteTest,
+    ::testing::Values(NoteCase{"FreshGainNoteStartsWhereItFits", 800, "+1.6 sec", 0, 632},
+                      NoteCase{"GainNoteHeldWhileItWouldLeaveTheScreen", 800, "+1.6 sec", 10, 632},
+                      NoteCase{"GainNoteAtRestWhereItWasMeantToBe", 800, "+1.6 sec", 29, 600},
+                      NoteCase{"CutLongNoteStartsWhereItFits", 800, "+10.0 se", 0, 632},
+                      NoteCase{"ShortNoteKeepsItsSlideWhereItFits", 800, "+1", 10, 730},
+                      NoteCase{"ShortNoteAtTheEdgeStartsWhereItFits", 800, "+1", 0, 752},
+                      NoteCase{"WideScreenGainNoteStartsWhereItFits", 960, "+1.6 sec", 0, 792},
+                      NoteCase{"WideScreenGainNoteAtRest", 960, "+1.6 sec", 29, 760}),
+    [](const ::testing::TestParamInfo<NoteCase> &info) { return std::string(info.param.name); });
+
+TEST_F(GameClockDrawTest, NoteFadesOverItsLastTicks) {
     GMCLK_add(16);
     const int row = note_with_text("+1.6 sec");
     ASSERT_GE(row, 0);
     const int y = 344 + 28 * row + 10;
-    begin_frame();
-    GMCLK_draw();
-    EXPECT_TRUE(near_colour(at(795, y), {0, 0, 0})) << "a fresh note starts at the edge";
-
     GMCLK_should_count_down = 0;
-    ticks(10); // 70 units in
-    begin_frame();
-    GMCLK_draw();
-    EXPECT_TRUE(near_colour(at(800 - 65, y), {255, 255, 255}));
-    EXPECT_TRUE(near_colour(at(800 - 75, y), {0, 0, 0}));
-
-    ticks(19); // 29 ticks: at rest 200 from the edge
-    begin_frame();
-    GMCLK_draw();
-    EXPECT_TRUE(near_colour(at(600 + 4, y), {255, 255, 255}));
-    EXPECT_TRUE(near_colour(at(600 - 4, y), {0, 0, 0}));
-
-    ticks(120 - 29 - 32); // 32 ticks left: alpha 128
+    ticks(120 - 32); // 32 ticks left: alpha 128
     begin_frame();
     GMCLK_draw();
     EXPECT_TRUE(near_colour(at(600 + 4, y), {128, 128, 128}));
+    EXPECT_TRUE(near_colour(at(600 - 4, y), {0, 0, 0}));
 
     ticks(32);
     begin_frame();

@@ -4,6 +4,7 @@
 #include "pixels.h"
 #include "textures.h"
 
+#include "announcements.h"
 #include "gameclock.h"
 #include "particles.h"
 #include "round_end_anim.h"
@@ -11,7 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
+#include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -153,7 +156,7 @@ protected:
     GLuint saved_[3] = {};
 };
 
-TEST_F(RoundEndPaintTest, WinBannerSlidesInFromTheLeftAndRestsRightOfCentre) {
+TEST_F(RoundEndPaintTest, WinBannerSlidesInFromTheLeft) {
     RNDEND_start(RNDEND_WIN);
     paint(); // t = 0: right edge at x = 0
     EXPECT_TRUE(near_colour(pixel_at(2, 300), {0, 0, 0}));
@@ -161,17 +164,61 @@ TEST_F(RoundEndPaintTest, WinBannerSlidesInFromTheLeftAndRestsRightOfCentre) {
     paint();
     EXPECT_TRUE(near_colour(pixel_at(72 + 250, 300), {0, 255, 0}));
     EXPECT_TRUE(near_colour(pixel_at(72 + 262, 300), {0, 0, 0}));
-    tick_with(0, 20); // t = 40: centred
-    paint();
-    EXPECT_TRUE(near_colour(pixel_at(146, 300), {0, 255, 0}));
-    EXPECT_TRUE(near_colour(pixel_at(141, 300), {0, 0, 0}));
-    EXPECT_TRUE(near_colour(pixel_at(400, 238), {0, 255, 0}));
-    EXPECT_TRUE(near_colour(pixel_at(400, 233), {0, 0, 0}));
-    tick_with(0); // t = 41: (512 + 800) / 80 = 16.4 right of centre
-    paint();
-    EXPECT_TRUE(near_colour(pixel_at(158, 300), {0, 0, 0})); // left edge at 160.4
-    EXPECT_TRUE(near_colour(pixel_at(148 + 18, 300), {0, 255, 0}));
+    EXPECT_TRUE(near_colour(pixel_at(72, 238), {0, 255, 0}));
+    EXPECT_TRUE(near_colour(pixel_at(72, 233), {0, 0, 0}));
 }
+
+// The banner comes to rest (t = 41) (s + w) / 80 right of centre, unless that
+// would cover the hourglass and its time (184 units from the right edge and
+// beyond): then it stops with its right edge there.
+struct RestCase {
+    const char *name;
+    int type;
+    float width;      // of the logical screen
+    float rest_left;  // the banner's left edge at rest
+    float rest_right; // and its right edge
+};
+
+class RoundEndRestTest : public RoundEndPaintTest, public ::testing::WithParamInterface<RestCase> {};
+
+TEST_P(RoundEndRestTest, BannerRestsClearOfTheHourglass) {
+    const RestCase &c = GetParam();
+    const float saved_width = common_effective_display_width, saved_ratio = common_aspect_ratio;
+    common_effective_display_width = c.width;
+    common_aspect_ratio = c.width / 600;
+    const float to_pixels = 800.0f / c.width;
+    const Rgb banner = c.type == RNDEND_WIN ? Rgb{0, 255, 0} : Rgb{255, 0, 0};
+    RNDEND_start(c.type);
+    int rightmost = -1;
+    for (int t = 0; t <= 41; ++t) { // no frame of the slide reaches the clock
+        paint();
+        for (int x = 799; x > rightmost; --x)
+            if (near_colour(pixel_at(x, 300), banner))
+                rightmost = x;
+        tick_with(0);
+    }
+    paint();
+    int left = -1, right = -1;
+    for (int x = 0; x < 800; ++x)
+        if (near_colour(pixel_at(x, 300), banner)) {
+            right = x;
+            if (left < 0)
+                left = x;
+        }
+    common_effective_display_width = saved_width;
+    common_aspect_ratio = saved_ratio;
+    EXPECT_NEAR(left, c.rest_left * to_pixels, 1.5);
+    EXPECT_NEAR(right + 1, c.rest_right * to_pixels, 1.5);
+    EXPECT_LE(rightmost + 1, (c.width - 184) * to_pixels + 0.5f) << "the banner covers the clock";
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, RoundEndRestTest,
+                         ::testing::Values(RestCase{"WinOn800StopsShortOfTheClock", RNDEND_WIN, 800, 104, 616},
+                                           RestCase{"LossOn800RestsRightOfCentre", RNDEND_LOSS, 800, 285.2f, 541.2f},
+                                           RestCase{"WinOn960RestsRightOfCentre", RNDEND_WIN, 960, 242.4f, 754.4f},
+                                           RestCase{"WinOn880StopsShortOfTheClock", RNDEND_WIN, 880, 184, 696},
+                                           RestCase{"WinOn860StopsShortOfTheClock", RNDEND_WIN, 860, 164, 676}),
+                         [](const ::testing::TestParamInfo<RestCase> &info) { return std::string(info.param.name); });
 
 TEST_F(RoundEndPaintTest, LossBannerIsHalfAsWideAndPromptsRetry) {
     arrive(RNDEND_LOSS);
@@ -205,6 +252,54 @@ TEST_F(RoundEndPaintTest, WinShowsTheClearTimeCentredAndPulsingPrompts) {
         paint();
     EXPECT_TRUE(near_colour(pixel_at(74, 465), {255, 255, 255}, 10));
 }
+
+// The clear time stays readable over whatever lies below it: a field of bright
+// sparkles, or announcements rising through the line (the real font and pictures).
+struct ClearTimeCase {
+    const char *name;
+    Rgb below;
+    bool announcements; // combo and bonus pictures piled over the line
+};
+
+class RoundEndClearTimeTest : public RoundEndPaintTest, public ::testing::WithParamInterface<ClearTimeCase> {};
+
+TEST_P(RoundEndClearTimeTest, ClearTimeStandsOutFromWhatIsBelow) {
+    const ClearTimeCase &c = GetParam();
+    glDeleteTextures(1, &common_gamefont);
+    common_gamefont = saved_[2]; // the real font
+    if (c.announcements) {
+        std::memset(ancmt_combo_pool, 0, sizeof ancmt_combo_pool);
+        std::memset(ancmt_special_pool, 0, sizeof ancmt_special_pool);
+        ANCMT_load_combo();
+        ancmt_combo_pool[0] = {230, 380, 75, 2};
+        ancmt_special_pool[0] = {380, 370, 70, ANCMT_SQUARE};
+    }
+    GMCLK_reset(300);
+    gmclk_time_elapsed = 50; // "Clear Time: 5.0 sec.": 200 .. 608, rows 392 .. 420
+    arrive(RNDEND_WIN);
+    auto draw = [&](bool background) {
+        begin_frame();
+        if (background)
+            fill_screen(c.below);
+        if (background && c.announcements)
+            ANCMT_draw_combo();
+        RNDEND_paint();
+    };
+    draw(false);
+    const std::vector<Rgb> alone = frame_pixels();
+    draw(true);
+    const double contrast = ink_contrast(alone, frame_pixels(), {200, 392, 608, 420});
+    if (c.announcements)
+        ANCMT_unload_combo();
+    common_gamefont = solid_texture(255, 255, 255); // for the fixture to delete
+    EXPECT_GE(contrast, 4.5) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Below, RoundEndClearTimeTest,
+                         ::testing::Values(ClearTimeCase{"Sparkles", {190, 180, 210}, false},
+                                           ClearTimeCase{"White", {255, 255, 255}, false},
+                                           ClearTimeCase{"AnnouncementsOverTheBoard", {20, 28, 90}, true}),
+                         [](const ::testing::TestParamInfo<ClearTimeCase> &info) { return std::string(info.param.name); });
 
 TEST_F(RoundEndPaintTest, DoneDrawsNothing) {
     arrive(RNDEND_WIN);

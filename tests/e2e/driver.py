@@ -407,6 +407,100 @@ EndSection
 """
 
 
+# ---------------------------------------------------------------------------
+# The window's close request (what a window manager sends for the close button)
+
+
+class _ClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+
+
+class _XEvent(ctypes.Union):
+    _fields_ = [("xclient", _ClientMessage), ("pad", ctypes.c_long * 24)]
+
+
+_CLIENT_MESSAGE = 33
+
+
+def send_close_request(server, window):
+    """Sends the window WM_DELETE_WINDOW, as a window manager does for the
+    close button or Alt+F4. True when the message went out."""
+    xlib = ctypes.CDLL(ctypes.util.find_library("X11"))
+    xlib.XOpenDisplay.restype = ctypes.c_void_p
+    xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    xlib.XInternAtom.restype = ctypes.c_ulong
+    xlib.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    xlib.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                                ctypes.POINTER(_XEvent)]
+    xlib.XFlush.argtypes = xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    display = xlib.XOpenDisplay(server.display.encode())
+    if not display:
+        return False
+    event = _XEvent()
+    event.xclient.type = _CLIENT_MESSAGE
+    event.xclient.window = window
+    event.xclient.message_type = xlib.XInternAtom(display, b"WM_PROTOCOLS", 0)
+    event.xclient.format = 32
+    event.xclient.data[0] = xlib.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+    sent = xlib.XSendEvent(display, window, 0, 0, ctypes.byref(event))
+    xlib.XFlush(display)
+    xlib.XCloseDisplay(display)
+    return bool(sent)
+
+
+def game_window(server):
+    """The id of the window whose X class is the game's, or None."""
+    try:
+        ids = server.tool("xdotool", "search", "--class", "Pinecrest").split()
+    except RuntimeError:  # xdotool search fails when it finds nothing
+        return None
+    for window in ids:
+        props = server.tool("xprop", "-id", window, "WM_CLASS", "WM_NAME", "WM_PROTOCOLS")
+        if "WM_DELETE_WINDOW" in props:
+            return int(window)
+    return None
+
+
+class OtherWindow:
+    """A small window of a second X client, mapped on the server: a place
+    the input focus can be moved to, as alt-tab to another program does."""
+
+    def __init__(self, server):
+        xlib = self.xlib = ctypes.CDLL(ctypes.util.find_library("X11"))
+        xlib.XOpenDisplay.restype = ctypes.c_void_p
+        xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        xlib.XDefaultRootWindow.restype = ctypes.c_ulong
+        xlib.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        xlib.XCreateSimpleWindow.restype = ctypes.c_ulong
+        xlib.XCreateSimpleWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
+                                             ctypes.c_uint, ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong,
+                                             ctypes.c_ulong]
+        xlib.XMapWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        xlib.XSetInputFocus.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_ulong]
+        xlib.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self.display = xlib.XOpenDisplay(server.display.encode())
+        if not self.display:
+            raise StepFailed("cannot open %s for a second window" % server.display)
+        root = xlib.XDefaultRootWindow(self.display)
+        self.window = xlib.XCreateSimpleWindow(self.display, root, 0, 0, 40, 40, 0, 0, 0)
+        xlib.XMapWindow(self.display, self.window)
+        xlib.XSync(self.display, 0)
+
+    def focus(self, window=None):
+        """Gives the input focus to window (by default this one)."""
+        revert_to_parent, current_time = 2, 0
+        self.xlib.XSetInputFocus(self.display, window or self.window, revert_to_parent, current_time)
+        self.xlib.XSync(self.display, 0)
+
+    def close(self):
+        if self.display:
+            self.xlib.XCloseDisplay(self.display)
+            self.display = None
+
+
 class XServer:
     """An X server of our own: Xvfb (default) or Xorg with the dummy driver,
     which can switch video modes as a real full-screen display does. With
@@ -1050,6 +1144,12 @@ class Game:
         self.x.tool("xdotool", *self._pointer_args(self.screen.W - 8, 592), "keydown", name,
                     "sleep", "%.3f" % hold, "keyup", name)
 
+    def close_window(self):
+        """Presses the window's close button: sends WM_DELETE_WINDOW to the
+        game's window. True when the message went out."""
+        window = game_window(self.x)
+        return window is not None and send_close_request(self.x, window)
+
     def window_id(self):
         """The id of the game's visible window, found by its name or class,
         or None."""
@@ -1118,7 +1218,9 @@ class Game:
     def banner_points(self, won):
         W = self.screen.W
         width = WIN_BANNER_W if won else LOSS_BANNER_W
-        centre = W / 2 + (width + W) / 80.0   # where the banner comes to rest
+        # Where the banner comes to rest: right of centre, but clear of the
+        # hourglass and its time (CLOCK_TEXT's distance from the right edge).
+        centre = min(W / 2 + (width + W) / 80.0, W + CLOCK_TEXT[0] - width / 2)
         name = "gfx/round/win.tga" if won else "gfx/round/loss.tga"
         return self.screen.sprite_points(self.box.picture(name),
                                          (centre - width / 2, BANNER_Y, width, BANNER_H), step=4)

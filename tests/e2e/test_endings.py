@@ -9,8 +9,6 @@
 # main loop's own test tries every signal in every state. PINECREST_ENDINGS, a
 # regular expression, picks cases by name instead ("menu:SIGTERM",
 # "xorg:SIGKILL", "xvfb-gone"...): "." runs all 32.
-import ctypes
-import ctypes.util
 import os
 import re
 import signal
@@ -80,58 +78,6 @@ def game_pid(game):
     return children[0] if children else pid
 
 
-class _ClientMessage(ctypes.Structure):
-    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
-                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
-                ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
-
-
-class _XEvent(ctypes.Union):
-    _fields_ = [("xclient", _ClientMessage), ("pad", ctypes.c_long * 24)]
-
-
-_CLIENT_MESSAGE = 33
-
-
-def send_close_request(server, window):
-    """Sends the window WM_DELETE_WINDOW, as a window manager does for the
-    close button or Alt+F4. True when the message went out."""
-    xlib = ctypes.CDLL(ctypes.util.find_library("X11"))
-    xlib.XOpenDisplay.restype = ctypes.c_void_p
-    xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
-    xlib.XInternAtom.restype = ctypes.c_ulong
-    xlib.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-    xlib.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
-                                ctypes.POINTER(_XEvent)]
-    xlib.XFlush.argtypes = xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
-    display = xlib.XOpenDisplay(server.display.encode())
-    if not display:
-        return False
-    event = _XEvent()
-    event.xclient.type = _CLIENT_MESSAGE
-    event.xclient.window = window
-    event.xclient.message_type = xlib.XInternAtom(display, b"WM_PROTOCOLS", 0)
-    event.xclient.format = 32
-    event.xclient.data[0] = xlib.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
-    sent = xlib.XSendEvent(display, window, 0, 0, ctypes.byref(event))
-    xlib.XFlush(display)
-    xlib.XCloseDisplay(display)
-    return bool(sent)
-
-
-def game_window(server):
-    """The id of the window whose X class is the game's, or None."""
-    try:
-        ids = server.tool("xdotool", "search", "--class", "Pinecrest").split()
-    except RuntimeError:  # xdotool search fails when it finds nothing
-        return None
-    for window in ids:
-        props = server.tool("xprop", "-id", window, "WM_CLASS", "WM_NAME", "WM_PROTOCOLS")
-        if "WM_DELETE_WINDOW" in props:
-            return int(window)
-    return None
-
-
 def window_names(server, window):
     props = server.tool("xprop", "-id", str(window), "WM_CLASS", "WM_NAME")
     klass = re.search(r'WM_CLASS\(STRING\) = "([^"]*)", "([^"]*)"', props)
@@ -146,9 +92,9 @@ def window_names(server, window):
 def end_game(run, game, ending, to_guard=False):
     """Sends the ending: a signal to the game (or to the guard), or the close request."""
     if ending == CLOSE:
-        window = game_window(game.x)
+        window = driver.game_window(game.x)
         run.require(window is not None, "the game's window offers WM_DELETE_WINDOW")
-        run.require(send_close_request(game.x, window), "the close request is sent")
+        run.require(driver.send_close_request(game.x, window), "the close request is sent")
     else:
         os.kill(game.proc.pid if to_guard else game_pid(game), ending)
 
@@ -199,7 +145,7 @@ def on_xvfb(run):
             try:
                 box, game = play_until(run, x, label, reach)
                 if ending == CLOSE:
-                    window = game_window(x)
+                    window = driver.game_window(x)
                     run.check(window is not None and window_names(x, window) == (("pinecrest", "Pinecrest"),
                                                                                  "Pinecrest"),
                               "the window is titled Pinecrest, of class pinecrest/Pinecrest",

@@ -1,7 +1,27 @@
 # test_full_win.py -- a whole won round: a level whose princess is one turn from
 # the exit, won with one left click after the countdown; the win banner, the
-# saved progress and the next level.
+# saved progress, the best time (its file and "New best!") and the next level.
+import os
+import re
+
 import driver
+
+NEW_BEST = ("New best!", 196, 28, -8, (255, 217, 76))   # text, y, size, spacing, colour
+
+
+def new_best_shown(game, shot):
+    text, y, size, spacing, colour = NEW_BEST
+    x = (game.screen.W - (size + spacing) * len(text)) / 2
+    points = game.screen.text_points(game.font(), text, x, y, size, spacing)
+    return driver.ink_fraction(shot, points, colour) > 0.8
+
+
+def read_text(path):
+    try:
+        with open(path) as f:
+            return f.read()
+    except OSError:
+        return None
 
 
 def scenario(run):
@@ -9,7 +29,9 @@ def scenario(run):
     with run.xserver() as x:
         box = run.sandbox()
         box.write_level(1, driver.ONE_CLICK_LEVEL)
-        game = run.start_game(box, x)
+        config = os.path.join(box.root, "config")
+        best_times = os.path.join(config, "pinecrest", "best-times")
+        game = run.start_game(box, x, extra_env={"XDG_CONFIG_HOME": config})
 
         run.require(game.wait_for_menu(), "the menu comes up")
         run.require(game.open_menu_items(), "the item list opens")
@@ -28,6 +50,11 @@ def scenario(run):
                   and game.princess_at(shot, *driver.ONE_CLICK_END, share=0.6),
                   "the princess stands right above the exit (under the reticle)")
         run.check(game.clear_time_shown(shot), "the win shows its Clear Time line")
+        run.check(game.watch(lambda s: new_best_shown(game, s), 20, "no-new-best"),
+                  "the first win of the level shows \"New best!\" above the banner")
+        run.check(driver.wait_until(lambda: re.search(r"^easy 1 \d+\.\d$", read_text(best_times) or "", re.M), 20),
+                  "the best time of level 1 at Easy is written to $XDG_CONFIG_HOME/pinecrest/best-times",
+                  repr(read_text(best_times)))
         run.check(driver.wait_until(lambda: box.read_save() == [2, 1, 1], 60),
                   "the win is saved at once: 2, 1, 1 (level 2 unlocked at Easy)", "save file %r" % box.read_save())
 

@@ -86,10 +86,12 @@ def play_installed(run):
         box = run.sandbox("installed", installed=(PROGRAM, DATA))
         game = run.start_game(box, x, args=["--window"])
         run.require(game.wait_for_menu(), "the installed game shows its menu, started from " + box.home)
-        # Leaving by Escape in the menu: the window's close button is the
-        # other way out, taken by the window tests.
-        status = game.escape_menu()
-        run.check(status == 0, "the installed game quits with status 0", "status %r" % status)
+        # Leaving by the window's close button (WM_DELETE_WINDOW), as a player
+        # of the windowed game does.
+        run.require(game.close_window(), "the close request goes to the installed game's window")
+        status = game.wait_exit()
+        run.check(status == 0, "the window's close button ends the installed game with status 0",
+                  "status %r" % status)
         run.check("missing" not in game.stderr().lower(), "the installed game finds all its data",
                   game.stderr()[-2000:])
 

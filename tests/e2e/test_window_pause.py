@@ -1,7 +1,8 @@
 # test_window_pause.py -- the command line (--help, --version, an unknown
 # option), the game in an 800x600 window on a wide desktop, the splash cut
 # short by a key, and P pausing a round: everything stands still under the
-# "Paused" overlay until P lets the round run again.
+# "Paused" overlay until P lets the round run again; the input focus moving to
+# another window pauses it too, and a click resumes.
 import os
 import re
 import subprocess
@@ -90,6 +91,28 @@ def scenario(run):
         shot = game.shot()
         run.check(driver.wait_until(lambda: still_parts(game, game.shot()) != still_parts(game, shot), 20),
                   "the round runs again (the clock moves)")
+
+        # Focus lost: another program's window takes the input focus.
+        other = driver.OtherWindow(x)
+        try:
+            window = driver.game_window(x)
+            run.require(window is not None, "the game's window is found")
+            other.focus(window)
+            other.focus()
+            run.check(game.watch(lambda s: driver.ink_fraction(s, points) > 0.9, 30, "no-pause-on-focus-loss"),
+                      "the focus moving to another window shows the Paused overlay")
+            first = game.shot()
+            run.check(not driver.wait_until(lambda: still_parts(game, game.shot()) != still_parts(game, first), 1.5),
+                      "without the focus the clock stands still")
+            other.focus(window)
+            run.require(game.act_until(lambda hold: game.click(game.screen.W / 2, 300, hold=hold),
+                                       lambda s: driver.ink_fraction(s, points) < 0.5, "stays-paused-after-click"),
+                        "a click takes the overlay away")
+            shot = game.shot()
+            run.check(driver.wait_until(lambda: still_parts(game, game.shot()) != still_parts(game, shot), 20),
+                      "the round runs again after the click")
+        finally:
+            other.close()
 
         run.check(game.escape_round(), "Escape returns to the menu")
         status = game.escape_menu()

@@ -5,6 +5,8 @@
 
 #include <GL/gl.h>
 #include <cstdio>
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -51,4 +53,51 @@ bool save_frame_ppm(const std::string &path) {
         std::fwrite(p, 1, sizeof p, f);
     }
     return std::fclose(f) == 0;
+}
+
+namespace {
+
+double relative_luminance(Rgb c) {
+    auto linear = [](int v) {
+        const double s = v / 255.0;
+        return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(c.r) + 0.7152 * linear(c.g) + 0.0722 * linear(c.b);
+}
+
+const double kInkShare = 0.5, kDarkShare = 0.05, kFlare = 0.05;
+
+} // namespace
+
+double ink_contrast(const std::vector<Rgb> &alone, const std::vector<Rgb> &frame, PixelBox box) {
+    double brightest = 0;
+    for (int y = box.y0; y < box.y1; ++y)
+        for (int x = box.x0; x < box.x1; ++x)
+            brightest = std::max(brightest, relative_luminance(alone[size_t(y) * COMMON_DISPLAY_W + size_t(x)]));
+    double ink = 0, around = 0;
+    int inks = 0, arounds = 0;
+    for (int y = box.y0; y < box.y1; ++y)
+        for (int x = box.x0; x < box.x1; ++x) {
+            const size_t i = size_t(y) * COMMON_DISPLAY_W + size_t(x);
+            const double mask = relative_luminance(alone[i]);
+            if (mask >= kInkShare * brightest) {
+                ink += relative_luminance(frame[i]);
+                ++inks;
+            } else if (mask <= kDarkShare * brightest) {
+                around += relative_luminance(frame[i]);
+                ++arounds;
+            }
+        }
+    if (!inks || !arounds || brightest <= 0)
+        return 1;
+    const double a = ink / inks, b = around / arounds;
+    return (std::max(a, b) + kFlare) / (std::min(a, b) + kFlare);
+}
+
+void fill_screen(Rgb colour) {
+    glDisable(GL_BLEND);
+    glDisable(GL_TEXTURE_2D);
+    glColor3ub(GLubyte(colour.r), GLubyte(colour.g), GLubyte(colour.b));
+    glRectf(0, 0, common_effective_display_width, float(COMMON_DISPLAY_H));
+    glEnable(GL_TEXTURE_2D);
 }

@@ -20,3 +20,15 @@ std::vector<Rgb> frame_pixels();
 bool near_colour(Rgb actual, Rgb expected, int tolerance = 8);
 // Writes the frame drawn so far as a PNG-convertible PPM (for looking at it).
 bool save_frame_ppm(const std::string &path);
+
+// A box of the logical screen (x0, y0 inclusive; x1, y1 exclusive).
+struct PixelBox {
+    int x0, y0, x1, y1;
+};
+// How readable ink is: the luminance contrast ratio (1 to 21, as for text on
+// screens) between the mean of the ink pixels and the mean of the pixels around
+// them inside box. Ink is where the same drawing over black (alone) is at least
+// half as bright as its brightest pixel; the surroundings are where it is dark.
+double ink_contrast(const std::vector<Rgb> &alone, const std::vector<Rgb> &frame, PixelBox box);
+// Fills the screen with one colour (no blending, no texture), as a background.
+void fill_screen(Rgb colour);
