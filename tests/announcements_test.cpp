@@ -117,13 +117,12 @@ class AnnouncementsSpecialTest : public AnnouncementsTest, public ::testing::Wit
 
 TEST_P(AnnouncementsSpecialTest, BonusStaysHiddenThenShowsWithTwelveSparks) {
     const SpecialCase &c = GetParam();
-    GLuint white = solid_texture(255, 255, 255);
     GLuint *slot = c.kind == ANCMT_TWO_COLOURS      ? &ancmt_2cols_gfx
                    : c.kind == ANCMT_TWO_DIRECTIONS ? &ancmt_2dirs_gfx
                    : c.kind == ANCMT_SQUARE         ? &ancmt_square_gfx
                                                     : &ancmt_4ormore_gfx;
-    const GLuint saved = *slot;
-    *slot = white;
+    StandInTextures stand_ins; // put back even when an assertion ends the test early
+    stand_ins.put(*slot, solid_texture(255, 255, 255));
 
     ANCMT_spawn(c.kind, 0);
     const ancmt_record *r = newest(ancmt_special_pool);
@@ -149,9 +148,6 @@ TEST_P(AnnouncementsSpecialTest, BonusStaysHiddenThenShowsWithTwelveSparks) {
     begin_frame();
     ANCMT_draw();
     EXPECT_EQ(live_sparks(), 12) << "the burst comes once";
-
-    *slot = saved;
-    glDeleteTextures(1, &white);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, AnnouncementsSpecialTest,
@@ -205,10 +201,9 @@ TEST_F(AnnouncementsTest, PicturesRiseAndExpire) {
 }
 
 TEST_F(AnnouncementsTest, PicturesAddToWhatIsBelowAndFade) {
-    GLuint red = solid_texture(255, 0, 0), blue = solid_texture(0, 0, 255);
-    const GLuint saved_one = ancmt_minus_time_gfx, saved_four = ancmt_minus_four_gfx;
-    ancmt_minus_time_gfx = blue;
-    ancmt_minus_four_gfx = red;
+    StandInTextures stand_ins;
+    stand_ins.put(ancmt_minus_time_gfx, solid_texture(0, 0, 255));
+    stand_ins.put(ancmt_minus_four_gfx, solid_texture(255, 0, 0));
     ancmt_time_lost_pool[3] = {100, 100, 30, 5}; // any non-zero variant is four tenths
     ancmt_time_lost_pool[4] = {300, 100, 15, 0};
 
@@ -224,11 +219,6 @@ TEST_F(AnnouncementsTest, PicturesAddToWhatIsBelowAndFade) {
     EXPECT_TRUE(near_colour(pixel_at(150, 130), {255, 128, 0})) << "red added to the green below";
     // Source colour times itself: half grey adds a quarter.
     EXPECT_TRUE(near_colour(pixel_at(350, 130), {0, 128, 64})) << "half-faded blue over green";
-
-    ancmt_minus_time_gfx = saved_one;
-    ancmt_minus_four_gfx = saved_four;
-    GLuint made[] = {red, blue};
-    glDeleteTextures(2, made);
 }
 
 TEST_F(AnnouncementsTest, WideScreenMovesComboPicturesRight) {

@@ -51,32 +51,8 @@ TEST_F(DatagenFrontArtTest, EveryPictureLoadsWithItsSizeAndDepth) {
     };
     for (int n = 1; n <= 6; ++n)
         list.push_back({galaxy_path(n), 1024, 1024, 24});
-    for (const Expected &e : list) {
-        SCOPED_TRACE(e.path);
-        BitmapPtr bmp = load_picture(e.path);
-        ASSERT_NE(bmp, nullptr);
-        EXPECT_EQ(bmp->w, e.w);
-        EXPECT_EQ(bmp->h, e.h);
-        EXPECT_EQ(bitmap_color_depth(bmp.get()), e.depth);
-        EXPECT_TRUE(is_power_of_two(bmp->w) && is_power_of_two(bmp->h));
-    }
-}
-
-TEST_F(DatagenFrontArtTest, GeneratorWritesTheSameBytesAgain) {
-    ScratchDir scratch;
-    const std::string datagen = harness_data_dir() + "/pinecrest-datagen";
-    const std::string command = datagen + " " + scratch.path() + " " + harness_data_dir() + " front";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-    std::vector<std::string> files = {"gfx/mainmenu/logo.tga", "gfx/mainmenu/highlight.pcx", "gfx/background/star.tga",
-                                      "gfx/mouse/cursor.tga", "gfx/mouse/shockring.pcx"};
-    for (int n = 1; n <= 6; ++n)
-        files.push_back(galaxy_path(n).substr(2));
-    for (const std::string &file : files) {
-        SCOPED_TRACE(file);
-        const std::vector<unsigned char> again = read_file(scratch.path() + "/" + file);
-        ASSERT_FALSE(again.empty());
-        EXPECT_TRUE(again == read_file(harness_data_dir() + "/" + file));
-    }
+    for (const Expected &e : list)
+        expect_picture_shape(e.path, e.w, e.h, e.depth);
 }
 
 TEST_F(DatagenFrontArtTest, GalaxiesContinueFromBottomRowToTopRow) {

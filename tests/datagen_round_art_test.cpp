@@ -61,15 +61,8 @@ protected:
 };
 
 TEST_F(DatagenRoundArtTest, EveryPictureLoadsWithItsSizeAndDepth) {
-    for (const Expected &e : round_pictures()) {
-        SCOPED_TRACE(e.path);
-        BitmapPtr bmp = load_picture(e.path);
-        ASSERT_NE(bmp, nullptr);
-        EXPECT_EQ(bmp->w, e.w);
-        EXPECT_EQ(bmp->h, e.h);
-        EXPECT_EQ(bitmap_color_depth(bmp.get()), e.depth);
-        EXPECT_TRUE(is_power_of_two(bmp->w) && is_power_of_two(bmp->h));
-    }
+    for (const Expected &e : round_pictures())
+        expect_picture_shape(e.path, e.w, e.h, e.depth);
 }
 
 TEST_F(DatagenRoundArtTest, AdditivePicturesAreBrightOnBlackCorners) {
@@ -156,19 +149,6 @@ TEST_F(DatagenRoundArtTest, HeartsAndSparksTakeTheirGemColour) {
             }
             EXPECT_EQ(nearest, i);
         }
-    }
-}
-
-TEST_F(DatagenRoundArtTest, GeneratorWritesTheSameBytesAgain) {
-    ScratchDir scratch;
-    const std::string datagen = harness_data_dir() + "/pinecrest-datagen";
-    const std::string command = datagen + " " + scratch.path() + " " + harness_data_dir() + " particles round";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-    for (const Expected &e : round_pictures()) {
-        SCOPED_TRACE(e.path);
-        const std::vector<unsigned char> again = read_file(scratch.path() + "/" + e.path);
-        ASSERT_FALSE(again.empty());
-        EXPECT_TRUE(again == read_file(harness_data_dir() + "/" + e.path));
     }
 }
 

@@ -44,7 +44,7 @@ protected:
 
 TEST_F(RoundEndTest, IdleDisplayIgnoresTicks) {
     tick_with(LEFT, 50);
-    EXPECT_EQ(rndend_state, 0);
+    EXPECT_EQ(rndend_state, RNDEND_STATE_IDLE);
     EXPECT_EQ(rndend_tick_count, 0);
     EXPECT_EQ(RNDEND_done, 0);
 }
@@ -58,13 +58,13 @@ class RoundEndArrivalTest : public RoundEndTest, public ::testing::WithParamInte
 
 TEST_P(RoundEndArrivalTest, BannerArrivesOnTheFortyFirstTickWithItsBurst) {
     RNDEND_start(GetParam().type);
-    EXPECT_EQ(rndend_state, 1);
+    EXPECT_EQ(rndend_state, RNDEND_STATE_SLIDING);
     tick_with(0, 40);
-    EXPECT_EQ(rndend_state, 1);
+    EXPECT_EQ(rndend_state, RNDEND_STATE_SLIDING);
     EXPECT_EQ(rndend_tick_count, 40);
     EXPECT_EQ(live_particles(prtcl_spark_pool) + live_particles(prtcl_heart_pool), 0);
     tick_with(0);
-    EXPECT_EQ(rndend_state, 2);
+    EXPECT_EQ(rndend_state, RNDEND_STATE_ARRIVED);
     EXPECT_EQ(rndend_tick_count, 41);
     EXPECT_EQ(live_particles(prtcl_heart_pool), GetParam().hearts);
     EXPECT_EQ(live_particles(prtcl_spark_pool), GetParam().sparks);
@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(Outcomes, RoundEndArrivalTest,
                          ::testing::Values(ArrivalCase{"Win", RNDEND_WIN, 200, 200},
                                            ArrivalCase{"Loss", RNDEND_LOSS, 0, 100},
                                            ArrivalCase{"AnyOtherValueIsALoss", 7, 0, 100}),
-                         [](const ::testing::TestParamInfo<ArrivalCase> &info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST_F(RoundEndTest, ClicksDuringTheSlideAreIgnored) {
     RNDEND_start(RNDEND_WIN);
@@ -119,7 +119,7 @@ TEST_F(RoundEndTest, StartLeavesCountersAndResetClearsThem) {
     EXPECT_EQ(RNDEND_done, -1) << "start does not touch the done flag";
     EXPECT_EQ(rndend_tick_count, 41);
     RNDEND_reset();
-    EXPECT_EQ(rndend_state, 0);
+    EXPECT_EQ(rndend_state, RNDEND_STATE_IDLE);
     EXPECT_EQ(rndend_tick_count, 0);
     EXPECT_EQ(RNDEND_done, 0);
     EXPECT_EQ(fade_anim_timer, 0);
@@ -131,26 +131,19 @@ class RoundEndPaintTest : public RoundEndTest {
 protected:
     void SetUp() override {
         RoundEndTest::SetUp();
-        saved_[0] = rndend_win_gfx;
-        saved_[1] = rndend_loss_gfx;
-        saved_[2] = common_gamefont;
-        rndend_win_gfx = solid_texture(0, 255, 0);
-        rndend_loss_gfx = solid_texture(255, 0, 0);
-        common_gamefont = solid_texture(255, 255, 255);
+        stand_ins_.put(rndend_win_gfx, solid_texture(0, 255, 0));
+        stand_ins_.put(rndend_loss_gfx, solid_texture(255, 0, 0));
+        stand_ins_.put(common_gamefont, solid_texture(255, 255, 255));
     }
     void TearDown() override {
-        GLuint made[] = {rndend_win_gfx, rndend_loss_gfx, common_gamefont};
-        glDeleteTextures(3, made);
-        rndend_win_gfx = saved_[0];
-        rndend_loss_gfx = saved_[1];
-        common_gamefont = saved_[2];
+        stand_ins_.undo();
         RoundEndTest::TearDown();
     }
     static void paint() {
         begin_frame();
         RNDEND_paint();
     }
-    GLuint saved_[3] = {};
+    StandInTextures stand_ins_;
 };
 
 TEST_F(RoundEndPaintTest, WinBannerSlidesInFromTheLeftAndRestsRightOfCentre) {
@@ -224,7 +217,7 @@ TEST_F(RoundEndTest, MissingSoundsAreReported) {
         EXPECT_NE(err.find("missing sound: ./snd/loss.wav"), std::string::npos) << err;
     }
     arrive(RNDEND_WIN); // plays the silent placeholder
-    EXPECT_EQ(rndend_state, 2);
+    EXPECT_EQ(rndend_state, RNDEND_STATE_ARRIVED);
 }
 
 } // namespace

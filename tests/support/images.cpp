@@ -1,4 +1,7 @@
 // images.cpp -- reading generated pictures back in tests.
+// GoogleTest comes before Allegro (see harness.h).
+#include <gtest/gtest.h>
+
 #include "images.h"
 
 BitmapPtr load_picture(const std::string &path) {
@@ -14,3 +17,13 @@ Px px(BITMAP *bmp, int x, int y) {
 }
 
 bool is_power_of_two(int n) { return n > 0 && (n & (n - 1)) == 0; }
+
+void expect_picture_shape(const std::string &path, int w, int h, int depth) {
+    SCOPED_TRACE(path);
+    BitmapPtr bmp = load_picture(path);
+    ASSERT_NE(bmp, nullptr);
+    EXPECT_EQ(bmp->w, w);
+    EXPECT_EQ(bmp->h, h);
+    EXPECT_TRUE(is_power_of_two(bmp->w) && is_power_of_two(bmp->h));
+    EXPECT_EQ(bitmap_color_depth(bmp.get()), depth);
+}

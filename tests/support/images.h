@@ -20,3 +20,7 @@ struct Px {
 Px px(BITMAP *bmp, int x, int y);
 
 bool is_power_of_two(int n);
+
+// Checks that a generated picture loads with the given sides (each a power of
+// two, as OpenGL 1.4 wants) and colour depth (32: transparency kept, 24: opaque).
+void expect_picture_shape(const std::string &path, int w, int h, int depth);
