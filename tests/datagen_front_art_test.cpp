@@ -133,12 +133,7 @@ TEST_F(DatagenFrontArtTest, ShockRingIsBrightOnItsRimAndBlackAtTheEdges) {
     BitmapPtr bmp = load_picture("./gfx/mouse/shockring.pcx");
     ASSERT_NE(bmp, nullptr);
     // The edge texels repeat when the ring is drawn with clamping: all black.
-    int edge = 0;
-    for (int k = 0; k < bmp->w; ++k)
-        for (const Px &p : {px(bmp.get(), k, 0), px(bmp.get(), k, bmp->h - 1), px(bmp.get(), 0, k),
-                            px(bmp.get(), bmp->w - 1, k)})
-            edge = std::max({edge, p.r, p.g, p.b});
-    EXPECT_LE(edge, 2);
+    EXPECT_LE(brightest_edge(bmp.get()), 2);
     int rim = 0;
     for (int x = 0; x < bmp->w / 2; ++x) {
         const Px p = px(bmp.get(), x, bmp->h / 2);

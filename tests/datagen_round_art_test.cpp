@@ -95,12 +95,7 @@ TEST_F(DatagenRoundArtTest, ParticleEdgesAreBlackAllRound) {
             SCOPED_TRACE(path);
             BitmapPtr bmp = load_picture(path);
             ASSERT_NE(bmp, nullptr);
-            int edge = 0;
-            for (int k = 0; k < bmp->w; ++k)
-                for (const Px &p : {px(bmp.get(), k, 0), px(bmp.get(), k, bmp->h - 1), px(bmp.get(), 0, k),
-                                    px(bmp.get(), bmp->w - 1, k)})
-                    edge = std::max({edge, p.r, p.g, p.b});
-            EXPECT_LE(edge, 2);
+            EXPECT_LE(brightest_edge(bmp.get()), 2);
         }
     }
 }

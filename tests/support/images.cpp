@@ -4,6 +4,8 @@
 
 #include "images.h"
 
+#include <algorithm>
+
 BitmapPtr load_picture(const std::string &path) {
     set_color_depth(24);
     set_color_conversion(COLORCONV_KEEP_ALPHA);
@@ -17,6 +19,17 @@ Px px(BITMAP *bmp, int x, int y) {
 }
 
 bool is_power_of_two(int n) { return n > 0 && (n & (n - 1)) == 0; }
+
+int brightest_edge(BITMAP *bmp) {
+    int edge = 0;
+    for (int x = 0; x < bmp->w; ++x)
+        for (const Px &p : {px(bmp, x, 0), px(bmp, x, bmp->h - 1)})
+            edge = std::max({edge, p.r, p.g, p.b});
+    for (int y = 0; y < bmp->h; ++y)
+        for (const Px &p : {px(bmp, 0, y), px(bmp, bmp->w - 1, y)})
+            edge = std::max({edge, p.r, p.g, p.b});
+    return edge;
+}
 
 void expect_picture_shape(const std::string &path, int w, int h, int depth) {
     SCOPED_TRACE(path);
