@@ -31,7 +31,7 @@
 
 namespace {
 
-enum { LEFT = 1, RIGHT = 2, BOTH = 3 };
+enum { LEFT = COMMON_MOUSE_LEFT, RIGHT = COMMON_MOUSE_RIGHT, BOTH = LEFT | RIGHT }; // mouse_b
 enum { A = 0, B = 1, C = 2, D = 3 }; // gem colours at the easy difficulty
 
 // The crafted level. '#' wall, 'S' the princess's start, 'E' the exit. The

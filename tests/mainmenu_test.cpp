@@ -23,7 +23,7 @@
 namespace {
 
 const float kWide = 600.0f * 16.0f / 9.0f;
-const int kLeft = 1, kRight = 2, kBoth = 3;
+const int kLeft = COMMON_MOUSE_LEFT, kRight = COMMON_MOUSE_RIGHT, kBoth = kLeft | kRight; // mouse_b
 const int kCentreX = 400;
 // A y inside each item's band, and a resting place for the mouse.
 const int kPlayY = 270, kDifficultyY = 310, kLevelY = 346, kExitY = 380;

@@ -15,7 +15,7 @@
 
 namespace {
 
-enum { LEFT = 1, RIGHT = 2 };
+enum { LEFT = COMMON_MOUSE_LEFT, RIGHT = COMMON_MOUSE_RIGHT }; // mouse_b
 
 class RoundEndTest : public ParticleArtTest {
 protected:
