@@ -117,10 +117,7 @@ TEST_F(DatagenFrontArtTest, AdditivePicturesHaveBlackCorners) {
         BitmapPtr bmp = load_picture(path);
         ASSERT_NE(bmp, nullptr);
         const int w = bmp->w, h = bmp->h;
-        for (const auto &corner : {std::pair<int, int>{0, 0}, {w - 1, 0}, {0, h - 1}, {w - 1, h - 1}}) {
-            const Px p = px(bmp.get(), corner.first, corner.second);
-            EXPECT_LE(p.r + p.g + p.b, 3) << "corner " << corner.first << "," << corner.second;
-        }
+        EXPECT_LE(brightest_corner(bmp.get()), 3);
         const Px middle = px(bmp.get(), w / 2, h / 2);
         if (std::string(path).find("shockring") == std::string::npos)
             EXPECT_GT(middle.r + middle.g + middle.b, 400) << "lit in the middle";

@@ -71,10 +71,7 @@ TEST_F(DatagenRoundArtTest, AdditivePicturesAreBrightOnBlackCorners) {
         BitmapPtr bmp = load_picture(path);
         ASSERT_NE(bmp, nullptr);
         const int w = bmp->w, h = bmp->h;
-        for (const auto &corner : {std::pair<int, int>{0, 0}, {w - 1, 0}, {0, h - 1}, {w - 1, h - 1}}) {
-            const Px p = px(bmp.get(), corner.first, corner.second);
-            EXPECT_LE(p.r + p.g + p.b, 3) << "corner " << corner.first << "," << corner.second;
-        }
+        EXPECT_LE(brightest_corner(bmp.get()), 3);
         int brightest = 0;
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {

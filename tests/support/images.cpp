@@ -31,6 +31,13 @@ int brightest_edge(BITMAP *bmp) {
     return edge;
 }
 
+int brightest_corner(BITMAP *bmp) {
+    int corner = 0;
+    for (const Px &p : {px(bmp, 0, 0), px(bmp, bmp->w - 1, 0), px(bmp, 0, bmp->h - 1), px(bmp, bmp->w - 1, bmp->h - 1)})
+        corner = std::max(corner, p.r + p.g + p.b);
+    return corner;
+}
+
 void expect_picture_shape(const std::string &path, int w, int h, int depth) {
     SCOPED_TRACE(path);
     BitmapPtr bmp = load_picture(path);
