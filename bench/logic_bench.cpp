@@ -16,7 +16,7 @@ const int kFullLife = 250;
 // An open board (no walls) dealt at the hard difficulty, no match on it.
 void deal_open_board() {
     std::srand(kSeed);
-    puzgrid_set_difficulty_level(PUZGRID_DIFFICULTY_HARD);
+    puzgrid_set_difficulty_level(COMMON_DIFFICULTY_HARD);
     for (int i = 0; i < PUZGRID_CELLS; ++i) {
         puzgrid_walls[i] = PUZGRID_CELL_OPEN;
         puzgrid_remove[i] = 0;

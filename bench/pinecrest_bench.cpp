@@ -79,7 +79,7 @@ int setup(int fullscreen) {
 void enter_init() {
     common_curr_state_done = -1;
     common_next_state = scene == SCENE_MENU ? COMMON_STATE_MAINMENU : COMMON_STATE_GAMEPLAY;
-    common_next_state_param = PUZGRID_DIFFICULTY_HARD;
+    common_next_state_param = COMMON_DIFFICULTY_HARD;
 }
 void nothing() {}
 
@@ -105,7 +105,7 @@ void deal_with_matches() {
     for (int i = 0; i < PUZGRID_CELLS; ++i) {
         signed char &g = puzgrid_gems[i];
         if (puzgrid_walls[i] != PUZGRID_CELL_WALL && g != PUZGRID_GEM_PRINCESS && g != PUZGRID_GEM_EMPTY)
-            g = (signed char)(std::rand() % PUZGRID_DIFFICULTY_HARD);
+            g = (signed char)(std::rand() % COMMON_DIFFICULTY_HARD);
     }
 }
 

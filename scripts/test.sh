@@ -14,6 +14,14 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/build.sh" build
 "$root/scripts/build.sh" build-asan -DPINECREST_SANITIZE=ON
 
+# Leak detection is off: the libraries leak at exit by design, and any leak
+# report fails a test program that passed. Measured on screenwipe_test with
+# detect_leaks=1 (all its tests passing, exit status 1): 800 bytes in 6 blocks,
+# none ours: 640 in libX11's XGetVisualInfo (a visual list the display setup
+# never frees), 40 in ALSA's snd_output_stdio_attach (the sound driver's), 112
+# in libubsan itself and 8 in a library unloaded by exit (an unknown module,
+# which a suppression cannot name). Our own memory is still checked by the
+# sanitizer's other checks and by the soak's resident-memory figures.
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 jobs=${PINECREST_TEST_JOBS:-3}

@@ -13,21 +13,21 @@
 #include <cstring>
 #include <sys/stat.h>
 
-int besttime_tenths[BESTTIME_DIFFICULTIES][BESTTIME_LEVELS];
+int besttime_tenths[COMMON_DIFFICULTIES][BESTTIME_LEVELS];
 
 namespace {
 
-const char *const kDifficultyNames[BESTTIME_DIFFICULTIES] = {"easy", "medium", "hard"};
+const char *const kDifficultyNames[COMMON_DIFFICULTIES] = {"easy", "medium", "hard"};
 const int kFileMax = 4096;  // more than a full table; a longer file is not ours
 const char kHeader[] = "# Pinecrest best clear times: difficulty, level, seconds\n";
 
 bool in_table(int difficulty, int level) {
     const int d = difficulty;
-    return d >= 0 && d < BESTTIME_DIFFICULTIES && level >= 1 && level <= BESTTIME_LEVELS;
+    return d >= 0 && d < COMMON_DIFFICULTIES && level >= 1 && level <= BESTTIME_LEVELS;
 }
 
 int difficulty_index(const char *name) {
-    for (int d = 0; d < BESTTIME_DIFFICULTIES; ++d)
+    for (int d = 0; d < COMMON_DIFFICULTIES; ++d)
         if (std::strcmp(name, kDifficultyNames[d]) == 0)
             return d;
     return -1;
@@ -58,7 +58,7 @@ void save_table() {
 
 } // namespace
 
-int BESTTIME_parse(const char *text, int table[BESTTIME_DIFFICULTIES][BESTTIME_LEVELS]) {
+int BESTTIME_parse(const char *text, int table[COMMON_DIFFICULTIES][BESTTIME_LEVELS]) {
     int first_bad = 0, number = 0;
     for (const char *line = text; *line;) {
         const char *end = std::strchr(line, '\n');
@@ -83,9 +83,9 @@ int BESTTIME_parse(const char *text, int table[BESTTIME_DIFFICULTIES][BESTTIME_L
     return first_bad;
 }
 
-int BESTTIME_format(const int table[BESTTIME_DIFFICULTIES][BESTTIME_LEVELS], char *out, int size) {
+int BESTTIME_format(const int table[COMMON_DIFFICULTIES][BESTTIME_LEVELS], char *out, int size) {
     int at = std::snprintf(out, size_t(size), "%s", kHeader);
-    for (int d = 0; d < BESTTIME_DIFFICULTIES && at < size; ++d)
+    for (int d = 0; d < COMMON_DIFFICULTIES && at < size; ++d)
         for (int l = 0; l < BESTTIME_LEVELS && at < size; ++l)
             if (table[d][l] != BESTTIME_NONE)
                 at += std::snprintf(out + at, size_t(size - at), "%s %d %d.%d\n", kDifficultyNames[d], l + 1,

@@ -2,8 +2,9 @@
 // its own file beside the settings ("best-times").
 #pragma once
 
+#include "common.h"
+
 enum {
-    BESTTIME_DIFFICULTIES = 3, // indexed by difficulty code - 4
     BESTTIME_LEVELS = 10,      // indexed by level - 1
     BESTTIME_NONE = -1,        // no clear time yet
     BESTTIME_MAX_TENTHS = 99999,
@@ -12,7 +13,8 @@ enum {
 #define BESTTIME_FILE_NAME "best-times"
 
 // Clear times in tenths of a second; BESTTIME_NONE where a level has none.
-extern int besttime_tenths[BESTTIME_DIFFICULTIES][BESTTIME_LEVELS];
+// Indexed by difficulty code - COMMON_DIFFICULTY_EASY, then by level - 1.
+extern int besttime_tenths[COMMON_DIFFICULTIES][BESTTIME_LEVELS];
 
 // Reads the file; a missing file means no times yet, a bad line is skipped
 // and reported on standard error.
@@ -25,6 +27,6 @@ int BESTTIME_get(int difficulty, int level);
 bool BESTTIME_record(int difficulty, int level, int tenths);
 // Parses the file's text into table (entries not named keep their value).
 // Returns the number of the first bad line, 0 when every line is good.
-int BESTTIME_parse(const char *text, int table[BESTTIME_DIFFICULTIES][BESTTIME_LEVELS]);
+int BESTTIME_parse(const char *text, int table[COMMON_DIFFICULTIES][BESTTIME_LEVELS]);
 // Writes the table as the file's text; the length, or -1 when it does not fit.
-int BESTTIME_format(const int table[BESTTIME_DIFFICULTIES][BESTTIME_LEVELS], char *out, int size);
+int BESTTIME_format(const int table[COMMON_DIFFICULTIES][BESTTIME_LEVELS], char *out, int size);

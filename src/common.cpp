@@ -37,8 +37,8 @@ std::atomic<int> common_time_for_logic{0};
 std::atomic<int> common_frames_this_sec{0};
 std::atomic<int> common_frames_per_sec{0};
 
-float common_aspect_ratio = 4.0f / 3.0f;
-float common_effective_display_width = 800.0f;
+float common_aspect_ratio = COMMON_WINDOW_ASPECT;
+float common_effective_display_width = float(COMMON_DISPLAY_W);
 char common_user_home_path[COMMON_PATH_MAX];
 GLuint common_gamefont = 0;
 int common_have_joysticks = 0;
@@ -72,6 +72,11 @@ const float kBgmSilent = 0.01f;
 // Frames a fade takes from the start volume: the same wait when no track plays.
 const int kBgmFadeFrames = 112;
 const double kDegreesPerRadian = 57.29577951308232;
+// The logical screen is COMMON_DISPLAY_H units high and as wide as the
+// display's shape makes it; mouse x is read in the 800-unit-wide window's
+// pixels and rescaled to it.
+const float kLogicalUnitsPerWindowPixel = float(COMMON_DISPLAY_H) / float(COMMON_DISPLAY_W); // times the aspect
+const double kOrthoNear = -10, kOrthoFar = 100; // depths drawing uses lie between
 const int kHeapKeptFree = 64 << 20;
 const int kHeapGrowthStep = 4 << 20;
 
@@ -98,7 +103,7 @@ void sample_framerate() { common_frames_per_sec = common_frames_this_sec.exchang
 END_OF_FUNCTION(sample_framerate)
 
 void COMMON_fixup_mouse_coords() {
-    const float factor = 0.75f * common_aspect_ratio;
+    const float factor = kLogicalUnitsPerWindowPixel * common_aspect_ratio;
     mouse_x = int(factor * float(mouse_x));
 }
 
@@ -240,10 +245,10 @@ void shape_logical_screen(int fullscreen) {
     if (fullscreen && get_desktop_resolution(&desktop_w, &desktop_h) == 0 && desktop_h > 0) {
         const double ratio = double(desktop_w) / double(desktop_h);
         common_aspect_ratio = float(ratio);
-        common_effective_display_width = float(600.0 * ratio);
+        common_effective_display_width = float(double(COMMON_DISPLAY_H) * ratio);
     } else {
-        common_aspect_ratio = 1.3333334f;
-        common_effective_display_width = 800.0f;
+        common_aspect_ratio = COMMON_WINDOW_ASPECT;
+        common_effective_display_width = float(COMMON_DISPLAY_W);
     }
 }
 
@@ -384,6 +389,12 @@ enum { PCX_MAKER = 10, PCX_RUN_LENGTH = 1, PCX_RUN_FLAGS = 0xc0, PCX_RUN_COUNT =
 
 int read_le16(const unsigned char *p) { return p[0] | (p[1] << 8); }
 
+// True when path ends in the extension (".tga"), in any case.
+bool has_extension(const char *path, const char *extension) {
+    const char *dot = std::strrchr(path, '.');
+    return dot && strcasecmp(dot, extension) == 0;
+}
+
 // Reads a whole regular file of at most max_bytes into data; false when it
 // cannot be opened or read, or is larger (a checked file is never huge).
 bool read_whole_file(const char *path, long max_bytes, std::vector<unsigned char> *data) {
@@ -476,9 +487,7 @@ bool pcx_is_sane(const unsigned char *data, size_t size) {
 // makes load_bitmap write outside the picture. Only files that pass these
 // checks are handed to it.
 int COMMON_check_image(const char *path) {
-    const char *dot = std::strrchr(path, '.');
-    const bool tga = dot && strcasecmp(dot, ".tga") == 0;
-    const bool pcx = dot && strcasecmp(dot, ".pcx") == 0;
+    const bool tga = has_extension(path, ".tga"), pcx = has_extension(path, ".pcx");
     if (!tga && !pcx)
         return 0;
     std::vector<unsigned char> data;
@@ -684,9 +693,7 @@ bool xm_is_sane(const unsigned char *data, size_t size) {
 // Allegro's WAV reader and DUMB's XM reader trust what the file says; only a
 // file that passes these checks is handed to them.
 int COMMON_check_sound(const char *path) {
-    const char *dot = std::strrchr(path, '.');
-    const bool wav = dot && strcasecmp(dot, ".wav") == 0;
-    const bool xm = dot && strcasecmp(dot, ".xm") == 0;
+    const bool wav = has_extension(path, ".wav"), xm = has_extension(path, ".xm");
     std::vector<unsigned char> data;
     if ((!wav && !xm) || !read_whole_file(path, kMaxSoundFileBytes, &data))
         return 0;
@@ -778,6 +785,19 @@ GLuint COMMON_load_texture(const char *path, COMMON_texture_levels levels) {
 
     ++texture_name;
     return name;
+}
+
+void COMMON_draw_quad(const GLfloat vertices[12], const GLfloat uv[8]) {
+    glTexCoordPointer(2, GL_FLOAT, 0, uv);
+    glVertexPointer(3, GL_FLOAT, 0, vertices);
+    glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+}
+
+GLuint COMMON_load_clamped_texture(const char *path, GLint wrap) {
+    const GLuint texture = COMMON_load_texture(path); // leaves it bound
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    return texture;
 }
 
 void COMMON_bind_texture(GLuint texture) {
@@ -940,7 +960,7 @@ void COMMON_draw_lit_sprite(GLuint texture, float x, float y, float z, int width
 void COMMON_to_ortho() {
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    glOrtho(0, 600.0 * common_aspect_ratio, 600, 0, -10, 100);
+    glOrtho(0, double(COMMON_DISPLAY_H) * common_aspect_ratio, COMMON_DISPLAY_H, 0, kOrthoNear, kOrthoFar);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glMatrixMode(GL_MODELVIEW);

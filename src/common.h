@@ -22,6 +22,19 @@ enum {
     COMMON_DISPLAY_H = 600,
 };
 
+// The window's shape (800 / 600), the logical screen's in a window.
+constexpr float COMMON_WINDOW_ASPECT = float(COMMON_DISPLAY_W) / float(COMMON_DISPLAY_H);
+
+// Difficulty codes, handed from the menu to a round: the number of gem colours
+// on the board. Tables by difficulty (unlocked levels, best times) are indexed
+// by code - COMMON_DIFFICULTY_EASY.
+enum {
+    COMMON_DIFFICULTY_EASY = 4,
+    COMMON_DIFFICULTY_MEDIUM = 5,
+    COMMON_DIFFICULTY_HARD = 6,
+    COMMON_DIFFICULTIES = 3,
+};
+
 extern int common_curr_state;
 extern int common_next_state;
 extern int common_curr_state_done;   // non-zero: leave the current state
@@ -40,6 +53,15 @@ inline int COMMON_advance_clock(int clock, int step = 1) { return (clock + step)
 // Ticks a button has been held: 1 on the tick of the press, 0 while it is up,
 // and no more than COMMON_HELD_MAX however long it is held.
 inline int COMMON_count_held(int held, int down) { return !down ? 0 : held < COMMON_HELD_MAX ? held + 1 : held; }
+// The mouse buttons' bits in Allegro's mouse_b.
+enum { COMMON_MOUSE_LEFT = 1, COMMON_MOUSE_RIGHT = 2 };
+// Counts the ticks each mouse button has been held (COMMON_count_held), from mouse_b.
+inline void COMMON_count_buttons_held(int *left_held, int *right_held) {
+    *left_held = COMMON_count_held(*left_held, mouse_b & COMMON_MOUSE_LEFT);
+    *right_held = COMMON_count_held(*right_held, mouse_b & COMMON_MOUSE_RIGHT);
+}
+// A click is the tick a button goes down: a button held on is not clicked again.
+inline bool COMMON_clicked(int held_ticks) { return held_ticks == 1; }
 
 void game_heartbeat();   // 60 Hz timer callback
 void sample_framerate(); // 1 Hz timer callback
@@ -50,7 +72,7 @@ void COMMON_fixup_mouse_coords();
 enum { COMMON_PATH_MAX = 4096 };
 
 extern float common_aspect_ratio;             // logical width / height
-extern float common_effective_display_width;  // logical width in units (height is 600)
+extern float common_effective_display_width;  // logical width in units (height is COMMON_DISPLAY_H)
 extern char common_user_home_path[COMMON_PATH_MAX];
 extern GLuint common_gamefont;                // 0 when the font image is missing
 extern int common_have_joysticks;
@@ -83,6 +105,10 @@ enum COMMON_texture_levels { COMMON_MIPMAPPED, COMMON_FULL_SIZE_ONLY };
 // Loads a TGA or PCX image as a texture (left bound). A missing or unreadable
 // image is reported and replaced by a one-pixel green texture.
 GLuint COMMON_load_texture(const char *path, COMMON_texture_levels levels = COMMON_MIPMAPPED);
+// The same for a picture drawn edge to edge, whose sides must not wrap round:
+// wrap is GL_CLAMP (the edge fades into the clear border, as gems and the
+// cursor have it) or GL_CLAMP_TO_EDGE (the edge pixels go on, as the wipes need).
+GLuint COMMON_load_clamped_texture(const char *path, GLint wrap);
 // Non-zero when path is a TGA or PCX file whose header and data Allegro's
 // loader can read safely (sides 1..4096, complete run-length rows).
 int COMMON_check_image(const char *path);
@@ -91,6 +117,9 @@ int COMMON_check_image(const char *path);
 int COMMON_check_sound(const char *path);
 void COMMON_bind_texture(GLuint texture);
 void COMMON_draw_sprite(GLuint texture, float x, float y, float z, int width, int height);
+// Draws one quad at once (not batched) as a triangle fan, in the current
+// state: four corners (x, y, z each) and their texture coordinates (u, v each).
+void COMMON_draw_quad(const GLfloat vertices[12], const GLfloat uv[8]);
 // Corner brightness: top-left, top-right, bottom-right, bottom-left.
 void COMMON_draw_lit_sprite(GLuint texture, float x, float y, float z, int width, int height,
                             float top_left, float top_right, float bottom_right, float bottom_left);

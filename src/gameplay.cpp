@@ -78,8 +78,6 @@ bool level_advance_owed = false;
 
 int resting_slide() { return int(kRestingSlide * common_aspect_ratio); }
 
-bool clicked(int held_ticks) { return held_ticks == 1; }
-
 // A round track picked at random. A pick equal to the track already playing
 // would leave the music silent after its fade (asking for the current track
 // does nothing), so such a pick is replaced by one of the other five.
@@ -93,8 +91,7 @@ int gameplay_pick_next_bgm() {
 }
 
 void gameplay_get_mouse_state_debounced() {
-    gameplay_left_clicked = COMMON_count_held(gameplay_left_clicked, mouse_b & 1);
-    gameplay_right_clicked = COMMON_count_held(gameplay_right_clicked, mouse_b & 2);
+    COMMON_count_buttons_held(&gameplay_left_clicked, &gameplay_right_clicked);
 }
 
 void gameplay_take_owed_advance() {
@@ -106,8 +103,7 @@ void gameplay_take_owed_advance() {
 
 void gameplay_leave() {
     gameplay_take_owed_advance();
-    COMMON_fade_bgm();
-    SCRNWIPE_start_wipe_out();
+    SCRNWIPE_leave_screen(COMMON_STATE_MAINMENU, SCRNWIPE_FADE_MUSIC);
     gameplay_phase = GAMEPLAY_PHASE_LEAVING;
 }
 
@@ -135,7 +131,7 @@ void gameplay_record_win() {
     const int index = puzgrid_get_difficulty_level();
     const int next = gameplay_curr_level + 1;
     const int unlocked = next < UNLOCKED_MAX_LEVEL ? next : UNLOCKED_MAX_LEVEL;
-    if (index >= 0 && index < UNLOCKED_DIFFICULTIES && unlocked > unlockables[index])
+    if (index >= 0 && index < COMMON_DIFFICULTIES && unlocked > unlockables[index])
         unlockables[index] = (unsigned char)unlocked;
     UNLOCKED_save();
     level_advance_owed = true;
@@ -164,7 +160,7 @@ void gameplay_handle_playing() {
         return; // the countdown holds the clock and the input
     GMCLK_tick();
     gameplay_get_mouse_state_debounced();
-    if (clicked(gameplay_left_clicked) || clicked(gameplay_right_clicked))
+    if (COMMON_clicked(gameplay_left_clicked) || COMMON_clicked(gameplay_right_clicked))
         MEFX_spawn_shockring(float(mouse_x), float(mouse_y));
     puzgrid_move_reticle(mouse_x + kReticleReach, mouse_y + kReticleReach);
     if (puzgrid_animation_clock != 0)
@@ -172,9 +168,9 @@ void gameplay_handle_playing() {
 
     // Both buttons down on one tick: one turn, clockwise, charged once.
     int turn = RNDRULE_TURN_NONE;
-    if (clicked(gameplay_left_clicked))
+    if (COMMON_clicked(gameplay_left_clicked))
         turn = gameplay_right_clicked ? RNDRULE_TURN_CLOCKWISE : RNDRULE_TURN_COUNTER_CLOCKWISE;
-    else if (clicked(gameplay_right_clicked))
+    else if (COMMON_clicked(gameplay_right_clicked))
         turn = RNDRULE_TURN_CLOCKWISE;
     RNDRULE_step(turn);
     gameplay_check_round_over();
@@ -184,7 +180,7 @@ void gameplay_handle_won() {
     RNDEND_tick();
     GMCLK_tick();
     gameplay_get_mouse_state_debounced();
-    if (clicked(gameplay_left_clicked) && RNDEND_done) {
+    if (COMMON_clicked(gameplay_left_clicked) && RNDEND_done) {
         MEFX_spawn_shockring(float(mouse_x), float(mouse_y));
         gameplay_phase = GAMEPLAY_PHASE_SLIDE_OUT;
         RNDEND_reset();
@@ -193,7 +189,7 @@ void gameplay_handle_won() {
             gameplay_next_bgm = gameplay_pick_next_bgm();
             COMMON_fade_bgm();
         }
-    } else if (clicked(gameplay_right_clicked) && RNDEND_done) {
+    } else if (COMMON_clicked(gameplay_right_clicked) && RNDEND_done) {
         gameplay_leave(); // the win, if any, was saved when it happened
     }
 }
@@ -234,7 +230,7 @@ void gameplay_handle_finale() {
         gameplay_finale_burst();
     ++gameplay_finale_clock;
     if (gameplay_finale_clock > kFinaleClickDelay &&
-        (clicked(gameplay_left_clicked) || clicked(gameplay_right_clicked))) {
+        (COMMON_clicked(gameplay_left_clicked) || COMMON_clicked(gameplay_right_clicked))) {
         MEFX_spawn_shockring(float(mouse_x), float(mouse_y));
         gameplay_curr_level = GAMEPLAY_LAST_LEVEL;
         gameplay_prev_outcome = 0;
@@ -257,7 +253,7 @@ void gameplay_draw_finale() {
     glColor4f(1, 1, 1, 1);
     gameplay_print_centred(kFinaleLine, kFinaleLineTop, kFinaleTextSize, kFinaleTextSpacing);
     const int index = puzgrid_get_difficulty_level();
-    if (index >= 0 && index < UNLOCKED_DIFFICULTIES)
+    if (index >= 0 && index < COMMON_DIFFICULTIES)
         gameplay_print_centred(kFinaleDifficulty[index], kFinaleLineTop + kFinaleLineRow, kFinaleTextSize,
                                kFinaleTextSpacing);
     if (gameplay_finale_clock > kFinaleClickDelay) {
@@ -280,16 +276,6 @@ void gameplay_handle_next_level() {
     }
 }
 
-void gameplay_handle_leaving() {
-    if (scrnwipe_state == SCRNWIPE_IDLE && scrnwipe_direction == SCRNWIPE_OUT && common_bgm_fade_done) {
-        common_curr_state_done = -1;
-        common_next_state = COMMON_STATE_MAINMENU;
-    } else if (scrnwipe_state == SCRNWIPE_IDLE && scrnwipe_direction != SCRNWIPE_OUT) {
-        // The wipe out was asked for while a wipe in ran, which ignored it.
-        SCRNWIPE_start_wipe_out();
-    }
-}
-
 // Pauses and resumes a round in play. Returns true while the round stands
 // still: the pausing tick, the paused ticks and the resuming tick change
 // nothing else. The click that resumes is counted here, so it does not turn
@@ -306,7 +292,7 @@ bool gameplay_handle_pause() {
         return true;
     }
     gameplay_get_mouse_state_debounced();
-    if (pause_key || clicked(gameplay_left_clicked) || clicked(gameplay_right_clicked))
+    if (pause_key || COMMON_clicked(gameplay_left_clicked) || COMMON_clicked(gameplay_right_clicked))
         gameplay_paused = 0;
     return true;
 }
@@ -413,7 +399,7 @@ void GAMEPLAY_tick() {
         gameplay_handle_next_level();
         break;
     case GAMEPLAY_PHASE_LEAVING:
-        gameplay_handle_leaving();
+        SCRNWIPE_tick_leaving();
         break;
     case GAMEPLAY_PHASE_FINALE:
         gameplay_handle_finale();

@@ -18,7 +18,7 @@
 int mmenu_internal_state = MMENU_TITLE;
 int mmenu_anim_clock = 0;
 int mmenu_which_item_has_cursor = MMENU_ITEM_NONE;
-int mmenu_difficulty = MMENU_EASY;
+int mmenu_difficulty = COMMON_DIFFICULTY_EASY;
 char mmenu_lvl_skip_buf[256];
 int mmenu_is_level_locked = 0;
 GLuint mmenu_logotype = 0, mmenu_item_highlight = 0;
@@ -63,36 +63,25 @@ struct DifficultyText {
     int width;
 };
 const DifficultyText kDifficultyTexts[] = {
-    {MMENU_EASY, "Difficulty: Easy", 384},
-    {MMENU_MEDIUM, "Difficulty: Medium", 432},
-    {MMENU_HARD, "Difficulty: Hard", 384},
+    {COMMON_DIFFICULTY_EASY, "Difficulty: Easy", 384},
+    {COMMON_DIFFICULTY_MEDIUM, "Difficulty: Medium", 432},
+    {COMMON_DIFFICULTY_HARD, "Difficulty: Hard", 384},
 };
-
-const int kMouseLeft = 1, kMouseRight = 2; // bits of mouse_b
 
 int left_clicked = 0, right_clicked = 0; // ticks held; 1 on the tick of a press
 // Set once Play, Exit or Escape has been chosen on this visit: the menu is on
 // its way out and takes no further choices.
 bool leaving = false;
 
-void count_clicks() {
-    left_clicked = COMMON_count_held(left_clicked, mouse_b & kMouseLeft);
-    right_clicked = COMMON_count_held(right_clicked, mouse_b & kMouseRight);
-}
-
-// Starts the way out: the music fades and the closing wipe runs. A wipe that
-// is still running (the opening one) takes the closing wipe's start later.
 void leave_for(int next_state) {
-    common_next_state = next_state;
-    COMMON_fade_bgm();
-    SCRNWIPE_start_wipe_out();
+    SCRNWIPE_leave_screen(next_state, SCRNWIPE_FADE_MUSIC);
     leaving = true;
 }
 
 void update_level_text() {
     const int level = gameplay_curr_level;
-    const int index = mmenu_difficulty - MMENU_EASY;
-    int unlocked = index >= 0 && index < UNLOCKED_DIFFICULTIES ? int(unlockables[index]) : int(UNLOCKED_MIN_LEVEL);
+    const int index = mmenu_difficulty - COMMON_DIFFICULTY_EASY;
+    int unlocked = index >= 0 && index < COMMON_DIFFICULTIES ? int(unlockables[index]) : int(UNLOCKED_MIN_LEVEL);
     if (unlocked < UNLOCKED_MIN_LEVEL)
         unlocked = UNLOCKED_MIN_LEVEL; // level 1 is always open
     if (level > unlocked) {
@@ -113,7 +102,7 @@ void act_on_item(int left, int right) {
         }
         break;
     case MMENU_ITEM_DIFFICULTY:
-        mmenu_difficulty = mmenu_difficulty == MMENU_HARD ? MMENU_EASY : mmenu_difficulty + 1;
+        mmenu_difficulty = mmenu_difficulty == COMMON_DIFFICULTY_HARD ? COMMON_DIFFICULTY_EASY : mmenu_difficulty + 1;
         update_level_text();
         break;
     case MMENU_ITEM_LEVEL:
@@ -133,14 +122,8 @@ void act_on_item(int left, int right) {
 }
 
 void tick_item_list(int left, int right) {
-    if (scrnwipe_direction == SCRNWIPE_OUT && common_bgm_fade_done) {
-        common_curr_state_done = -1;
-        return;
-    }
     if (leaving) {
-        // Escape during the opening wipe: the closing wipe starts once that one is over.
-        if (scrnwipe_direction != SCRNWIPE_OUT)
-            SCRNWIPE_start_wipe_out();
+        SCRNWIPE_tick_leaving();
         return;
     }
     if (!left && !right)
@@ -173,7 +156,7 @@ void draw_highlight(float t) {
 // and the line fits on the screen.
 void draw_best_time() {
     const int best = mmenu_is_level_locked ? BESTTIME_NONE
-                                           : BESTTIME_get(mmenu_difficulty - MMENU_EASY, gameplay_curr_level);
+                                           : BESTTIME_get(mmenu_difficulty - COMMON_DIFFICULTY_EASY, gameplay_curr_level);
     if (best == BESTTIME_NONE)
         return;
     char text[32];
@@ -272,8 +255,8 @@ void MAINMENU_tick() {
     if (scrnwipe_state != SCRNWIPE_IDLE)
         return;
     mmenu_anim_clock = COMMON_advance_clock(mmenu_anim_clock);
-    count_clicks();
-    const int left = left_clicked == 1, right = right_clicked == 1;
+    COMMON_count_buttons_held(&left_clicked, &right_clicked);
+    const int left = COMMON_clicked(left_clicked), right = COMMON_clicked(right_clicked);
     if (left || right)
         MEFX_spawn_shockring(float(mouse_x), float(mouse_y));
 

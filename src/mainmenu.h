@@ -16,12 +16,6 @@ enum {
     MMENU_ITEM_EXIT = 3,
 };
 
-enum {
-    MMENU_EASY = 4,
-    MMENU_MEDIUM = 5,
-    MMENU_HARD = 6,
-};
-
 extern int mmenu_internal_state;
 extern int mmenu_anim_clock;
 extern int mmenu_which_item_has_cursor;

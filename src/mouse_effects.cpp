@@ -33,13 +33,6 @@ int trail_hue = 0; // kept below 360: the hue is taken mod 360 anyway
 
 bool ring_alive(const mefx_shockring &ring) { return ring.intensity > kRingAliveAbove; }
 
-GLuint load_clamped(const char *path) {
-    const GLuint texture = COMMON_load_texture(path); // leaves it bound
-    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
-    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
-    return texture;
-}
-
 void draw_trail() {
     GLfloat vertices[MEFX_TRAIL_POINTS * 3];
     GLfloat colours[MEFX_TRAIL_POINTS * 4];
@@ -72,9 +65,7 @@ void draw_trail() {
 void draw_square(float left, float top, float side, float z) {
     const GLfloat uv[] = {0, 0, 1, 0, 1, 1, 0, 1};
     const GLfloat vertices[] = {left, top, z, left + side, top, z, left + side, top + side, z, left, top + side, z};
-    glTexCoordPointer(2, GL_FLOAT, 0, uv);
-    glVertexPointer(3, GL_FLOAT, 0, vertices);
-    glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+    COMMON_draw_quad(vertices, uv);
 }
 
 void draw_rings() {
@@ -106,10 +97,10 @@ void draw_cursor() {
 void MEFX_load() {
     if (!exists(kCursorPath))
         COMMON_REPORT(-1, "Missing asset: %s", kCursorPath);
-    mefx_cursor_gfx = load_clamped(kCursorPath);
+    mefx_cursor_gfx = COMMON_load_clamped_texture(kCursorPath, GL_CLAMP);
     if (!exists(kShockringPath))
         COMMON_REPORT(-1, "Missing asset: %s", kShockringPath);
-    mefx_shocrking_gfx = load_clamped(kShockringPath);
+    mefx_shocrking_gfx = COMMON_load_clamped_texture(kShockringPath, GL_CLAMP);
 }
 
 void MEFX_unload() {

@@ -4,6 +4,8 @@
 
 #include "common.h"
 
+#include <cstdlib>
+
 enum {
     PARTICLE_CONFETTI = 1,
     PARTICLE_HEART = 2,
@@ -15,6 +17,11 @@ enum {
     PARTICLE_IMAGES = 6,
     PARTICLE_SEARCH = 64, // slots a spawn examines before it drops the particle
 };
+
+// Bursts draw each speed as a whole step from -13 to 13 (one rand() a step),
+// times a speed a step of their own.
+enum { PARTICLE_SPEED_STEPS = 27, PARTICLE_SPEED_STEP_MIDDLE = 13 };
+inline int PARTICLE_random_speed_step() { return std::rand() % PARTICLE_SPEED_STEPS - PARTICLE_SPEED_STEP_MIDDLE; }
 
 struct prtcl_particle {
     float x, y;   // top-left corner

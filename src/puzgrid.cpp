@@ -20,7 +20,7 @@ unsigned char puzgrid_walls[PUZGRID_CELLS];
 signed char puzgrid_gems[PUZGRID_CELLS];
 unsigned char puzgrid_remove[PUZGRID_CELLS];
 unsigned char puzgrid_animations[PUZGRID_CELLS];
-int puzgrid_difficulty = PUZGRID_DIFFICULTY_EASY;
+int puzgrid_difficulty = COMMON_DIFFICULTY_EASY;
 int puzgrid_animation_clock = 0;
 int PUZGRID_BORDER_HPOS = 0, PUZGRID_BORDER_VPOS = 0;
 int PUZGRID_GEM_HPOS = 0, PUZGRID_GEM_VPOS = 0;
@@ -57,8 +57,6 @@ const int kPrincessCharge = -3;                   // tenths of a second, on top 
 const int kShineRandomWait = 100;                 // the shine returns after 100 + rand % 100 steps
 const double kParticleBurstSpeed = 0.26666666666666666; // removal: 4/15 units a tick per step
 const double kParticleDropSpeed = 0.08888888888888888;  // refill: 4/45
-const int kParticleSpread = 27;                   // velocity steps -13 .. 13
-const int kParticleSpreadMid = 13;
 const int kParticleLifeBase = 223;
 const int kParticleLifeSpread = 32;
 const double kBlockerRefillLife = 0.8;            // refills under blockers burn shorter
@@ -94,7 +92,7 @@ inline int bump(int v) { return (v + 1) % puzgrid_difficulty; }
 
 inline int draw_colour() { return std::rand() % puzgrid_difficulty; }
 
-inline double spread_step() { return double(std::rand() % kParticleSpread - kParticleSpreadMid); }
+inline double spread_step() { return double(PARTICLE_random_speed_step()); }
 
 inline int fresh_life() { return kParticleLifeBase + std::rand() % kParticleLifeSpread; }
 
@@ -184,14 +182,14 @@ void set_hsv_colour(float hue, float saturation, float value, int alpha) {
 // ==== board model and level maps ============================================
 
 void puzgrid_set_difficulty_level(int code) {
-    if (code < PUZGRID_DIFFICULTY_EASY || code > PUZGRID_DIFFICULTY_HARD) {
+    if (code < COMMON_DIFFICULTY_EASY || code > COMMON_DIFFICULTY_HARD) {
         COMMON_REPORT(0, "Invalid difficulty level; setting to sensible default.");
-        code = PUZGRID_DIFFICULTY_MEDIUM;
+        code = COMMON_DIFFICULTY_MEDIUM;
     }
     puzgrid_difficulty = code;
 }
 
-int puzgrid_get_difficulty_level() { return puzgrid_difficulty - PUZGRID_DIFFICULTY_EASY; }
+int puzgrid_get_difficulty_level() { return puzgrid_difficulty - COMMON_DIFFICULTY_EASY; }
 
 void puzgrid_load_map(const char *path) {
     if (!exists(path)) {
@@ -312,21 +310,43 @@ int puzgrid_block_turns(int x, int y) {
     return -1;
 }
 
+namespace {
+
+// The block's corners in turning order: top-left, top-right, bottom-right,
+// bottom-left. A turn moves each corner's gem to the next corner one way or
+// the other; the gem then slides in from the side it came from.
+struct TurnStep {
+    int from;             // the corner whose gem this corner takes
+    unsigned char slide;  // PUZGRID_ANIM_FROM_*
+};
+const int kBlockCorners = 4;
+const TurnStep kTurnSteps[2][kBlockCorners] = {
+    // counter-clockwise: each corner takes the gem of the next corner
+    {{1, PUZGRID_ANIM_FROM_RIGHT}, {2, PUZGRID_ANIM_FROM_BELOW},
+     {3, PUZGRID_ANIM_FROM_LEFT}, {0, PUZGRID_ANIM_FROM_ABOVE}},
+    // clockwise: each corner takes the gem of the corner before it
+    {{3, PUZGRID_ANIM_FROM_BELOW}, {0, PUZGRID_ANIM_FROM_LEFT},
+     {1, PUZGRID_ANIM_FROM_ABOVE}, {2, PUZGRID_ANIM_FROM_RIGHT}},
+};
+
+} // namespace
+
 void puzgrid_rotate_reticled_gems(int clockwise) {
     if (puzgrid_animation_clock < 0 || !puzgrid_reticle_is_live())
         return;
-    const int tl = cell(puzgrid_reticle_x - 1, puzgrid_reticle_y - 1);
-    const int tr = cell(puzgrid_reticle_x, puzgrid_reticle_y - 1);
-    const int bl = cell(puzgrid_reticle_x - 1, puzgrid_reticle_y);
-    const int br = cell(puzgrid_reticle_x, puzgrid_reticle_y);
+    const int left = puzgrid_reticle_x - 1, top = puzgrid_reticle_y - 1;
+    const int corners[kBlockCorners] = {cell(left, top), cell(left + 1, top), cell(left + 1, top + 1),
+                                        cell(left, top + 1)};
 
     puzgrid_combo_length = 0;
     puzgrid_animation_clock = -PUZGRID_SLIDE_TICKS;
 
-    const signed char g_tl = puzgrid_gems[tl], g_tr = puzgrid_gems[tr];
-    const signed char g_bl = puzgrid_gems[bl], g_br = puzgrid_gems[br];
-    const bool princess = g_tl == PUZGRID_GEM_PRINCESS || g_tr == PUZGRID_GEM_PRINCESS ||
-                          g_bl == PUZGRID_GEM_PRINCESS || g_br == PUZGRID_GEM_PRINCESS;
+    signed char gems[kBlockCorners];
+    bool princess = false;
+    for (int i = 0; i < kBlockCorners; ++i) {
+        gems[i] = puzgrid_gems[corners[i]];
+        princess = princess || gems[i] == PUZGRID_GEM_PRINCESS;
+    }
     if (princess) {
         ANCMT_spawn_time_lost(-1);
         GMCLK_add(kPrincessCharge);
@@ -334,24 +354,10 @@ void puzgrid_rotate_reticled_gems(int clockwise) {
         ANCMT_spawn_time_lost(0);
     }
 
-    if (!clockwise) {
-        puzgrid_gems[tl] = g_tr;
-        puzgrid_animations[tl] = PUZGRID_ANIM_FROM_RIGHT;
-        puzgrid_gems[tr] = g_br;
-        puzgrid_animations[tr] = PUZGRID_ANIM_FROM_BELOW;
-        puzgrid_gems[br] = g_bl;
-        puzgrid_animations[br] = PUZGRID_ANIM_FROM_LEFT;
-        puzgrid_gems[bl] = g_tl;
-        puzgrid_animations[bl] = PUZGRID_ANIM_FROM_ABOVE;
-    } else {
-        puzgrid_gems[tl] = g_bl;
-        puzgrid_animations[tl] = PUZGRID_ANIM_FROM_BELOW;
-        puzgrid_gems[tr] = g_tl;
-        puzgrid_animations[tr] = PUZGRID_ANIM_FROM_LEFT;
-        puzgrid_gems[br] = g_tr;
-        puzgrid_animations[br] = PUZGRID_ANIM_FROM_ABOVE;
-        puzgrid_gems[bl] = g_br;
-        puzgrid_animations[bl] = PUZGRID_ANIM_FROM_RIGHT;
+    for (int i = 0; i < kBlockCorners; ++i) {
+        const TurnStep &step = kTurnSteps[clockwise ? 1 : 0][i];
+        puzgrid_gems[corners[i]] = gems[step.from];
+        puzgrid_animations[corners[i]] = step.slide;
     }
     COMMON_play_sample(puzgrid_rotate_smp);
 }
@@ -534,65 +540,74 @@ int puzgrid_collapse_gems() {
 
 // ==== assets, animation and drawing ===========================================
 
+namespace {
+
+// The board's files and where each is kept, loaded in this order.
+struct SampleFile {
+    SAMPLE **sample;
+    const char *path;
+};
+const SampleFile kSampleFiles[] = {
+    {&puzgrid_rotate_smp, "./snd/rotate.wav"}, {&puzgrid_match1_smp, "./snd/match1.wav"},
+    {&puzgrid_match2_smp, "./snd/match2.wav"}, {&puzgrid_match3_smp, "./snd/match3.wav"},
+    {&puzgrid_match4_smp, "./snd/match4.wav"}, {&puzgrid_match5_smp, "./snd/match5.wav"},
+};
+struct TextureFile {
+    GLuint *texture;
+    const char *path;
+};
+const TextureFile kTextureFiles[] = {
+    {&puzgrid_wall_gfx, "./gfx/puzzle/wall.tga"},
+    {&puzgrid_exit_gfx, "./gfx/puzzle/exit-door.tga"},
+    {&puzgrid_exit_sign_gfx, "./gfx/puzzle/exit-sign.tga"},
+    {&puzgrid_exit_sign_below_gfx, "./gfx/puzzle/exit-sign-below.tga"},
+    {&puzgrid_border_gfx, "./gfx/puzzle/puzzle-border.tga"},
+    {&puzgrid_borderbg_gfx, "./gfx/puzzle/puzzle-back.tga"},
+    {&puzgrid_reticle_gfx, "./gfx/puzzle/reticle/reticle.tga"},
+};
+// Numbered pictures (from 1): gems, shine and the princess, drawn edge to
+// edge, so they are clamped (no wrapped seams).
+struct TextureSeries {
+    GLuint *textures;
+    int count;
+    const char *path_format;
+};
+const TextureSeries kTextureSeries[] = {
+    {puzgrid_gem_gfx, PUZGRID_GEM_IMAGES, "./gfx/puzzle/%02d.tga"},
+    {puzgrid_shine_gfx, PUZGRID_SHINE_FRAMES, "./gfx/puzzle/shine/shine%02d.tga"},
+    {puzgrid_princess_idle_gfx, PUZGRID_IDLE_FRAMES, "./gfx/hero/idle%02d.tga"},
+};
+
+} // namespace
+
 void puzgrid_load_assets() {
-    puzgrid_rotate_smp = COMMON_LOAD_SAMPLE("./snd/rotate.wav");
-    puzgrid_match1_smp = COMMON_LOAD_SAMPLE("./snd/match1.wav");
-    puzgrid_match2_smp = COMMON_LOAD_SAMPLE("./snd/match2.wav");
-    puzgrid_match3_smp = COMMON_LOAD_SAMPLE("./snd/match3.wav");
-    puzgrid_match4_smp = COMMON_LOAD_SAMPLE("./snd/match4.wav");
-    puzgrid_match5_smp = COMMON_LOAD_SAMPLE("./snd/match5.wav");
-
-    puzgrid_wall_gfx = COMMON_load_texture("./gfx/puzzle/wall.tga");
-    puzgrid_exit_gfx = COMMON_load_texture("./gfx/puzzle/exit-door.tga");
-    puzgrid_exit_sign_gfx = COMMON_load_texture("./gfx/puzzle/exit-sign.tga");
-    puzgrid_exit_sign_below_gfx = COMMON_load_texture("./gfx/puzzle/exit-sign-below.tga");
-    puzgrid_border_gfx = COMMON_load_texture("./gfx/puzzle/puzzle-border.tga");
-    puzgrid_borderbg_gfx = COMMON_load_texture("./gfx/puzzle/puzzle-back.tga");
-    puzgrid_reticle_gfx = COMMON_load_texture("./gfx/puzzle/reticle/reticle.tga");
-
-    // Gems, shine and the princess are drawn edge to edge: no wrapped seams.
-    char path[1024];
-    auto load_clamped = [&path]() {
-        const GLuint tex = COMMON_load_texture(path);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
-        return tex;
-    };
-    for (int i = 0; i < PUZGRID_GEM_IMAGES; ++i) {
-        std::snprintf(path, sizeof path, "./gfx/puzzle/%02d.tga", i + 1);
-        puzgrid_gem_gfx[i] = load_clamped();
-    }
-    for (int i = 0; i < PUZGRID_SHINE_FRAMES; ++i) {
-        std::snprintf(path, sizeof path, "./gfx/puzzle/shine/shine%02d.tga", i + 1);
-        puzgrid_shine_gfx[i] = load_clamped();
-    }
-    for (int i = 0; i < PUZGRID_IDLE_FRAMES; ++i) {
-        std::snprintf(path, sizeof path, "./gfx/hero/idle%02d.tga", i + 1);
-        puzgrid_princess_idle_gfx[i] = load_clamped();
-    }
+    for (const SampleFile &f : kSampleFiles)
+        *f.sample = COMMON_LOAD_SAMPLE(f.path);
+    for (const TextureFile &f : kTextureFiles)
+        *f.texture = COMMON_load_texture(f.path);
+    for (const TextureSeries &series : kTextureSeries)
+        for (int i = 0; i < series.count; ++i) {
+            char path[64];
+            std::snprintf(path, sizeof path, series.path_format, i + 1);
+            series.textures[i] = COMMON_load_clamped_texture(path, GL_CLAMP);
+        }
     puzgrid_player_gfx = puzgrid_princess_idle_gfx[0];
 }
 
 void puzgrid_unload_assets() {
-    glDeleteTextures(PUZGRID_GEM_IMAGES, puzgrid_gem_gfx);
-    glDeleteTextures(PUZGRID_SHINE_FRAMES, puzgrid_shine_gfx);
-    glDeleteTextures(PUZGRID_IDLE_FRAMES, puzgrid_princess_idle_gfx);
-    SAMPLE **const samples[] = {&puzgrid_rotate_smp, &puzgrid_match1_smp, &puzgrid_match2_smp,
-                                &puzgrid_match3_smp, &puzgrid_match4_smp, &puzgrid_match5_smp};
-    for (SAMPLE **s : samples) {
-        if (*s)
-            destroy_sample(*s);
-        *s = nullptr;
+    for (const TextureSeries &series : kTextureSeries) {
+        glDeleteTextures(series.count, series.textures);
+        std::fill(series.textures, series.textures + series.count, 0u);
     }
-    GLuint *const singles[] = {&puzgrid_wall_gfx, &puzgrid_exit_gfx, &puzgrid_exit_sign_gfx,
-                               &puzgrid_exit_sign_below_gfx, &puzgrid_border_gfx, &puzgrid_borderbg_gfx, &puzgrid_reticle_gfx};
-    for (GLuint *t : singles) {
-        glDeleteTextures(1, t);
-        *t = 0;
+    for (const SampleFile &f : kSampleFiles) {
+        if (*f.sample)
+            destroy_sample(*f.sample);
+        *f.sample = nullptr;
     }
-    std::memset(puzgrid_gem_gfx, 0, sizeof puzgrid_gem_gfx);
-    std::memset(puzgrid_shine_gfx, 0, sizeof puzgrid_shine_gfx);
-    std::memset(puzgrid_princess_idle_gfx, 0, sizeof puzgrid_princess_idle_gfx);
+    for (const TextureFile &f : kTextureFiles) {
+        glDeleteTextures(1, f.texture);
+        *f.texture = 0;
+    }
     puzgrid_player_gfx = 0;
 }
 

@@ -18,13 +18,6 @@ enum {
     PUZGRID_SHINE_FIRST_WAIT = 100, // shine steps before the first shine
 };
 
-// Difficulty codes: the number of gem colours.
-enum {
-    PUZGRID_DIFFICULTY_EASY = 4,
-    PUZGRID_DIFFICULTY_MEDIUM = 5,
-    PUZGRID_DIFFICULTY_HARD = 6,
-};
-
 // Reticle positions: the block's lower-right cell stays within 1 .. 14.
 enum {
     PUZGRID_RETICLE_MIN = 1,

@@ -25,8 +25,6 @@ SAMPLE *rndend_win_chime, *rndend_loss_chime;
 
 namespace {
 
-enum { STATE_IDLE = 0, STATE_SLIDING = 1, STATE_ARRIVED = 2 };
-
 const int kArrival = 40; // ticks of the slide-in
 const int kAtRest = 41;
 
@@ -35,12 +33,20 @@ const float kSlideStep = 0.025f; // 1/40 of the travel a tick
 const float kBannerTop = 236, kBannerBottom = 364;
 
 const float kBurstY = 300;
-const int kBurstSpeeds = 27, kBurstSpeedShift = 13;
 const int kSparkLife = 223, kSparkLifeSpread = 32;
 const int kHeartLife = 191, kHeartLifeSpread = 64;
 const int kBrightSpark = 5; // the white spark image
 const int kWinArrivalRounds = 200, kLossArrivalSparks = 100, kClickSparks = 80;
 const int kWinSpread = 512, kLossSpread = 256;
+// Units a tick per speed step (PARTICLE_random_speed_step) of each burst.
+const double kWinHeartSpeed = 0.4;                // x and y
+const double kWinSparkSpeed = 0.5714285714285714; // x and y: 4/7
+const double kLossSparkSpeedX = 0.5128205128205129, kLossSparkSpeedY = 0.4444444444444444;
+const double kClickSparkSpeedX = 0.4, kClickSparkSpeedY = 0.36363636363636365;
+// The banner starts just off the left edge: its centre is this share of its
+// width plus the screen's left of the middle, and travels that in kArrival ticks.
+const float kTravelShare = 0.5f;
+const int kAnyImage = -1, kDimSpark = 0; // burst_particle's image: a random one, the dim spark
 
 const float kTextZ = 3, kTextSize = 28, kTextSpacing = -8;
 const float kTextAdvance = kTextSize + kTextSpacing;
@@ -63,7 +69,7 @@ GLfloat rndend_vert_tmp[4 * 3];
 GLfloat rndend_uv_tmp[4 * 2];
 
 float random_speed(double factor) {
-    return float(double(std::rand() % kBurstSpeeds - kBurstSpeedShift) * factor);
+    return float(double(PARTICLE_random_speed_step()) * factor);
 }
 
 // One particle with the draws in the order x, x velocity, y velocity, life, image.
@@ -73,28 +79,29 @@ void burst_particle(int kind, int spread, double xv_factor, double yv_factor, in
     const float xv = random_speed(xv_factor);
     const float yv = random_speed(yv_factor);
     const int l = life + std::rand() % life_spread;
-    const int img = image >= 0 ? image : std::rand() % PARTICLE_IMAGES;
+    const int img = image != kAnyImage ? image : std::rand() % PARTICLE_IMAGES;
     PARTICLE_spawn(x, kBurstY, xv, yv, kind, l, img);
 }
 
 void arrival_burst() {
     if (rndend_type == RNDEND_WIN) {
         for (int i = 0; i < kWinArrivalRounds; ++i) {
-            burst_particle(PARTICLE_HEART, kWinSpread, 0.4, 0.4, kHeartLife, kHeartLifeSpread, -1);
-            burst_particle(PARTICLE_SPARK, kWinSpread, 0.5714285714285714, 0.5714285714285714, kSparkLife,
-                           kSparkLifeSpread, kBrightSpark);
+            burst_particle(PARTICLE_HEART, kWinSpread, kWinHeartSpeed, kWinHeartSpeed, kHeartLife, kHeartLifeSpread,
+                           kAnyImage);
+            burst_particle(PARTICLE_SPARK, kWinSpread, kWinSparkSpeed, kWinSparkSpeed, kSparkLife, kSparkLifeSpread,
+                           kBrightSpark);
         }
     } else {
         for (int i = 0; i < kLossArrivalSparks; ++i)
-            burst_particle(PARTICLE_SPARK, kLossSpread, 0.5128205128205129, 0.4444444444444444, kSparkLife,
-                           kSparkLifeSpread, 0);
+            burst_particle(PARTICLE_SPARK, kLossSpread, kLossSparkSpeedX, kLossSparkSpeedY, kSparkLife,
+                           kSparkLifeSpread, kDimSpark);
     }
 }
 
 void click_burst() {
     const int spread = rndend_type == RNDEND_WIN ? kWinSpread : kLossSpread;
     for (int i = 0; i < kClickSparks; ++i)
-        burst_particle(PARTICLE_SPARK, spread, 0.4, 0.36363636363636365, kSparkLife, kSparkLifeSpread,
+        burst_particle(PARTICLE_SPARK, spread, kClickSparkSpeedX, kClickSparkSpeedY, kSparkLife, kSparkLifeSpread,
                        kBrightSpark);
 }
 
@@ -135,13 +142,13 @@ void RNDEND_unload_assets() {
 }
 
 void RNDEND_start(int type) {
-    rndend_state = STATE_SLIDING;
+    rndend_state = RNDEND_STATE_SLIDING;
     rndend_type = type;
 }
 
 void RNDEND_reset() {
     rndend_tick_count = 0;
-    rndend_state = STATE_IDLE;
+    rndend_state = RNDEND_STATE_IDLE;
     RNDEND_done = 0;
     fade_anim_timer = 0;
     RNDEND_new_best = 0;
@@ -151,38 +158,37 @@ void RNDEND_reset() {
 
 void RNDEND_tick() {
     static int left_clicked = 0, right_clicked = 0; // held-tick counters
-    if (rndend_state == STATE_IDLE)
+    if (rndend_state == RNDEND_STATE_IDLE)
         return;
-    left_clicked = COMMON_count_held(left_clicked, mouse_b & 1);
-    right_clicked = COMMON_count_held(right_clicked, mouse_b & 2);
+    COMMON_count_buttons_held(&left_clicked, &right_clicked);
 
     if (rndend_tick_count < kArrival) {
         ++rndend_tick_count;
         return;
     }
     if (rndend_tick_count == kArrival) {
-        rndend_state = STATE_ARRIVED;
+        rndend_state = RNDEND_STATE_ARRIVED;
         arrival_burst();
         COMMON_play_sample(rndend_type == RNDEND_WIN ? rndend_win_chime : rndend_loss_chime);
         rndend_tick_count = kAtRest;
         return;
     }
     // Only a new press counts: a button held through the arrival must be let go first.
-    if (left_clicked == 1 || right_clicked == 1) {
+    if (COMMON_clicked(left_clicked) || COMMON_clicked(right_clicked)) {
         RNDEND_done = -1;
         click_burst();
     }
 }
 
 void RNDEND_paint() {
-    if (rndend_state == STATE_IDLE || RNDEND_done)
+    if (rndend_state == RNDEND_STATE_IDLE || RNDEND_done)
         return;
     const float w = common_effective_display_width;
     const int t = rndend_tick_count;
     const bool win = rndend_type == RNDEND_WIN;
     const float s = float(win ? kWinWidth : kLossWidth);
 
-    const float slid = w / 2 - float(kArrival - t) * kSlideStep * 0.5f * (s + w);
+    const float slid = w / 2 - float(kArrival - t) * kSlideStep * kTravelShare * (s + w);
     const float centre = std::min(slid, w - kClockClearance - s / 2);
     const GLfloat quad[] = {centre - s / 2, kBannerTop,    0, centre + s / 2, kBannerTop,    0,
                             centre + s / 2, kBannerBottom, 0, centre - s / 2, kBannerBottom, 0};
@@ -193,9 +199,7 @@ void RNDEND_paint() {
     glDisableClientState(GL_COLOR_ARRAY);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glVertexPointer(3, GL_FLOAT, 0, rndend_vert_tmp);
-    glTexCoordPointer(2, GL_FLOAT, 0, rndend_uv_tmp);
-    glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+    COMMON_draw_quad(rndend_vert_tmp, rndend_uv_tmp);
 
     if (t < kArrival)
         return;

@@ -9,7 +9,14 @@ enum {
     RNDEND_LOSS = 2,
 };
 
-extern int rndend_state;      // 0 idle, 1 sliding in, 2 arrived
+// The display's states (rndend_state).
+enum {
+    RNDEND_STATE_IDLE = 0,
+    RNDEND_STATE_SLIDING = 1, // the banner slides in
+    RNDEND_STATE_ARRIVED = 2, // the banner is in place: the prompts wait for a click
+};
+
+extern int rndend_state;      // RNDEND_STATE_*
 extern int rndend_type;       // 1 win, anything else a loss
 extern int rndend_tick_count; // 0 .. 41
 extern int RNDEND_done;       // -1 once the click has been taken

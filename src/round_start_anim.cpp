@@ -18,15 +18,10 @@ SAMPLE *rndstrt_ready_chime, *rndstrt_go_chime;
 
 namespace {
 
-// Each stage lasts a second; the fourth (go) ends the countdown.
-const int kStageTicks = 60;
-const int kGoStart = 3 * kStageTicks;  // 180
-const int kEnd = 4 * kStageTicks;      // 240
-const int kBurstPosition = 30;         // half a second into go
+const int kBurstPosition = 30; // half a second into go
 
 const int kHearts = 32;
 const int kBurstSpread = 384, kBurstY = 300;
-const int kBurstSpeeds = 27, kBurstSpeedShift = 13;
 const float kBurstSpeedStep = 0.4f;
 const int kHeartLife = 191, kHeartLifeSpread = 64;
 
@@ -82,29 +77,29 @@ void RNDSTRT_reset() {
 int RNDSTRT_tick() {
     if (RNDSTRT_done)
         return 0;
-    if (rndstrt_tick_count == 0 || rndstrt_tick_count == kStageTicks || rndstrt_tick_count == 2 * kStageTicks)
+    if (rndstrt_tick_count < RNDSTRT_GO_START && rndstrt_tick_count % RNDSTRT_STAGE_TICKS == 0)
         COMMON_play_sample(rndstrt_ready_chime);
-    else if (rndstrt_tick_count == kGoStart)
+    else if (rndstrt_tick_count == RNDSTRT_GO_START)
         COMMON_play_sample(rndstrt_go_chime);
 
     ++rndstrt_tick_count;
     ++rndstrt_curr_anim_pos;
-    if (rndstrt_tick_count > kEnd) {
+    if (rndstrt_tick_count > RNDSTRT_END) {
         RNDSTRT_done = -1;
         return 0;
     }
-    if (rndstrt_tick_count > kGoStart && rndstrt_curr_anim_pos == kBurstPosition) {
+    if (rndstrt_tick_count > RNDSTRT_GO_START && rndstrt_curr_anim_pos == kBurstPosition) {
         const float w = common_effective_display_width;
         for (int i = 0; i < kHearts; ++i) {
             const float x = w / 2 - kHalfW + float(std::rand() % kBurstSpread);
-            const float xv = float(std::rand() % kBurstSpeeds - kBurstSpeedShift) * kBurstSpeedStep;
-            const float yv = float(std::rand() % kBurstSpeeds - kBurstSpeedShift) * kBurstSpeedStep;
+            const float xv = float(PARTICLE_random_speed_step()) * kBurstSpeedStep;
+            const float yv = float(PARTICLE_random_speed_step()) * kBurstSpeedStep;
             const int life = kHeartLife + std::rand() % kHeartLifeSpread;
             const int image = std::rand() % PARTICLE_IMAGES;
             PARTICLE_spawn(x, float(kBurstY), xv, yv, PARTICLE_HEART, life, image);
         }
     }
-    if (rndstrt_tick_count % kStageTicks == 0)
+    if (rndstrt_tick_count % RNDSTRT_STAGE_TICKS == 0)
         rndstrt_curr_anim_pos = 0;
     return 0;
 }
@@ -114,7 +109,7 @@ void RNDSTRT_paint() {
         return;
     const float w = common_effective_display_width;
     const int p = rndstrt_curr_anim_pos;
-    const GLuint picture = rndstrt_tick_count < kGoStart ? rndstrt_ready : rndstrt_go;
+    const GLuint picture = rndstrt_tick_count < RNDSTRT_GO_START ? rndstrt_ready : rndstrt_go;
     const float off = kFall / float(std::min(p, kFallEnd));
 
     const GLfloat quad[] = {w / 2 - kHalfW, kTop - off,    0, w / 2 + kHalfW, kTop - off,    0,
@@ -128,12 +123,10 @@ void RNDSTRT_paint() {
     glDisableClientState(GL_COLOR_ARRAY);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glVertexPointer(3, GL_FLOAT, 0, rndstrt_vert_tmp);
-    glTexCoordPointer(2, GL_FLOAT, 0, rndstrt_uv_tmp);
-    glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+    COMMON_draw_quad(rndstrt_vert_tmp, rndstrt_uv_tmp);
 
-    if (rndstrt_tick_count < kGoStart) {
-        const Caption &caption = kCaptions[rndstrt_tick_count / kStageTicks];
+    if (rndstrt_tick_count < RNDSTRT_GO_START) {
+        const Caption &caption = kCaptions[rndstrt_tick_count / RNDSTRT_STAGE_TICKS];
         COMMON_glprint(common_gamefont, w / 2 - caption.left_of_centre, kCaptionTop - off, 0, kCaptionSize,
                        kCaptionSpacing, caption.text);
     }

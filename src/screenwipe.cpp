@@ -37,9 +37,7 @@ void draw_black_cover(float x, float width) {
     glDisable(GL_TEXTURE_2D);
     glDisableClientState(GL_COLOR_ARRAY);
     glColor3f(0, 0, 0);
-    glTexCoordPointer(2, GL_FLOAT, 0, unused_uv);
-    glVertexPointer(3, GL_FLOAT, 0, vertices);
-    glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+    COMMON_draw_quad(vertices, unused_uv);
     glEnable(GL_BLEND);
     glEnable(GL_TEXTURE_2D);
 }
@@ -56,9 +54,7 @@ void SCRNWIPE_load() {
     for (const auto &mask : masks) {
         if (!exists(mask.path))
             COMMON_REPORT(-1, "missing asset: %s", mask.path);
-        *mask.texture = COMMON_load_texture(mask.path);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        *mask.texture = COMMON_load_clamped_texture(mask.path, GL_CLAMP_TO_EDGE);
     }
 }
 
@@ -97,4 +93,20 @@ void SCRNWIPE_draw() {
         if (scrnwipe_hpos < 0)
             draw_black_cover(W - 1 + pos, float(int(W + SCRNWIPE_SPEED)));
     }
+}
+
+void SCRNWIPE_leave_screen(int next_state, int music) {
+    common_next_state = next_state;
+    if (music == SCRNWIPE_FADE_MUSIC)
+        COMMON_fade_bgm();
+    SCRNWIPE_start_wipe_out();
+}
+
+void SCRNWIPE_tick_leaving() {
+    if (scrnwipe_state != SCRNWIPE_IDLE)
+        return;
+    if (scrnwipe_direction != SCRNWIPE_OUT)
+        SCRNWIPE_start_wipe_out();
+    else if (!common_should_fade_bgm || common_bgm_fade_done)
+        common_curr_state_done = -1;
 }

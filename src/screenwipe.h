@@ -28,3 +28,17 @@ void SCRNWIPE_start_wipe_in();
 void SCRNWIPE_start_wipe_out();
 void SCRNWIPE_tick();
 void SCRNWIPE_draw();
+
+// ---- leaving a screen --------------------------------------------------------
+// The way out of a screen: the closing wipe covers it (while the music fades,
+// with SCRNWIPE_FADE_MUSIC), then the main loop goes on to next_state.
+enum {
+    SCRNWIPE_NO_MUSIC = 0, // nothing plays yet (the splash)
+    SCRNWIPE_FADE_MUSIC = 1,
+};
+void SCRNWIPE_leave_screen(int next_state, int music);
+// One tick of the way out, after SCRNWIPE_tick. A wipe still running when the
+// way out began (the opening one) ignored the closing wipe, which starts now
+// that it is over; once the closing wipe has covered the screen and the fade
+// asked for is done, common_curr_state_done is raised.
+void SCRNWIPE_tick_leaving();

@@ -95,15 +95,12 @@ void SPLASH_tick() {
             return;
         hold_picture(); // the opening wipe has just ended
 
-        SCRNWIPE_start_wipe_out();
+        SCRNWIPE_leave_screen(COMMON_STATE_MAINMENU, SCRNWIPE_NO_MUSIC);
         num_ticks = SPLASH_STEP_CLOSING;
         return;
     }
     if (num_ticks >= SPLASH_STEP_CLOSING) {
-        if (scrnwipe_state == SCRNWIPE_IDLE && scrnwipe_direction == SCRNWIPE_OUT) {
-            common_curr_state_done = -1;
-            common_next_state = COMMON_STATE_MAINMENU;
-        }
+        SCRNWIPE_tick_leaving();
         ++num_ticks;
     }
 }

@@ -6,7 +6,7 @@
 
 #include <cstdio>
 
-unsigned char unlockables[UNLOCKED_DIFFICULTIES];
+unsigned char unlockables[COMMON_DIFFICULTIES];
 
 // ==== module-private state ===================================================
 
@@ -40,7 +40,7 @@ unsigned char as_level(int byte) {
 // True when an entry went up.
 bool raise_from(unsigned char *table, const unsigned char *content, size_t size) {
     bool raised = false;
-    for (size_t i = 0; i < UNLOCKED_DIFFICULTIES && i < size; ++i) {
+    for (size_t i = 0; i < COMMON_DIFFICULTIES && i < size; ++i) {
         const unsigned char level = as_level(content[i]);
         if (level > table[i]) {
             table[i] = level;
@@ -57,7 +57,7 @@ void merge_saved(const unsigned char *current, size_t size, void *) { raise_from
 // A complete save that was killed before it replaced the file, and is newer
 // than the file, still holds a win.
 void take_leftover(const unsigned char *content, size_t size, bool newer, void *context) {
-    if (newer && size == UNLOCKED_DIFFICULTIES)
+    if (newer && size == COMMON_DIFFICULTIES)
         raise_from(static_cast<unsigned char *>(context), content, size);
 }
 
@@ -76,15 +76,15 @@ void UNLOCKED_load() {
     }
     // Temporaries of saves that were killed (a copy of the game that is saving
     // right now holds the folder's lock, so its temporary is never taken).
-    unsigned char recovered[UNLOCKED_DIFFICULTIES] = {};
+    unsigned char recovered[COMMON_DIFFICULTIES] = {};
     COMMON_clear_atomic_leftovers(path, take_leftover, recovered);
-    unsigned char bytes[UNLOCKED_DIFFICULTIES];
+    unsigned char bytes[COMMON_DIFFICULTIES];
     const long n = COMMON_read_file(path, bytes, sizeof bytes, why, sizeof why);
     if (n < 0) {
         COMMON_REPORT(0, "encountered a problem reading savegame. %s", why);
     } else {
         // A short file: the missing entries are level 1.
-        for (long i = 0; i < UNLOCKED_DIFFICULTIES; ++i)
+        for (long i = 0; i < COMMON_DIFFICULTIES; ++i)
             unlockables[i] = i < n ? as_level(bytes[i]) : (unsigned char)UNLOCKED_MIN_LEVEL;
     }
     if (raise_from(unlockables, recovered, sizeof recovered))

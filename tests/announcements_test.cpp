@@ -119,13 +119,12 @@ class AnnouncementsSpecialTest : public AnnouncementsTest, public ::testing::Wit
 
 TEST_P(AnnouncementsSpecialTest, BonusStaysHiddenThenShowsWithTwelveSparks) {
     const SpecialCase &c = GetParam();
-    GLuint white = solid_texture(255, 255, 255);
     GLuint *slot = c.kind == ANCMT_TWO_COLOURS      ? &ancmt_2cols_gfx
                    : c.kind == ANCMT_TWO_DIRECTIONS ? &ancmt_2dirs_gfx
                    : c.kind == ANCMT_SQUARE         ? &ancmt_square_gfx
                                                     : &ancmt_4ormore_gfx;
-    const GLuint saved = *slot;
-    *slot = white;
+    StandInTextures stand_ins; // put back even when an assertion ends the test early
+    stand_ins.put(*slot, solid_texture(255, 255, 255));
 
     ANCMT_spawn(c.kind, 0);
     const ancmt_record *r = newest(ancmt_special_pool);
@@ -151,9 +150,6 @@ TEST_P(AnnouncementsSpecialTest, BonusStaysHiddenThenShowsWithTwelveSparks) {
     begin_frame();
     ANCMT_draw();
     EXPECT_EQ(live_sparks(), 12) << "the burst comes once";
-
-    *slot = saved;
-    glDeleteTextures(1, &white);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, AnnouncementsSpecialTest,
@@ -207,10 +203,9 @@ TEST_F(AnnouncementsTest, PicturesRiseAndExpire) {
 }
 
 TEST_F(AnnouncementsTest, PicturesAddToWhatIsBelowAndFade) {
-    GLuint red = solid_texture(255, 0, 0), blue = solid_texture(0, 0, 255);
-    const GLuint saved_one = ancmt_minus_time_gfx, saved_four = ancmt_minus_four_gfx;
-    ancmt_minus_time_gfx = blue;
-    ancmt_minus_four_gfx = red;
+    StandInTextures stand_ins;
+    stand_ins.put(ancmt_minus_time_gfx, solid_texture(0, 0, 255));
+    stand_ins.put(ancmt_minus_four_gfx, solid_texture(255, 0, 0));
     ancmt_time_lost_pool[3] = {100, 100, 30, 5}; // any non-zero variant is four tenths
     ancmt_time_lost_pool[4] = {300, 100, 15, 0};
 
@@ -229,11 +224,6 @@ TEST_F(AnnouncementsTest, PicturesAddToWhatIsBelowAndFade) {
     // Time-lost pictures add their own colour: half grey adds a half, over a panel of 3/8.
     EXPECT_TRUE(near_colour(pixel_at(350, 130), {0, 80, 128})) << "half-faded blue over green";
     EXPECT_TRUE(near_colour(pixel_at(460, 130), {0, 128, 0})) << "no panel beside the pictures";
-
-    ancmt_minus_time_gfx = saved_one;
-    ancmt_minus_four_gfx = saved_four;
-    GLuint made[] = {red, blue};
-    glDeleteTextures(2, made);
 }
 
 // Readability of the real pictures over what can lie below them: the dark blue
@@ -292,7 +282,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ContrastCase{"ComboTwoOnSparklesLater", ANCMT_COMBO, kSparkles, 15, 3.0},
                       ContrastCase{"ComboTwoOnNavy", ANCMT_COMBO, kNavy, 0, 4.5},
                       ContrastCase{"SquareOnSparkles", ANCMT_SQUARE, kSparkles, 0, 3.0}),
-    [](const ::testing::TestParamInfo<ContrastCase> &info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(AnnouncementsTest, WideScreenMovesComboPicturesRight) {
     const float saved_width = common_effective_display_width, saved_ratio = common_aspect_ratio;

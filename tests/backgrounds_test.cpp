@@ -158,11 +158,9 @@ TEST_F(BackgroundsTest, MissingGalaxiesAreReportedBeforeTheLoaderReportsThem) {
 }
 
 TEST_F(BackgroundsTest, GalaxyMovesDownByTheOffsetWithTheComingPictureAbove) {
-    GLuint saved[BKGRND_IMAGES];
-    std::copy(std::begin(bkgrnd_gfx), std::end(bkgrnd_gfx), saved);
-    const GLuint red = solid_texture_loaded({200, 0, 0}), blue = solid_texture_loaded({0, 0, 200});
-    bkgrnd_gfx[1] = red;  // coming in from the top
-    bkgrnd_gfx[2] = blue; // going out at the bottom
+    StandInTextures stand_ins;
+    stand_ins.put(bkgrnd_gfx[1], solid_texture_loaded({200, 0, 0})); // coming in from the top
+    stand_ins.put(bkgrnd_gfx[2], solid_texture_loaded({0, 0, 200})); // going out at the bottom
     bkgrnd_curr_image = 1;
     bkgrnd_prev_image = 2;
     bkgrnd_galaxy_scroll_amt = 150;
@@ -172,15 +170,11 @@ TEST_F(BackgroundsTest, GalaxyMovesDownByTheOffsetWithTheComingPictureAbove) {
     EXPECT_TRUE(near_colour(pixel_at(10, 0), {200, 0, 0}));
     EXPECT_TRUE(near_colour(pixel_at(400, 150), {0, 0, 200}));
     EXPECT_TRUE(near_colour(pixel_at(799, 599), {0, 0, 200}));
-    std::copy(std::begin(saved), std::end(saved), bkgrnd_gfx);
-    glDeleteTextures(1, &red);
-    glDeleteTextures(1, &blue);
 }
 
 TEST_F(BackgroundsTest, StarsAreDrawnAdditivelyWithTheSizeAndGreyOfTheirDepth) {
-    const GLuint saved_star = bkgrnd_star_gfx;
-    const GLuint white = solid_texture_loaded({255, 255, 255});
-    bkgrnd_star_gfx = white;
+    StandInTextures stand_ins;
+    stand_ins.put(bkgrnd_star_gfx, solid_texture_loaded({255, 255, 255}));
     bkgrnd_star saved[BKGRND_STARS];
     std::copy(std::begin(bkgrnd_stars), std::end(bkgrnd_stars), saved);
     const struct {
@@ -202,6 +196,4 @@ TEST_F(BackgroundsTest, StarsAreDrawnAdditivelyWithTheSizeAndGreyOfTheirDepth) {
         EXPECT_TRUE(near_colour(pixel_at(300 + c.size / 2, 205), {both, both, both}, 4)) << "light adds up, " << c.depth;
     }
     std::copy(std::begin(saved), std::end(saved), bkgrnd_stars);
-    bkgrnd_star_gfx = saved_star;
-    glDeleteTextures(1, &white);
 }

@@ -37,7 +37,7 @@ TEST_F(BestTimesTest, LinesOfTheFileAreReadOrSkipped) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);
-        int table[BESTTIME_DIFFICULTIES][BESTTIME_LEVELS];
+        int table[COMMON_DIFFICULTIES][BESTTIME_LEVELS];
         for (auto &row : table)
             for (int &e : row)
                 e = BESTTIME_NONE;

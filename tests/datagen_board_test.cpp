@@ -95,15 +95,8 @@ protected:
 };
 
 TEST_F(DatagenBoardTest, EveryPictureLoadsWithItsSizeAndDepth) {
-    for (const Expected &e : board_pictures()) {
-        SCOPED_TRACE(e.path);
-        BitmapPtr bmp = load_picture(e.path);
-        ASSERT_NE(bmp, nullptr);
-        EXPECT_EQ(bmp->w, e.w);
-        EXPECT_EQ(bmp->h, e.h);
-        EXPECT_TRUE(is_power_of_two(bmp->w) && is_power_of_two(bmp->h));
-        EXPECT_EQ(bitmap_color_depth(bmp.get()), e.kind == OPAQUE ? 24 : 32);
-    }
+    for (const Expected &e : board_pictures())
+        expect_picture_shape(e.path, e.w, e.h, e.kind == OPAQUE ? 24 : 32);
 }
 
 TEST_F(DatagenBoardTest, SpritesAndOverlaysAreClearAroundTheirInk) {

@@ -1,6 +1,7 @@
 // datagen_determinism_test.cpp -- the data generator makes the same bytes every
-// time (two full runs into fresh folders give identical data trees), and a
-// section name it does not know stops it before it writes anything.
+// time (two full runs into fresh folders give identical data trees, and a
+// section run on its own writes the bytes of the full run), and a section name
+// it does not know stops it before it writes anything.
 #include "harness.h"
 
 #include <gtest/gtest.h>
@@ -130,5 +131,34 @@ TEST_F(DatagenDeterminismTest, AnUnknownSectionStopsTheGeneratorBeforeItWritesAn
     ASSERT_EQ(run_generator(generator, out, sources, {"levels"}), 0) << text_of(out + ".log");
     EXPECT_TRUE(fs::exists(out + "/lvl/01.pcx"));
 }
+
+// A section run on its own writes exactly the bytes of the build's full run:
+// no section leans on what another one drew or drew at random before it.
+struct SectionCase {
+    const char *name;
+    std::vector<std::string> sections;
+    int files; // what the sections write
+};
+const SectionCase kSectionCases[] = {
+    {"Front", {"front"}, 11},                          // the menu, the galaxy, the cursor
+    {"ParticlesAndRound", {"particles", "round"}, 30}, // particles, hourglass, banners, announcements
+};
+
+class DatagenSectionTest : public DatagenDeterminismTest, public ::testing::WithParamInterface<SectionCase> {};
+
+TEST_P(DatagenSectionTest, SectionAloneWritesTheBytesOfTheFullRun) {
+    ScratchDir scratch;
+    const std::string out = scratch.path() + "/data";
+    ASSERT_EQ(run_generator(generator, out, sources, GetParam().sections), 0) << text_of(out + ".log");
+    const std::vector<std::string> files = files_under(out);
+    EXPECT_EQ(int(files.size()), GetParam().files);
+    for (const std::string &f : files) {
+        const std::vector<unsigned char> alone = read_file(out + "/" + f);
+        EXPECT_FALSE(alone.empty()) << f;
+        EXPECT_TRUE(alone == read_file(harness_data_dir() + "/" + f)) << f << " differs from the full run's";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sections, DatagenSectionTest, ::testing::ValuesIn(kSectionCases), CaseName());
 
 } // namespace

@@ -51,32 +51,8 @@ TEST_F(DatagenFrontArtTest, EveryPictureLoadsWithItsSizeAndDepth) {
     };
     for (int n = 1; n <= 6; ++n)
         list.push_back({galaxy_path(n), 1024, 1024, 24});
-    for (const Expected &e : list) {
-        SCOPED_TRACE(e.path);
-        BitmapPtr bmp = load_picture(e.path);
-        ASSERT_NE(bmp, nullptr);
-        EXPECT_EQ(bmp->w, e.w);
-        EXPECT_EQ(bmp->h, e.h);
-        EXPECT_EQ(bitmap_color_depth(bmp.get()), e.depth);
-        EXPECT_TRUE(is_power_of_two(bmp->w) && is_power_of_two(bmp->h));
-    }
-}
-
-TEST_F(DatagenFrontArtTest, GeneratorWritesTheSameBytesAgain) {
-    ScratchDir scratch;
-    const std::string datagen = harness_data_dir() + "/pinecrest-datagen";
-    const std::string command = datagen + " " + scratch.path() + " " + harness_data_dir() + " front";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-    std::vector<std::string> files = {"gfx/mainmenu/logo.tga", "gfx/mainmenu/highlight.pcx", "gfx/background/star.tga",
-                                      "gfx/mouse/cursor.tga", "gfx/mouse/shockring.pcx"};
-    for (int n = 1; n <= 6; ++n)
-        files.push_back(galaxy_path(n).substr(2));
-    for (const std::string &file : files) {
-        SCOPED_TRACE(file);
-        const std::vector<unsigned char> again = read_file(scratch.path() + "/" + file);
-        ASSERT_FALSE(again.empty());
-        EXPECT_TRUE(again == read_file(harness_data_dir() + "/" + file));
-    }
+    for (const Expected &e : list)
+        expect_picture_shape(e.path, e.w, e.h, e.depth);
 }
 
 TEST_F(DatagenFrontArtTest, GalaxiesContinueFromBottomRowToTopRow) {
@@ -141,10 +117,7 @@ TEST_F(DatagenFrontArtTest, AdditivePicturesHaveBlackCorners) {
         BitmapPtr bmp = load_picture(path);
         ASSERT_NE(bmp, nullptr);
         const int w = bmp->w, h = bmp->h;
-        for (const auto &corner : {std::pair<int, int>{0, 0}, {w - 1, 0}, {0, h - 1}, {w - 1, h - 1}}) {
-            const Px p = px(bmp.get(), corner.first, corner.second);
-            EXPECT_LE(p.r + p.g + p.b, 3) << "corner " << corner.first << "," << corner.second;
-        }
+        EXPECT_LE(brightest_corner(bmp.get()), 3);
         const Px middle = px(bmp.get(), w / 2, h / 2);
         if (std::string(path).find("shockring") == std::string::npos)
             EXPECT_GT(middle.r + middle.g + middle.b, 400) << "lit in the middle";
@@ -157,12 +130,7 @@ TEST_F(DatagenFrontArtTest, ShockRingIsBrightOnItsRimAndBlackAtTheEdges) {
     BitmapPtr bmp = load_picture("./gfx/mouse/shockring.pcx");
     ASSERT_NE(bmp, nullptr);
     // The edge texels repeat when the ring is drawn with clamping: all black.
-    int edge = 0;
-    for (int k = 0; k < bmp->w; ++k)
-        for (const Px &p : {px(bmp.get(), k, 0), px(bmp.get(), k, bmp->h - 1), px(bmp.get(), 0, k),
-                            px(bmp.get(), bmp->w - 1, k)})
-            edge = std::max({edge, p.r, p.g, p.b});
-    EXPECT_LE(edge, 2);
+    EXPECT_LE(brightest_edge(bmp.get()), 2);
     int rim = 0;
     for (int x = 0; x < bmp->w / 2; ++x) {
         const Px p = px(bmp.get(), x, bmp->h / 2);

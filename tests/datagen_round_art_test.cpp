@@ -61,15 +61,8 @@ protected:
 };
 
 TEST_F(DatagenRoundArtTest, EveryPictureLoadsWithItsSizeAndDepth) {
-    for (const Expected &e : round_pictures()) {
-        SCOPED_TRACE(e.path);
-        BitmapPtr bmp = load_picture(e.path);
-        ASSERT_NE(bmp, nullptr);
-        EXPECT_EQ(bmp->w, e.w);
-        EXPECT_EQ(bmp->h, e.h);
-        EXPECT_EQ(bitmap_color_depth(bmp.get()), e.depth);
-        EXPECT_TRUE(is_power_of_two(bmp->w) && is_power_of_two(bmp->h));
-    }
+    for (const Expected &e : round_pictures())
+        expect_picture_shape(e.path, e.w, e.h, e.depth);
 }
 
 TEST_F(DatagenRoundArtTest, AdditivePicturesAreBrightOnBlackCorners) {
@@ -78,10 +71,7 @@ TEST_F(DatagenRoundArtTest, AdditivePicturesAreBrightOnBlackCorners) {
         BitmapPtr bmp = load_picture(path);
         ASSERT_NE(bmp, nullptr);
         const int w = bmp->w, h = bmp->h;
-        for (const auto &corner : {std::pair<int, int>{0, 0}, {w - 1, 0}, {0, h - 1}, {w - 1, h - 1}}) {
-            const Px p = px(bmp.get(), corner.first, corner.second);
-            EXPECT_LE(p.r + p.g + p.b, 3) << "corner " << corner.first << "," << corner.second;
-        }
+        EXPECT_LE(brightest_corner(bmp.get()), 3);
         int brightest = 0;
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
@@ -102,12 +92,7 @@ TEST_F(DatagenRoundArtTest, ParticleEdgesAreBlackAllRound) {
             SCOPED_TRACE(path);
             BitmapPtr bmp = load_picture(path);
             ASSERT_NE(bmp, nullptr);
-            int edge = 0;
-            for (int k = 0; k < bmp->w; ++k)
-                for (const Px &p : {px(bmp.get(), k, 0), px(bmp.get(), k, bmp->h - 1), px(bmp.get(), 0, k),
-                                    px(bmp.get(), bmp->w - 1, k)})
-                    edge = std::max({edge, p.r, p.g, p.b});
-            EXPECT_LE(edge, 2);
+            EXPECT_LE(brightest_edge(bmp.get()), 2);
         }
     }
 }
@@ -156,19 +141,6 @@ TEST_F(DatagenRoundArtTest, HeartsAndSparksTakeTheirGemColour) {
             }
             EXPECT_EQ(nearest, i);
         }
-    }
-}
-
-TEST_F(DatagenRoundArtTest, GeneratorWritesTheSameBytesAgain) {
-    ScratchDir scratch;
-    const std::string datagen = harness_data_dir() + "/pinecrest-datagen";
-    const std::string command = datagen + " " + scratch.path() + " " + harness_data_dir() + " particles round";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-    for (const Expected &e : round_pictures()) {
-        SCOPED_TRACE(e.path);
-        const std::vector<unsigned char> again = read_file(scratch.path() + "/" + e.path);
-        ASSERT_FALSE(again.empty());
-        EXPECT_TRUE(again == read_file(harness_data_dir() + "/" + e.path));
     }
 }
 

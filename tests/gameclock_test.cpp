@@ -106,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(Amounts, GameClockAddTest,
                                            AddCase{"AtTheCap", 480, 2, 480, "+0.2 sec"},
                                            AddCase{"LongTextIsCut", 100, 100, 200, "+10.0 se"},
                                            AddCase{"ChargeBelowZero", 0, -1, -1, nullptr}),
-                         [](const ::testing::TestParamInfo<AddCase> &info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST_F(GameClockTest, ChargeBelowZeroIsCorrectedByTheNextTick) {
     GMCLK_reset(0);
@@ -139,25 +139,14 @@ class GameClockDrawTest : public GameClockTest {
 protected:
     void SetUp() override {
         GameClockTest::SetUp();
-        saved_[0] = gmclk_sandtop_gfx;
-        saved_[1] = gmclk_sandbot_gfx;
-        saved_[2] = gmclk_hourglass_gfx;
-        saved_[3] = common_gamefont;
-        gmclk_sandtop_gfx = solid_texture(255, 0, 0);
-        gmclk_sandbot_gfx = solid_texture(0, 0, 255);
-        gmclk_hourglass_gfx = solid_texture(0, 0, 0, 0); // a clear glass shows the sand as it is
-        common_gamefont = solid_texture(255, 255, 255);   // every glyph a full square
+        stand_ins_.put(gmclk_sandtop_gfx, solid_texture(255, 0, 0));
+        stand_ins_.put(gmclk_sandbot_gfx, solid_texture(0, 0, 255));
+        stand_ins_.put(gmclk_hourglass_gfx, solid_texture(0, 0, 0, 0)); // a clear glass shows the sand as it is
+        stand_ins_.put(common_gamefont, solid_texture(255, 255, 255));   // every glyph a full square
     }
-    void TearDown() override {
-        GLuint made[] = {gmclk_sandtop_gfx, gmclk_sandbot_gfx, gmclk_hourglass_gfx, common_gamefont};
-        glDeleteTextures(4, made);
-        gmclk_sandtop_gfx = saved_[0];
-        gmclk_sandbot_gfx = saved_[1];
-        gmclk_hourglass_gfx = saved_[2];
-        common_gamefont = saved_[3];
-    }
+    void TearDown() override { stand_ins_.undo(); }
     static Rgb at(int x, int y) { return pixel_at(x, y); }
-    GLuint saved_[4] = {};
+    StandInTextures stand_ins_;
 };
 
 struct SandCase {
@@ -264,7 +253,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NoteCase{"ShortNoteAtTheEdgeStartsWhereItFits", 800, "+1", 0, 752},
                       NoteCase{"WideScreenGainNoteStartsWhereItFits", 960, "+1.6 sec", 0, 792},
                       NoteCase{"WideScreenGainNoteAtRest", 960, "+1.6 sec", 29, 760}),
-    [](const ::testing::TestParamInfo<NoteCase> &info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(GameClockDrawTest, NoteFadesOverItsLastTicks) {
     GMCLK_add(16);
@@ -320,7 +309,7 @@ TEST_F(GameClockTest, GeneratedHourglassTopBulbIsEmptyAtZero) {
     auto top_bulb_differs = [&](int tenths) {
         std::vector<Rgb> with, without;
         for (GLuint sand : {real_sand, no_sand}) {
-            gmclk_sandtop_gfx = sand;
+            const TextureSwap swap(gmclk_sandtop_gfx, sand);
             GMCLK_reset(tenths);
             begin_frame();
             GMCLK_draw();
@@ -336,7 +325,6 @@ TEST_F(GameClockTest, GeneratedHourglassTopBulbIsEmptyAtZero) {
     };
     EXPECT_EQ(top_bulb_differs(0), 0) << "sand left in the top bulb at 0.0 s";
     EXPECT_GT(top_bulb_differs(300), 100) << "the top sand shows at 30.0 s";
-    gmclk_sandtop_gfx = real_sand;
     glDeleteTextures(1, &no_sand);
     GMCLK_unload();
 }

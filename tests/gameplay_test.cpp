@@ -3,6 +3,7 @@
 // match gains and announcements, win and loss, level advance, unlocks, music
 // rotation, Escape and leaving for the menu.
 #include "harness.h"
+#include "textures.h"
 #include "pixels.h"
 
 #include "announcements.h"
@@ -30,7 +31,7 @@
 
 namespace {
 
-enum { LEFT = 1, RIGHT = 2, BOTH = 3 };
+enum { LEFT = COMMON_MOUSE_LEFT, RIGHT = COMMON_MOUSE_RIGHT, BOTH = LEFT | RIGHT }; // mouse_b
 enum { A = 0, B = 1, C = 2, D = 3 }; // gem colours at the easy difficulty
 
 // The crafted level. '#' wall, 'S' the princess's start, 'E' the exit. The
@@ -116,22 +117,8 @@ int live_rings() {
     return n;
 }
 
-class GameplayTest : public ::testing::Test {
+class GameplayTest : public ScreenArtTest {
 protected:
-    static void SetUpTestSuite() {
-        harness_start();
-        MEFX_load();
-        PARTICLE_load();
-        PARTICLE_init();
-        SCRNWIPE_load();
-        BKGRND_load();
-    }
-    static void TearDownTestSuite() {
-        SCRNWIPE_unload();
-        PARTICLE_unload();
-        MEFX_unload();
-        BKGRND_unload();
-    }
 
     void SetUp() override {
         namespace fs = std::filesystem;
@@ -152,7 +139,7 @@ protected:
         COMMON_set_bgm(98); // no such track: the next request starts afresh
         COMMON_set_bgm(COMMON_BGM_MENU);
         common_next_state = COMMON_STATE_GAMEPLAY;
-        common_next_state_param = 4;
+        common_next_state_param = COMMON_DIFFICULTY_EASY;
         common_curr_state_done = 0;
         entered_ = false;
     }
@@ -235,7 +222,7 @@ protected:
 
     // Waits for the banner to arrive, then clicks.
     void click_on_round_end(int buttons) {
-        until([] { return rndend_state == 2; }, 60);
+        until([] { return rndend_state == RNDEND_STATE_ARRIVED; }, 60);
         click(buttons, 400, 300);
     }
 
@@ -373,7 +360,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ClickCase{"BlockWithAWall", RIGHT, kWallMouseX, kWallMouseY, 1, kStartX, kStartY},
                       ClickCase{"LeftTurnsThePrincessCounterClockwise", LEFT, kWinMouseX, kWinMouseY, 4, 5, 5},
                       ClickCase{"BothButtonsTurnOnceClockwise", BOTH, kWinMouseX, kWinMouseY, 4, 6, 4}),
-    [](const ::testing::TestParamInfo<ClickCase> &info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(GameplayTest, ClickWhileTheBoardMovesCostsNothingAndIsNotRepeated) {
     play_quiet_round();
@@ -474,7 +461,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(PauseCase{"PThenP", PAUSE_KEY, RESUME_KEY}, PauseCase{"PThenLeftClick", PAUSE_KEY, RESUME_LEFT},
                       PauseCase{"FocusThenRightClick", PAUSE_FOCUS, RESUME_RIGHT},
                       PauseCase{"FocusThenP", PAUSE_FOCUS, RESUME_KEY}),
-    [](const ::testing::TestParamInfo<PauseCase> &info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(GameplayTest, PauseOnlyDuringPlay) {
     enter();
@@ -513,7 +500,7 @@ TEST_F(GameplayTest, ChainGivesOnePointSixThenTwoSecondsWithTheComboPicture) {
     frame();
     deal_quiet_board();
     set_up_chain();
-    until([] { return rndstrt_tick_count == 240; }, 600); // one tick before play
+    until([] { return rndstrt_tick_count == RNDSTRT_END; }, 600); // one tick before play
     EXPECT_EQ(gem(kChainBoxX + 1, 14), A) << "nothing is matched during the countdown";
 
     struct Event {
@@ -554,7 +541,7 @@ TEST_F(GameplayTest, BonusesComeInOrderBeforeTheRemovalGain) {
     deal_quiet_board();
     set_up_bonuses();
     std::memset(ancmt_special_pool, 0, sizeof ancmt_special_pool);
-    until([] { return rndstrt_tick_count == 240; }, 600); // one tick before play
+    until([] { return rndstrt_tick_count == RNDSTRT_END; }, 600); // one tick before play
     const int before = clock_balance();
     // A collapse still owed by an earlier round takes the first tick at rest.
     for (int i = 0; i < 2 && fresh_notes().empty(); ++i)
@@ -602,7 +589,7 @@ TEST_F(GameplayTest, WinStopsTheClockShowsTheBannerAndAdvancesTheLevel) {
     EXPECT_EQ(GMCLK_should_count_down, 0);
     const int kept = GMCLK_get_time_remaining();
     EXPECT_EQ(kept, 296);
-    until([] { return rndend_state == 2; }, 60);
+    until([] { return rndend_state == RNDEND_STATE_ARRIVED; }, 60);
     drawn_frame();
     save_png("gameplay_win");
     EXPECT_EQ(GMCLK_get_time_remaining(), kept);
@@ -611,7 +598,7 @@ TEST_F(GameplayTest, WinStopsTheClockShowsTheBannerAndAdvancesTheLevel) {
 
     click(LEFT, 400, 300);
     EXPECT_EQ(gameplay_phase, GAMEPLAY_PHASE_SLIDE_OUT);
-    EXPECT_EQ(rndend_state, 0) << "the round end display is reset";
+    EXPECT_EQ(rndend_state, RNDEND_STATE_IDLE) << "the round end display is reset";
     EXPECT_EQ(gameplay_rounds_till_bgm_switch, 2);
     const int slide = until([] { return gameplay_phase != GAMEPLAY_PHASE_SLIDE_OUT; }, 300) + 1;
     EXPECT_EQ(slide, 79);
@@ -657,7 +644,7 @@ TEST_F(GameplayTest, RoundLostByTimeIsRetriedOnTheSameLevel) {
     EXPECT_EQ(gameplay_phase, GAMEPLAY_PHASE_LOST);
     EXPECT_EQ(gameplay_prev_outcome, -1);
     EXPECT_EQ(GMCLK_get_time_remaining(), 0);
-    until([] { return rndend_state == 2; }, 60);
+    until([] { return rndend_state == RNDEND_STATE_ARRIVED; }, 60);
     for (int i = 0; i < 29; ++i)
         frame();
     drawn_frame();
@@ -699,13 +686,13 @@ TEST_P(GameplayLeaveAfterWinTest, WinIsSavedAndTheNextVisitPlaysTheNextLevelOnce
         until([] { return gameplay_phase == GAMEPLAY_PHASE_SLIDE_IN; }, 300);
         frame(0, kAwayX, kAwayY, true);
     } else if (c.buttons) {
-        until([] { return rndend_state == 2; }, 60);
+        until([] { return rndend_state == RNDEND_STATE_ARRIVED; }, 60);
         const int rings = live_rings();
         click(c.buttons, 400, 300);
         EXPECT_LE(live_rings(), rings) << "no shock ring on the way out";
         EXPECT_EQ(RNDEND_done, -1) << "the round end display is not reset";
     } else {
-        until([] { return rndend_state == 2; }, 60);
+        until([] { return rndend_state == RNDEND_STATE_ARRIVED; }, 60);
         frame(0, kAwayX, kAwayY, true);
     }
     EXPECT_EQ(gameplay_phase, GAMEPLAY_PHASE_LEAVING);
@@ -728,9 +715,7 @@ INSTANTIATE_TEST_SUITE_P(Ways, GameplayLeaveAfterWinTest,
                          ::testing::Values(LeaveAfterWinCase{"RightClick", RIGHT, false},
                                            LeaveAfterWinCase{"Escape", 0, false},
                                            LeaveAfterWinCase{"EscapeInTheNextLevel", 0, true}),
-                         [](const ::testing::TestParamInfo<LeaveAfterWinCase> &info) {
-                             return std::string(info.param.name);
-                         });
+                         CaseName());
 
 TEST_F(GameplayTest, BothButtonsOnTheRoundEndContinue) {
     play_quiet_round();
@@ -833,7 +818,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EscapeCase{"WhilePlaying", GAMEPLAY_PHASE_PLAYING, true},
                       EscapeCase{"OnTheRoundEnd", GAMEPLAY_PHASE_WON, true},
                       EscapeCase{"WhileSlidingOut", GAMEPLAY_PHASE_SLIDE_OUT, true}),
-    [](const ::testing::TestParamInfo<EscapeCase> &info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(GameplayTest, LeavesOnlyOnceTheWipeAndTheFadeAreBothOver) {
     play_quiet_round();

@@ -174,7 +174,7 @@ TEST_F(LevelsTest, DealtLevelsStartWithThePrincessAwayFromTheExit) {
         char path[32];
         std::snprintf(path, sizeof path, "./lvl/%02d.pcx", level);
         puzgrid_load_map(path);
-        puzgrid_set_difficulty_level(PUZGRID_DIFFICULTY_EASY);
+        puzgrid_set_difficulty_level(COMMON_DIFFICULTY_EASY);
         puzgrid_randomize_puzzle();
         EXPECT_EQ(puzgrid_check_player_at_exit(), 0) << path;
     }

@@ -14,7 +14,7 @@
 namespace {
 
 const int kDefaultDeals = 6; // LEVELSIM_TEST_DEALS raises it
-const int kDifficulties[] = {PUZGRID_DIFFICULTY_EASY, PUZGRID_DIFFICULTY_MEDIUM, PUZGRID_DIFFICULTY_HARD};
+const int kDifficulties[] = {COMMON_DIFFICULTY_EASY, COMMON_DIFFICULTY_MEDIUM, COMMON_DIFFICULTY_HARD};
 
 int deals_to_try() {
     const char *v = std::getenv("LEVELSIM_TEST_DEALS");
@@ -57,7 +57,7 @@ TEST_F(LevelsimTest, TheBotWinsEveryShippedLevelAtEveryDifficulty) {
 }
 
 TEST_F(LevelsimTest, ATrialClickIsTakenBack) {
-    ASSERT_TRUE(LSIM_load_level(1, PUZGRID_DIFFICULTY_MEDIUM));
+    ASSERT_TRUE(LSIM_load_level(1, COMMON_DIFFICULTY_MEDIUM));
     LsimRound round;
     LSIM_deal(7, &round);
     ASSERT_EQ(LSIM_settle(&round), RNDRULE_IN_PLAY);
@@ -80,7 +80,7 @@ TEST_F(LevelsimTest, ATrialClickIsTakenBack) {
 }
 
 TEST_F(LevelsimTest, FreeMatchesOfTheDealAreCountedWithTheTimeTheyGive) {
-    ASSERT_TRUE(LSIM_load_level(1, PUZGRID_DIFFICULTY_EASY));
+    ASSERT_TRUE(LSIM_load_level(1, COMMON_DIFFICULTY_EASY));
     int with = 0;
     for (unsigned seed = 1; seed <= 40; ++seed) {
         LsimRound round;

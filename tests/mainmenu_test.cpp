@@ -2,6 +2,7 @@
 // input on the real platform: items and their hit bands, difficulty and level
 // choice with the lock, leaving behind the wipe and the music fade, drawing.
 #include "harness.h"
+#include "textures.h"
 #include "pixels.h"
 
 #include "backgrounds.h"
@@ -22,7 +23,7 @@
 namespace {
 
 const float kWide = 600.0f * 16.0f / 9.0f;
-const int kLeft = 1, kRight = 2, kBoth = 3;
+const int kLeft = COMMON_MOUSE_LEFT, kRight = COMMON_MOUSE_RIGHT, kBoth = kLeft | kRight; // mouse_b
 const int kCentreX = 400;
 // A y inside each item's band, and a resting place for the mouse.
 const int kPlayY = 270, kDifficultyY = 310, kLevelY = 346, kExitY = 380;
@@ -125,34 +126,26 @@ void stars_off_screen() {
 
 } // namespace
 
-class MainMenuTest : public ::testing::Test {
+class MainMenuTest : public ScreenArtTest {
 protected:
     static void SetUpTestSuite() {
-        harness_start();
+        ScreenArtTest::SetUpTestSuite();
         char name[] = "/tmp/pinecrest-home-XXXXXX";
         ASSERT_NE(mkdtemp(name), nullptr);
         g_home = name;
         std::snprintf(common_user_home_path, sizeof common_user_home_path, "%s", name);
-        MEFX_load();
-        PARTICLE_load();
-        PARTICLE_init();
-        SCRNWIPE_load();
-        BKGRND_load();
         MAINMENU_load();
     }
     static void TearDownTestSuite() {
         MAINMENU_unload();
-        SCRNWIPE_unload();
-        PARTICLE_unload();
-        MEFX_unload();
-        BKGRND_unload();
+        ScreenArtTest::TearDownTestSuite();
         std::error_code ec;
         std::filesystem::remove_all(g_home, ec);
     }
     void SetUp() override {
         common_effective_display_width = 800.0f;
         write_unlocks(1, 1, 1);
-        mmenu_difficulty = MMENU_EASY;
+        mmenu_difficulty = COMMON_DIFFICULTY_EASY;
         gameplay_curr_level = 1;
     }
     void TearDown() override {
@@ -208,7 +201,7 @@ TEST_F(MainMenuTest, TitleIgnoresTheMouseDuringTheOpeningWipeThenAClickShowsTheI
     EXPECT_EQ(mmenu_internal_state, MMENU_ITEMS) << "either button leaves the title";
     EXPECT_EQ(mefx_curr_shockring, (ring + 1) % MEFX_SHOCKRINGS) << "a ring where the player clicked";
     EXPECT_EQ(mefx_cursor_size, MEFX_CURSOR_SQUEEZED);
-    EXPECT_EQ(mmenu_difficulty, MMENU_EASY) << "the click that leaves the title chooses nothing";
+    EXPECT_EQ(mmenu_difficulty, COMMON_DIFFICULTY_EASY) << "the click that leaves the title chooses nothing";
 }
 
 TEST_F(MainMenuTest, DifficultyCyclesEasyMediumHardWithEitherButton) {
@@ -249,23 +242,23 @@ TEST_F(MainMenuTest, LevelTextAndLockFollowTheUnlockTableOfTheDifficulty) {
         const char *text;
         int locked;
     } cases[] = {
-        {1, 1, 1, MMENU_EASY, 1, "Play Level 1", 0},
-        {1, 1, 1, MMENU_EASY, 2, "Level 2 Locked - Play 1 First", -1},
-        {3, 1, 1, MMENU_EASY, 3, "Play Level 3", 0},
-        {3, 1, 1, MMENU_HARD, 3, "Level 3 Locked - Play 2 First", -1},
-        {5, 1, 3, MMENU_MEDIUM, 2, "Level 2 Locked - Play 1 First", -1},
-        {5, 1, 3, MMENU_HARD, 3, "Play Level 3", 0},
-        {11, 11, 11, MMENU_MEDIUM, 10, "Play Level 10", 0},
+        {1, 1, 1, COMMON_DIFFICULTY_EASY, 1, "Play Level 1", 0},
+        {1, 1, 1, COMMON_DIFFICULTY_EASY, 2, "Level 2 Locked - Play 1 First", -1},
+        {3, 1, 1, COMMON_DIFFICULTY_EASY, 3, "Play Level 3", 0},
+        {3, 1, 1, COMMON_DIFFICULTY_HARD, 3, "Level 3 Locked - Play 2 First", -1},
+        {5, 1, 3, COMMON_DIFFICULTY_MEDIUM, 2, "Level 2 Locked - Play 1 First", -1},
+        {5, 1, 3, COMMON_DIFFICULTY_HARD, 3, "Play Level 3", 0},
+        {11, 11, 11, COMMON_DIFFICULTY_MEDIUM, 10, "Play Level 10", 0},
         // One past the last level (left by an older run) is shown as the last.
-        {11, 11, 11, MMENU_EASY, 11, "Play Level 10", 0},
-        {2, 2, 2, MMENU_HARD, 12, "Level 10 Locked - Play 9 First", -1},
+        {11, 11, 11, COMMON_DIFFICULTY_EASY, 11, "Play Level 10", 0},
+        {2, 2, 2, COMMON_DIFFICULTY_HARD, 12, "Level 10 Locked - Play 9 First", -1},
     };
     for (const auto &c : cases) {
         write_unlocks(c.easy, c.medium, c.hard);
         gameplay_curr_level = c.level;
         enter_item_list();
         // Arrive at the difficulty by a click on its item, as the player does.
-        mmenu_difficulty = c.difficulty == MMENU_EASY ? MMENU_HARD : c.difficulty - 1;
+        mmenu_difficulty = c.difficulty == COMMON_DIFFICULTY_EASY ? COMMON_DIFFICULTY_HARD : c.difficulty - 1;
         click(kCentreX, kDifficultyY);
         ASSERT_EQ(mmenu_difficulty, c.difficulty);
         EXPECT_STREQ(mmenu_lvl_skip_buf, c.text);
@@ -330,10 +323,10 @@ TEST_F(MainMenuTest, HeldButtonGivesOneClick) {
     enter_item_list();
     for (int i = 0; i < 30; ++i)
         tick_with(kCentreX, kDifficultyY, kLeft);
-    EXPECT_EQ(mmenu_difficulty, MMENU_MEDIUM);
+    EXPECT_EQ(mmenu_difficulty, COMMON_DIFFICULTY_MEDIUM);
     tick_with(kCentreX, kDifficultyY, 0);
     tick_with(kCentreX, kDifficultyY, kLeft);
-    EXPECT_EQ(mmenu_difficulty, MMENU_HARD) << "a new press is a new click";
+    EXPECT_EQ(mmenu_difficulty, COMMON_DIFFICULTY_HARD) << "a new press is a new click";
 }
 
 TEST_F(MainMenuTest, ClickBetweenItemsChangesNothing) {
@@ -341,7 +334,7 @@ TEST_F(MainMenuTest, ClickBetweenItemsChangesNothing) {
     const int ring = mefx_curr_shockring;
     click(kCentreX, 292);
     click(kCentreX, 328, kRight);
-    EXPECT_EQ(mmenu_difficulty, MMENU_EASY);
+    EXPECT_EQ(mmenu_difficulty, COMMON_DIFFICULTY_EASY);
     EXPECT_EQ(gameplay_curr_level, 1);
     EXPECT_EQ(scrnwipe_state, SCRNWIPE_IDLE);
     EXPECT_EQ(common_next_state, COMMON_STATE_MAINMENU);
@@ -372,7 +365,7 @@ TEST_F(MainMenuTest, PlayHandsTheDifficultyAndLevelToGameplayAfterTheWipeAndFade
     ASSERT_STREQ(mmenu_lvl_skip_buf, "Play Level 3");
     click(kCentreX, kPlayY);
     EXPECT_EQ(common_next_state, COMMON_STATE_GAMEPLAY);
-    EXPECT_EQ(common_next_state_param, MMENU_HARD);
+    EXPECT_EQ(common_next_state_param, COMMON_DIFFICULTY_HARD);
     EXPECT_EQ(scrnwipe_direction, SCRNWIPE_OUT);
     EXPECT_NE(common_should_fade_bgm, 0);
     EXPECT_EQ(common_curr_state_done, 0);
@@ -440,7 +433,7 @@ TEST_F(MainMenuTest, ClicksOnTheBlackScreenDoNotChangeTheChoice) {
     pass(kCentreX, kDifficultyY, 0);
     pass(kCentreX, kDifficultyY, kLeft);
     EXPECT_EQ(common_next_state, COMMON_STATE_QUIT);
-    EXPECT_EQ(mmenu_difficulty, MMENU_EASY);
+    EXPECT_EQ(mmenu_difficulty, COMMON_DIFFICULTY_EASY);
     run_until_done();
     EXPECT_EQ(common_next_state, COMMON_STATE_QUIT);
 }
@@ -485,7 +478,7 @@ TEST_F(MainMenuTest, MissingSamplesAreReportedAndReplacedBySilence) {
     EXPECT_NE(err.find("missing image: ./gfx/mainmenu/logo.tga"), std::string::npos) << err;
     enter_item_list();
     click(kCentreX, kDifficultyY); // playing the placeholders is harmless
-    EXPECT_EQ(mmenu_difficulty, MMENU_MEDIUM);
+    EXPECT_EQ(mmenu_difficulty, COMMON_DIFFICULTY_MEDIUM);
     MAINMENU_unload();
     MAINMENU_load();
 }

@@ -31,15 +31,10 @@ protected:
     void SetUp() override {
         MEFX_reset(0, 0);
         mefx_cursor_size = MEFX_CURSOR_SIZE;
-        saved_cursor_ = mefx_cursor_gfx;
-        saved_ring_ = mefx_shocrking_gfx;
-    }
-    void TearDown() override {
-        mefx_cursor_gfx = saved_cursor_;
-        mefx_shocrking_gfx = saved_ring_;
     }
     static GLuint white_;
-    GLuint saved_cursor_ = 0, saved_ring_ = 0;
+    // Tests put white_ in either slot; the real pictures come back afterwards.
+    TextureSwap cursor_{mefx_cursor_gfx}, ring_{mefx_shocrking_gfx};
 };
 GLuint MouseEffectsTest::white_ = 0;
 
@@ -211,6 +206,6 @@ TEST_F(MouseEffectsTest, MissingImagesAreReportedInRedWithCapitalM) {
     }
     MEFX_unload();
     MEFX_load(); // the real images again
-    saved_cursor_ = mefx_cursor_gfx;
-    saved_ring_ = mefx_shocrking_gfx;
+    cursor_.keep_current();
+    ring_.keep_current();
 }

@@ -7,6 +7,7 @@
 #include "particles.h"
 #include "pixels.h"
 #include "puzgrid_boards.h"
+#include "textures.h"
 
 #include <GL/gl.h>
 #include <chrono>
@@ -14,13 +15,8 @@
 #include <string>
 #include <vector>
 
-class ParticlesTest : public ::testing::Test {
+class ParticlesTest : public ParticleArtTest {
 protected:
-    static void SetUpTestSuite() {
-        harness_start();
-        PARTICLE_load();
-    }
-    static void TearDownTestSuite() { PARTICLE_unload(); }
     void SetUp() override { PARTICLE_init(); }
 
     static prtcl_particle *pool(int kind) {
@@ -155,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MotionCase{"SparkSlows", PARTICLE_SPARK, -1, 1, 254, 99.0325f, 200.9675f, -0.9675f, 0.9675f,
                                  252},
                       MotionCase{"ConfettiFalls", PARTICLE_CONFETTI, 1, 0, 100, 101, 200.025f, 1, 0.025f, 96}),
-    [](const ::testing::TestParamInfo<MotionCase> &info) { return info.param.name; });
+    CaseName());
 
 TEST_F(ParticlesTest, SparkOfLife254LastsOneHundredTwentySevenTicks) {
     PARTICLE_spawn(0, 0, 0, 0, PARTICLE_SPARK, 254, 0);
@@ -179,9 +175,7 @@ TEST_F(ParticlesTest, DrawAddsHeartsAndSparksByTheirLife) {
         ScratchDir dir;
         white = solid_texture(32, 32, 255, 255, 255);
     }
-    const GLuint saved_heart = prtcl_heart_gfx[1], saved_spark = prtcl_spark_gfx[4];
-    prtcl_heart_gfx[1] = white;
-    prtcl_spark_gfx[4] = white;
+    const TextureSwap heart(prtcl_heart_gfx[1], white), spark(prtcl_spark_gfx[4], white);
     PARTICLE_spawn(100, 100, 0, 0, PARTICLE_HEART, 100, 1);
     PARTICLE_spawn(110, 110, 0, 0, PARTICLE_SPARK, 60, 4);  // overlaps the heart
     PARTICLE_spawn(300, 300, 0, 0, PARTICLE_CONFETTI, 200, 0);
@@ -193,8 +187,6 @@ TEST_F(ParticlesTest, DrawAddsHeartsAndSparksByTheirLife) {
     EXPECT_TRUE(near_colour(pixel_at(145, 145), {14, 14, 14}, 2));                // the spark is 38 wide
     EXPECT_TRUE(near_colour(pixel_at(137, 103), {0, 0, 0}, 0));                   // the heart is 36 wide
     EXPECT_TRUE(near_colour(pixel_at(310, 310), {0, 0, 0}, 0));                   // confetti is not drawn
-    prtcl_heart_gfx[1] = saved_heart;
-    prtcl_spark_gfx[4] = saved_spark;
     glDeleteTextures(1, &white);
 }
 

@@ -91,7 +91,7 @@ protected:
         for (int i = 0; i < PUZGRID_CELLS; ++i)
             puzgrid_gems[i] = PUZGRID_GEM_EMPTY;
         puzgrid_shine_anim_clock = 50; // no shine unless a test asks
-        puzgrid_set_difficulty_level(PUZGRID_DIFFICULTY_HARD);
+        puzgrid_set_difficulty_level(COMMON_DIFFICULTY_HARD);
         RNDSTRT_done = -1;
     }
     static void draw_board() {
@@ -124,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(Codes, SlideTest,
                                            SlideCase{"FromLeft", 3, -15, -30, 0},
                                            SlideCase{"FromAbove", 4, -15, 0, -30},
                                            SlideCase{"FromRightOneTickLater", 2, -14, 28, 0}),
-                         [](const ::testing::TestParamInfo<SlideCase> &info) { return info.param.name; });
+                         CaseName());
 
 TEST_F(BoardDrawTest, SlidingGemReachesItsCellWhenTheClockReturnsToZero) {
     set_gem(7, 7, 2);
@@ -264,7 +264,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ShadeCase{"TwoByTwoBlockStaysLit", {"##", "##"}, 5, 5, 5, 5, 1, 1, 1, 1},
                       ShadeCase{"OnTheLeftEdge", {"##", "##", "##"}, 0, 5, 0, 6, 1, ring(2), ring(2), 1},
                       ShadeCase{"InTheTopRightCorner", {"##", "##"}, 13, 0, 14, 0, 1, 1, 1, 1}),
-    [](const ::testing::TestParamInfo<ShadeCase> &info) { return info.param.name; });
+    CaseName());
 
 TEST_F(BoardDrawTest, WallInsideALargeMassIsDrawnDark) {
     lay(2, 2, {"#####", "#####", "#####", "#####", "#####", ".....", "#"});
@@ -349,7 +349,7 @@ INSTANTIATE_TEST_SUITE_P(Doors, ExitSignPlaceTest,
                                            SignCase{"ThirdRow", 7, 2, false}, SignCase{"Middle", 7, 7, false},
                                            SignCase{"TopLeftCorner", 0, 0, true}, SignCase{"LeftEdge", 0, 4, false},
                                            SignCase{"RightEdge", 14, 9, false}),
-                         [](const ::testing::TestParamInfo<SignCase> &info) { return info.param.name; });
+                         CaseName());
 
 // ---- the reticle ----------------------------------------------------------------------
 
@@ -391,13 +391,13 @@ INSTANTIATE_TEST_SUITE_P(Blocks, ReticleDrawTest,
                                            ReticleCase{"ExitInBlock", {"00", "E0"}, -1, -1, 1},
                                            ReticleCase{"CursorOffBoard", {"00", "00"}, 0, -1, 1},
                                            ReticleCase{"BeforeTheCountdownEnds", {"00", "00"}, -1, 0, 0}),
-                         [](const ::testing::TestParamInfo<ReticleCase> &info) { return info.param.name; });
+                         CaseName());
 
 // ---- the real thing --------------------------------------------------------------------
 
 TEST_F(BoardDrawTest, DealtLevelLooksLikeAGameBoard) {
     put_handles(g_real);
-    puzgrid_set_difficulty_level(PUZGRID_DIFFICULTY_HARD);
+    puzgrid_set_difficulty_level(COMMON_DIFFICULTY_HARD);
     puzgrid_load_map("./lvl/06.pcx");
     puzgrid_randomize_puzzle();
     puzgrid_shine_anim_clock = 6;

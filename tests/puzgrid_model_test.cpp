@@ -13,7 +13,7 @@ protected:
     static void SetUpTestSuite() { harness_start(); }
     void SetUp() override {
         clear_board();
-        puzgrid_set_difficulty_level(PUZGRID_DIFFICULTY_EASY);
+        puzgrid_set_difficulty_level(COMMON_DIFFICULTY_EASY);
     }
 };
 
@@ -251,7 +251,7 @@ INSTANTIATE_TEST_SUITE_P(Files, BrokenMapTest,
                                            BrokenMapCase{"FourBitPlanes", four_bit_planes},
                                            BrokenMapCase{"TwoPlanes", two_planes},
                                            BrokenMapCase{"NotAPicture", not_a_picture}),
-                         [](const ::testing::TestParamInfo<BrokenMapCase> &info) { return info.param.name; });
+                         CaseName());
 
 TEST_F(BoardModelTest, UnknownPictureFormatGivesDefaultBoard) {
     ScratchDir dir;
@@ -352,7 +352,7 @@ INSTANTIATE_TEST_SUITE_P(Places, ExitTest,
                                            ExitCase{"UpperLeft", -1, -1, 0}, ExitCase{"LowerRight", 1, 1, 0},
                                            ExitCase{"TwoAbove", 0, -2, 0}, ExitCase{"TwoRight", 2, 0, 0},
                                            ExitCase{"FarAway", -6, 5, 0}),
-                         [](const ::testing::TestParamInfo<ExitCase> &info) { return info.param.name; });
+                         CaseName());
 
 TEST_F(BoardModelTest, NoExitOrNoPrincessIsNotAWin) {
     set_gem(3, 3, PUZGRID_GEM_PRINCESS);

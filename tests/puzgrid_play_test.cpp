@@ -22,7 +22,7 @@ protected:
     }
     static void TearDownTestSuite() { puzgrid_unload_assets(); }
     void SetUp() override {
-        puzgrid_set_difficulty_level(PUZGRID_DIFFICULTY_HARD);
+        puzgrid_set_difficulty_level(COMMON_DIFFICULTY_HARD);
         clear_board();
         PARTICLE_init();
         stop_board_sounds();
@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ClampCase{"FarAboveColumnTwo", 2 * 32 + 5, -200, 6, 1},
                       ClampCase{"BelowBoard", 7 * 32, 15 * 32 + 3, 6, 14},
                       ClampCase{"FarLowerLeft", -500, 900, 1, 14}),
-    [](const ::testing::TestParamInfo<ClampCase> &info) { return info.param.name; });
+    CaseName());
 
 TEST_F(BoardPlayTest, ReticleStaysPutWhileTheMouseMovesOutsideToTheRight) {
     aim(5, 5);
@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(Directions, RotationTableTest,
                          ::testing::Values(TurnCase{"CounterClockwise", 0, 1, 3, 0, 2, 2, 1, 4, 3},
                                            TurnCase{"Clockwise", 1, 2, 0, 3, 1, 1, 3, 2, 4},
                                            TurnCase{"AnyNonZeroIsClockwise", 7, 2, 0, 3, 1, 1, 3, 2, 4}),
-                         [](const ::testing::TestParamInfo<TurnCase> &info) { return info.param.name; });
+                         CaseName());
 
 struct RefusalCase {
     const char *name;
@@ -174,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusalCase{"CursorOffBoard", {"01", "23"}, 0, 0, 5},
                       RefusalCase{"ReticleOffTheLeftEdge", {"01", "23"}, 0, -1, 0},
                       RefusalCase{"ReticleOffTheRightEdge", {"01", "23"}, 0, -1, 15}),
-    [](const ::testing::TestParamInfo<RefusalCase> &info) { return info.param.name; });
+    CaseName());
 
 TEST_F(BoardPlayTest, SecondClickDuringTheSlideIsRefused) {
     lay(4, 6, {"01", "23"});
@@ -244,7 +244,7 @@ INSTANTIATE_TEST_SUITE_P(Blocks, PrincessChargeTest,
                          ::testing::Values(ChargeCase{"PlainGems", {"01", "23"}, 300, 0},
                                            ChargeCase{"StartCellWithoutHer", {"01", "2S"}, 297, -1},
                                            ChargeCase{"PrincessOnOpenCell", {"P1", "23"}, 297, -1}),
-                         [](const ::testing::TestParamInfo<ChargeCase> &info) { return info.param.name; });
+                         CaseName());
 
 TEST_F(BoardPlayTest, StartCellTurnsLikeAnyOther) {
     lay(4, 6, {"0S", "23"});
@@ -283,7 +283,7 @@ INSTANTIATE_TEST_SUITE_P(Directions, SwapTest,
                                            SwapCase{"Right", 3, 3, 3, 4, 3, 3, 2},
                                            SwapCase{"Down", 3, 3, 4, 3, 4, 4, 1},
                                            SwapCase{"DownIntoLastRow", 0, 13, 4, 0, 14, 4, 1}),
-                         [](const ::testing::TestParamInfo<SwapCase> &info) { return info.param.name; });
+                         CaseName());
 
 struct SwapRefusalCase {
     const char *name;
@@ -316,7 +316,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, SwapRefusalTest,
                                            SwapRefusalCase{"DirectionZero", 3, 3, 0, 0},
                                            SwapRefusalCase{"DirectionFive", 3, 3, 5, 0},
                                            SwapRefusalCase{"NegativeDirection", 3, 3, -1, 0}),
-                         [](const ::testing::TestParamInfo<SwapRefusalCase> &info) { return info.param.name; });
+                         CaseName());
 
 TEST_F(BoardPlayTest, SwapOutOfAWallIsAllowed) {
     lay(3, 3, {"#", "4"}, 1);
@@ -375,7 +375,7 @@ INSTANTIATE_TEST_SUITE_P(
         MatchCase{"SquareCutByWall", {"2#", "22"}, 2, 0, 0, 0, 0, 0, 0},
         MatchCase{"ThreePrincessesNeverMatch", {"PPP"}, 0, 0, 0, 0, 0, 0, 0},
         MatchCase{"NothingToFind", {"0101", "1010"}, 0, 0, 0, 0, 0, 0, 0}),
-    [](const ::testing::TestParamInfo<MatchCase> &info) { return info.param.name; });
+    CaseName());
 
 TEST_F(BoardPlayTest, MatchCheckWaitsForTheBoardToRest) {
     lay(4, 4, {"333"});
@@ -546,7 +546,7 @@ TEST_P(BlockerRefillTest, HoleUnderABlockerIsRefilledAtOnce) {
 INSTANTIATE_TEST_SUITE_P(Blockers, BlockerRefillTest,
                          ::testing::Values(RefillCase{"UnderWall", {"#", "-"}, 5, false, 178, 203},
                                            RefillCase{"UnderExit", {"E", "-"}, 5, false, 178, 203}),
-                         [](const ::testing::TestParamInfo<RefillCase> &info) { return info.param.name; });
+                         CaseName());
 
 TEST_F(BoardPlayTest, HoleUnderEmptyStartCellIsRefilledAtOnce) {
     lay(6, 4, {"S", "-"});

@@ -18,7 +18,7 @@
 
 namespace {
 
-enum { LEFT = 1, RIGHT = 2 };
+enum { LEFT = COMMON_MOUSE_LEFT, RIGHT = COMMON_MOUSE_RIGHT }; // mouse_b
 
 class RoundEndTest : public ParticleArtTest {
 protected:
@@ -47,7 +47,7 @@ protected:
 
 TEST_F(RoundEndTest, IdleDisplayIgnoresTicks) {
     tick_with(LEFT, 50);
-    EXPECT_EQ(rndend_state, 0);
+    EXPECT_EQ(rndend_state, RNDEND_STATE_IDLE);
     EXPECT_EQ(rndend_tick_count, 0);
     EXPECT_EQ(RNDEND_done, 0);
 }
@@ -61,13 +61,13 @@ class RoundEndArrivalTest : public RoundEndTest, public ::testing::WithParamInte
 
 TEST_P(RoundEndArrivalTest, BannerArrivesOnTheFortyFirstTickWithItsBurst) {
     RNDEND_start(GetParam().type);
-    EXPECT_EQ(rndend_state, 1);
+    EXPECT_EQ(rndend_state, RNDEND_STATE_SLIDING);
     tick_with(0, 40);
-    EXPECT_EQ(rndend_state, 1);
+    EXPECT_EQ(rndend_state, RNDEND_STATE_SLIDING);
     EXPECT_EQ(rndend_tick_count, 40);
     EXPECT_EQ(live_particles(prtcl_spark_pool) + live_particles(prtcl_heart_pool), 0);
     tick_with(0);
-    EXPECT_EQ(rndend_state, 2);
+    EXPECT_EQ(rndend_state, RNDEND_STATE_ARRIVED);
     EXPECT_EQ(rndend_tick_count, 41);
     EXPECT_EQ(live_particles(prtcl_heart_pool), GetParam().hearts);
     EXPECT_EQ(live_particles(prtcl_spark_pool), GetParam().sparks);
@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(Outcomes, RoundEndArrivalTest,
                          ::testing::Values(ArrivalCase{"Win", RNDEND_WIN, 200, 200},
                                            ArrivalCase{"Loss", RNDEND_LOSS, 0, 100},
                                            ArrivalCase{"AnyOtherValueIsALoss", 7, 0, 100}),
-                         [](const ::testing::TestParamInfo<ArrivalCase> &info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST_F(RoundEndTest, ClicksDuringTheSlideAreIgnored) {
     RNDEND_start(RNDEND_WIN);
@@ -122,7 +122,7 @@ TEST_F(RoundEndTest, StartLeavesCountersAndResetClearsThem) {
     EXPECT_EQ(RNDEND_done, -1) << "start does not touch the done flag";
     EXPECT_EQ(rndend_tick_count, 41);
     RNDEND_reset();
-    EXPECT_EQ(rndend_state, 0);
+    EXPECT_EQ(rndend_state, RNDEND_STATE_IDLE);
     EXPECT_EQ(rndend_tick_count, 0);
     EXPECT_EQ(RNDEND_done, 0);
     EXPECT_EQ(fade_anim_timer, 0);
@@ -134,26 +134,19 @@ class RoundEndPaintTest : public RoundEndTest {
 protected:
     void SetUp() override {
         RoundEndTest::SetUp();
-        saved_[0] = rndend_win_gfx;
-        saved_[1] = rndend_loss_gfx;
-        saved_[2] = common_gamefont;
-        rndend_win_gfx = solid_texture(0, 255, 0);
-        rndend_loss_gfx = solid_texture(255, 0, 0);
-        common_gamefont = solid_texture(255, 255, 255);
+        stand_ins_.put(rndend_win_gfx, solid_texture(0, 255, 0));
+        stand_ins_.put(rndend_loss_gfx, solid_texture(255, 0, 0));
+        stand_ins_.put(common_gamefont, solid_texture(255, 255, 255));
     }
     void TearDown() override {
-        GLuint made[] = {rndend_win_gfx, rndend_loss_gfx, common_gamefont};
-        glDeleteTextures(3, made);
-        rndend_win_gfx = saved_[0];
-        rndend_loss_gfx = saved_[1];
-        common_gamefont = saved_[2];
+        stand_ins_.undo();
         RoundEndTest::TearDown();
     }
     static void paint() {
         begin_frame();
         RNDEND_paint();
     }
-    GLuint saved_[3] = {};
+    StandInTextures stand_ins_;
 };
 
 TEST_F(RoundEndPaintTest, WinBannerSlidesInFromTheLeft) {
@@ -218,7 +211,7 @@ INSTANTIATE_TEST_SUITE_P(Screens, RoundEndRestTest,
                                            RestCase{"WinOn960RestsRightOfCentre", RNDEND_WIN, 960, 242.4f, 754.4f},
                                            RestCase{"WinOn880StopsShortOfTheClock", RNDEND_WIN, 880, 184, 696},
                                            RestCase{"WinOn860StopsShortOfTheClock", RNDEND_WIN, 860, 164, 676}),
-                         [](const ::testing::TestParamInfo<RestCase> &info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST_F(RoundEndPaintTest, LossBannerIsHalfAsWideAndPromptsRetry) {
     arrive(RNDEND_LOSS);
@@ -265,8 +258,9 @@ class RoundEndClearTimeTest : public RoundEndPaintTest, public ::testing::WithPa
 
 TEST_P(RoundEndClearTimeTest, ClearTimeStandsOutFromWhatIsBelow) {
     const ClearTimeCase &c = GetParam();
-    glDeleteTextures(1, &common_gamefont);
-    common_gamefont = saved_[2]; // the real font
+    stand_ins_.undo(); // the real font; the banners stay plain
+    stand_ins_.put(rndend_win_gfx, solid_texture(0, 255, 0));
+    stand_ins_.put(rndend_loss_gfx, solid_texture(255, 0, 0));
     if (c.announcements) {
         std::memset(ancmt_combo_pool, 0, sizeof ancmt_combo_pool);
         std::memset(ancmt_special_pool, 0, sizeof ancmt_special_pool);
@@ -291,7 +285,6 @@ TEST_P(RoundEndClearTimeTest, ClearTimeStandsOutFromWhatIsBelow) {
     const double contrast = ink_contrast(alone, frame_pixels(), {200, 392, 608, 420});
     if (c.announcements)
         ANCMT_unload_combo();
-    common_gamefont = solid_texture(255, 255, 255); // for the fixture to delete
     EXPECT_GE(contrast, 4.5) << c.name;
 }
 
@@ -299,7 +292,7 @@ INSTANTIATE_TEST_SUITE_P(Below, RoundEndClearTimeTest,
                          ::testing::Values(ClearTimeCase{"Sparkles", {190, 180, 210}, false},
                                            ClearTimeCase{"White", {255, 255, 255}, false},
                                            ClearTimeCase{"AnnouncementsOverTheBoard", {20, 28, 90}, true}),
-                         [](const ::testing::TestParamInfo<ClearTimeCase> &info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST_F(RoundEndPaintTest, DoneDrawsNothing) {
     arrive(RNDEND_WIN);
@@ -319,7 +312,7 @@ TEST_F(RoundEndTest, MissingSoundsAreReported) {
         EXPECT_NE(err.find("missing sound: ./snd/loss.wav"), std::string::npos) << err;
     }
     arrive(RNDEND_WIN); // plays the silent placeholder
-    EXPECT_EQ(rndend_state, 2);
+    EXPECT_EQ(rndend_state, RNDEND_STATE_ARRIVED);
 }
 
 } // namespace

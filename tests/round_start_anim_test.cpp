@@ -52,9 +52,7 @@ TEST_F(RoundStartTest, LoadLeavesACountdownThatHasNotStarted) {
 TEST_F(RoundStartTest, StagesChimeAndGoBurstsOnce) {
     ASSERT_NE(digi_driver, nullptr);
     SAMPLE *ready = long_sample(), *go = long_sample();
-    SAMPLE *saved_ready = rndstrt_ready_chime, *saved_go = rndstrt_go_chime;
-    rndstrt_ready_chime = ready;
-    rndstrt_go_chime = go;
+    const ScopedSwap<SAMPLE *> ready_chime(rndstrt_ready_chime, ready), go_chime(rndstrt_go_chime, go);
 
     RNDSTRT_reset();
     for (int n = 1; n <= 241; ++n) {
@@ -89,8 +87,6 @@ TEST_F(RoundStartTest, StagesChimeAndGoBurstsOnce) {
     stop_sample(go);
     destroy_sample(ready);
     destroy_sample(go);
-    rndstrt_ready_chime = saved_ready;
-    rndstrt_go_chime = saved_go;
 }
 
 TEST_F(RoundStartTest, ResetInTheMiddleStartsOverAtThree) {
@@ -112,22 +108,16 @@ class RoundStartPaintTest : public RoundStartTest {
 protected:
     void SetUp() override {
         RoundStartTest::SetUp();
-        saved_[0] = rndstrt_ready;
-        saved_[1] = rndstrt_go;
-        saved_[2] = common_gamefont;
-        rndstrt_ready = solid_texture(255, 0, 0);
-        rndstrt_go = solid_texture(0, 0, 255);
-        common_gamefont = solid_texture(255, 255, 255);
+        stand_ins_.put(rndstrt_ready, solid_texture(255, 0, 0));
+        stand_ins_.put(rndstrt_go, solid_texture(0, 0, 255));
+        stand_ins_.put(common_gamefont, solid_texture(255, 255, 255));
         RNDSTRT_reset();
     }
     void TearDown() override {
-        GLuint made[] = {rndstrt_ready, rndstrt_go, common_gamefont};
-        glDeleteTextures(3, made);
-        rndstrt_ready = saved_[0];
-        rndstrt_go = saved_[1];
-        common_gamefont = saved_[2];
+        stand_ins_.undo();
         RoundStartTest::TearDown();
     }
+    StandInTextures stand_ins_;
     void advance_to(int count) {
         while (rndstrt_tick_count < count)
             RNDSTRT_tick();
@@ -137,7 +127,6 @@ protected:
         RNDSTRT_paint();
         return pixel_at(x, y);
     }
-    GLuint saved_[3] = {};
 };
 
 TEST_F(RoundStartPaintTest, NothingShowsBeforeTheFirstTickOrAtStageBoundaries) {

@@ -29,10 +29,10 @@ using Bytes = std::vector<unsigned char>;
 
 const uid_t kPlayerId = 65534; // an ordinary user ("nobody") when the tests run as root
 
-Bytes table() { return Bytes(unlockables, unlockables + UNLOCKED_DIFFICULTIES); }
+Bytes table() { return Bytes(unlockables, unlockables + COMMON_DIFFICULTIES); }
 
 void set_table(const Bytes &b) {
-    for (int i = 0; i < UNLOCKED_DIFFICULTIES; ++i)
+    for (int i = 0; i < COMMON_DIFFICULTIES; ++i)
         unlockables[i] = b[size_t(i)];
 }
 
@@ -65,7 +65,7 @@ ChildRun run_in_child(const std::function<void()> &fn, bool as_player = false) {
         if (as_player && geteuid() == 0 && (setgid(kPlayerId) != 0 || setuid(kPlayerId) != 0))
             _exit(2);
         fn();
-        if (write(table_pipe[1], unlockables, UNLOCKED_DIFFICULTIES) != UNLOCKED_DIFFICULTIES)
+        if (write(table_pipe[1], unlockables, COMMON_DIFFICULTIES) != COMMON_DIFFICULTIES)
             _exit(3);
         _exit(0);
     }
@@ -246,7 +246,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FileCase{"DanglingLink", DANGLING_LINK, {}, {1, 1, 1}, "No such file or directory", {2, 1, 1}},
                       FileCase{"LinkToFile", LINK_TO_FILE, {4, 1, 2}, {4, 1, 2}, nullptr, {4, 1, 2}},
                       FileCase{"Unreadable", UNREADABLE, {5, 5, 5}, {1, 1, 1}, "Permission denied", {}}),
-    [](const ::testing::TestParamInfo<FileCase> &info) { return std::string(info.param.name); });
+    CaseName());
 
 // ---- the home directory ------------------------------------------------------------
 
@@ -299,7 +299,7 @@ INSTANTIATE_TEST_SUITE_P(Homes, UnlocksHomeTest,
                                                     "No such file or directory"},
                                            HomeCase{"ReadOnly", HOME_READ_ONLY, "No such file or directory",
                                                     "Permission denied"}),
-                         [](const ::testing::TestParamInfo<HomeCase> &info) { return std::string(info.param.name); });
+                         CaseName());
 
 // Where the save goes for each HOME the game may be started with, as an
 // ordinary player (whose home in the password database is not root's): unset

@@ -13,6 +13,14 @@
 #include <string>
 #include <vector>
 
+// Names the cases of a parameterised suite after their `name` field:
+// INSTANTIATE_TEST_SUITE_P(Set, Suite, ::testing::ValuesIn(kCases), CaseName()).
+struct CaseName {
+    template <typename Case> std::string operator()(const ::testing::TestParamInfo<Case> &test) const {
+        return std::string(test.param.name);
+    }
+};
+
 // Opens Allegro, the OpenGL window, sound and timers once (idempotent). The
 // working directory is then the build folder, which holds the data tree.
 void harness_start();

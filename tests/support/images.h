@@ -20,3 +20,14 @@ struct Px {
 Px px(BITMAP *bmp, int x, int y);
 
 bool is_power_of_two(int n);
+
+// The brightest channel (0..255) among the picture's border texels: those a
+// clamped texture repeats beyond its edges.
+int brightest_edge(BITMAP *bmp);
+// The largest r + g + b (0..765) of the picture's four corner texels: near 0
+// where a picture drawn additively must leave its surround untouched.
+int brightest_corner(BITMAP *bmp);
+
+// Checks that a generated picture loads with the given sides (each a power of
+// two, as OpenGL 1.4 wants) and colour depth (32: transparency kept, 24: opaque).
+void expect_picture_shape(const std::string &path, int w, int h, int depth);

@@ -14,7 +14,7 @@
 
 namespace {
 
-const int kDifficulties[] = {PUZGRID_DIFFICULTY_EASY, PUZGRID_DIFFICULTY_MEDIUM, PUZGRID_DIFFICULTY_HARD};
+const int kDifficulties[] = {COMMON_DIFFICULTY_EASY, COMMON_DIFFICULTY_MEDIUM, COMMON_DIFFICULTY_HARD};
 const char *const kDifficultyNames[] = {"Easy", "Medium", "Hard"};
 const int kDefaultSeeds = 200;
 
