@@ -508,14 +508,15 @@ uint32_t read_le32(const unsigned char *p) {
 
 // ---- WAV ----------------------------------------------------------------------
 
-const size_t kRiffHeaderBytes = 12, kChunkHeaderBytes = 8, kWavFormatBytes = 16;
+const size_t kRiffHeaderBytes = 12, kChunkIdBytes = 4, kChunkHeaderBytes = 8, kWavFormatBytes = 16;
 const int kWavPcm = 1;
 const uint32_t kWavMaxRate = 192000;
 
 // PCM WAV as Allegro's reader walks it: "RIFF", "WAVE", then chunks (an id and
 // a length, no padding) of which a "fmt " chunk (PCM, 1 or 2 channels, 8 or 16
 // bits, a rate of 1 to 192000) comes before exactly one "data" chunk whose
-// length is a whole number of frames, at least one, all inside the file.
+// length is a whole number of frames, at least one, all inside the file, and
+// no cut chunk header after the last chunk.
 // Allegro takes the data length as a signed number and sizes the sample from
 // it before reading: a negative or overlong length must not reach it.
 bool wav_is_sane(const unsigned char *data, size_t size) {
@@ -547,7 +548,10 @@ bool wav_is_sane(const unsigned char *data, size_t size) {
         }
         at += length;
     }
-    return have_data;
+    // Allegro reads a chunk id wherever four bytes remain and then takes the
+    // end of the file for its length: a cut "data" header at the end made it
+    // size a second sample from that and fail.
+    return have_data && size - at < kChunkIdBytes;
 }
 
 // ---- XM -----------------------------------------------------------------------

@@ -225,6 +225,11 @@ static Bytes cut(Bytes b, size_t length) {
     return b;
 }
 
+static Bytes joined(Bytes b, const Bytes &tail) {
+    b.insert(b.end(), tail.begin(), tail.end());
+    return b;
+}
+
 TEST_F(CommonTest, BrokenImagesGetThePlaceholderAndAReport) {
     const Bytes tga = make_tga(16, 8, 24, TGA_RAW, true, quadrants);
     const Bytes rle = make_tga(16, 8, 24, TGA_RLE, true, quadrants);
@@ -621,6 +626,7 @@ TEST_F(CommonTest, SoundChecksPassTheGameDataAndRefuseBrokenFiles) {
         {"negative_length.wav", with(wav, data + 4, le32(0x80000000u))},
         {"overlong_data.wav", with(wav, data + 4, le32(uint32_t(wav.size())))},
         {"cut_data.wav", cut(wav, wav.size() - 7)},
+        {"cut_chunk_after_data.wav", joined(wav, Bytes{'d', 'a', 't', 'a', 0x97, 0x75})},
         {"half_frame.wav", with(wav, data + 4, le32(uint32_t(wav.size() - data - 8 - 1)))},
         {"not_pcm.wav", with(wav, fmt + 8, {3})},
         {"three_channels.wav", with(wav, fmt + 10, {3})},
