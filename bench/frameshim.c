@@ -2,8 +2,8 @@
  * one log line per presented frame (scripts/bench.sh reads it).
  * Wraps glXSwapBuffers (GL games) and Allegro 4 blit(src, screen, ...) (Allegro 4 software games),
  * rest() (to see where a frame's work starts and whether the loop sleeps), glDrawArrays (draw calls per frame),
- * and malloc/calloc/realloc/free/posix_memalign/aligned_alloc/memalign (allocation counts; through glibc's __libc_* entry points).
- * Env: FRAMESHIM_LOG=path (required to log). Lines (flushed every 60 frames with write(2), no stdio):
+ * and malloc/calloc/realloc/free/posix_memalign/aligned_alloc/memalign (allocation counts; through glibc's __libc_*
+ * entry points). Env: FRAMESHIM_LOG=path (required to log). Lines (flushed every 60 frames with write(2), no stdio):
  *   kind t_start_ns t_end_ns rest_end_ns rests draws thr_cpu_ns proc_cpu_ns mallocs_main mallocs_all frees_all
  * kind: S = glXSwapBuffers, B = blit to screen. Times are CLOCK_MONOTONIC ns; t_start/t_end bracket the real call.
  * Counters are cumulative since start (diff consecutive lines for per-frame values).
@@ -32,17 +32,43 @@ static pid_t main_pid;
 static __thread int is_main = -1;
 static inline void count_alloc(void) {
     atomic_fetch_add_explicit(&n_malloc_all, 1, memory_order_relaxed);
-    if (is_main < 0) is_main = (syscall(SYS_gettid) == getpid());
-    if (is_main) n_malloc_main++;
+    if (is_main < 0)
+        is_main = (syscall(SYS_gettid) == getpid());
+    if (is_main)
+        n_malloc_main++;
 }
-void *malloc(size_t n) { count_alloc(); return __libc_malloc(n); }
-void *calloc(size_t a, size_t b) { count_alloc(); return __libc_calloc(a, b); }
-void *realloc(void *p, size_t n) { count_alloc(); return __libc_realloc(p, n); }
-void free(void *p) { if (p) atomic_fetch_add_explicit(&n_free_all, 1, memory_order_relaxed); __libc_free(p); }
-void *memalign(size_t a, size_t n) { count_alloc(); return __libc_memalign(a, n); }
-void *aligned_alloc(size_t a, size_t n) { count_alloc(); return __libc_memalign(a, n); }
+void *malloc(size_t n) {
+    count_alloc();
+    return __libc_malloc(n);
+}
+void *calloc(size_t a, size_t b) {
+    count_alloc();
+    return __libc_calloc(a, b);
+}
+void *realloc(void *p, size_t n) {
+    count_alloc();
+    return __libc_realloc(p, n);
+}
+void free(void *p) {
+    if (p)
+        atomic_fetch_add_explicit(&n_free_all, 1, memory_order_relaxed);
+    __libc_free(p);
+}
+void *memalign(size_t a, size_t n) {
+    count_alloc();
+    return __libc_memalign(a, n);
+}
+void *aligned_alloc(size_t a, size_t n) {
+    count_alloc();
+    return __libc_memalign(a, n);
+}
 int posix_memalign(void **out, size_t a, size_t n) {
-    count_alloc(); void *p = __libc_memalign(a, n); if (!p) return 12; *out = p; return 0;
+    count_alloc();
+    void *p = __libc_memalign(a, n);
+    if (!p)
+        return 12;
+    *out = p;
+    return 0;
 }
 
 static int log_fd = -1;
@@ -52,28 +78,40 @@ static unsigned frames;
 static long long rest_end_ns;
 static unsigned rests, draws;
 
-static long long now_ns(clockid_t c) { struct timespec ts; clock_gettime(c, &ts); return ts.tv_sec * 1000000000LL + ts.tv_nsec; }
+static long long now_ns(clockid_t c) {
+    struct timespec ts;
+    clock_gettime(c, &ts);
+    return ts.tv_sec * 1000000000LL + ts.tv_nsec;
+}
 
 static void flush_log(void) {
-    if (log_fd >= 0 && buf_len) { ssize_t w = write(log_fd, buf, buf_len); (void)w; }
+    if (log_fd >= 0 && buf_len) {
+        ssize_t w = write(log_fd, buf, buf_len);
+        (void)w;
+    }
     buf_len = 0;
 }
 
 __attribute__((constructor)) static void init(void) {
     main_pid = getpid();
     const char *p = getenv("FRAMESHIM_LOG");
-    if (p && *p) log_fd = open(p, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (p && *p)
+        log_fd = open(p, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
 }
 __attribute__((destructor)) static void fini(void) { flush_log(); }
 
 static void log_frame(char kind, long long t0, long long t1) {
-    if (log_fd < 0) return;
-    if (buf_len + 256 > sizeof buf) flush_log();
-    buf_len += (size_t)snprintf(buf + buf_len, sizeof buf - buf_len, "%c %lld %lld %lld %u %u %lld %lld %lu %lu %lu\n", kind, t0, t1,
-                                rest_end_ns, rests, draws, now_ns(CLOCK_THREAD_CPUTIME_ID), now_ns(CLOCK_PROCESS_CPUTIME_ID),
-                                n_malloc_main, (unsigned long)n_malloc_all, (unsigned long)n_free_all);
+    if (log_fd < 0)
+        return;
+    if (buf_len + 256 > sizeof buf)
+        flush_log();
+    buf_len += (size_t)snprintf(buf + buf_len, sizeof buf - buf_len, "%c %lld %lld %lld %u %u %lld %lld %lu %lu %lu\n",
+                                kind, t0, t1, rest_end_ns, rests, draws, now_ns(CLOCK_THREAD_CPUTIME_ID),
+                                now_ns(CLOCK_PROCESS_CPUTIME_ID), n_malloc_main, (unsigned long)n_malloc_all,
+                                (unsigned long)n_free_all);
     rests = draws = 0;
-    if (++frames % 60 == 0) flush_log();
+    if (++frames % 60 == 0)
+        flush_log();
 }
 
 /* ---- GLX ---- */
@@ -81,14 +119,16 @@ typedef struct _XDisplay Display;
 typedef unsigned long GLXDrawable;
 void glXSwapBuffers(Display *d, GLXDrawable w) {
     static void (*real)(Display *, GLXDrawable);
-    if (!real) real = (void (*)(Display *, GLXDrawable))dlsym(RTLD_NEXT, "glXSwapBuffers");
+    if (!real)
+        real = (void (*)(Display *, GLXDrawable))dlsym(RTLD_NEXT, "glXSwapBuffers");
     long long t0 = now_ns(CLOCK_MONOTONIC);
     real(d, w);
     log_frame('S', t0, now_ns(CLOCK_MONOTONIC));
 }
 void glDrawArrays(unsigned mode, int first, int count) {
     static void (*real)(unsigned, int, int);
-    if (!real) real = (void (*)(unsigned, int, int))dlsym(RTLD_NEXT, "glDrawArrays");
+    if (!real)
+        real = (void (*)(unsigned, int, int))dlsym(RTLD_NEXT, "glDrawArrays");
     draws++;
     real(mode, first, count);
 }
@@ -96,7 +136,8 @@ void glDrawArrays(unsigned mode, int first, int count) {
 /* ---- Allegro 4 ---- */
 void rest(unsigned int ms) {
     static void (*real)(unsigned int);
-    if (!real) real = (void (*)(unsigned int))dlsym(RTLD_NEXT, "rest");
+    if (!real)
+        real = (void (*)(unsigned int))dlsym(RTLD_NEXT, "rest");
     rests++;
     real(ms);
     rest_end_ns = now_ns(CLOCK_MONOTONIC);
@@ -105,8 +146,16 @@ struct BITMAP;
 void blit(struct BITMAP *s, struct BITMAP *d, int a, int b, int c, int e, int f, int g) {
     static void (*real)(struct BITMAP *, struct BITMAP *, int, int, int, int, int, int);
     static struct BITMAP **scr;
-    if (!real) { real = (void (*)(struct BITMAP *, struct BITMAP *, int, int, int, int, int, int))dlsym(RTLD_NEXT, "blit");
-                 scr = (struct BITMAP **)dlsym(RTLD_DEFAULT, "screen"); }
-    if (scr && d == *scr) { long long t0 = now_ns(CLOCK_MONOTONIC); real(s, d, a, b, c, e, f, g); log_frame('B', t0, now_ns(CLOCK_MONOTONIC)); }
-    else { draws++; real(s, d, a, b, c, e, f, g); }
+    if (!real) {
+        real = (void (*)(struct BITMAP *, struct BITMAP *, int, int, int, int, int, int))dlsym(RTLD_NEXT, "blit");
+        scr = (struct BITMAP **)dlsym(RTLD_DEFAULT, "screen");
+    }
+    if (scr && d == *scr) {
+        long long t0 = now_ns(CLOCK_MONOTONIC);
+        real(s, d, a, b, c, e, f, g);
+        log_frame('B', t0, now_ns(CLOCK_MONOTONIC));
+    } else {
+        draws++;
+        real(s, d, a, b, c, e, f, g);
+    }
 }

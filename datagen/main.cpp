@@ -14,10 +14,17 @@ constexpr int kFirstSectionArg = 3; // argv: program, data root, source folder, 
 constexpr int kUsageError = 2;      // exit status for a command line it cannot follow
 
 const Section kSections[] = {
-    {"font", gen_font},           {"splash", gen_splash},       {"wipes", gen_wipes},
-    {"board", gen_board_art},     {"particles", gen_particle_art}, {"round", gen_round_art},
-    {"front", gen_front_art},     {"sounds", gen_sounds},       {"music", gen_music},
-    {"levels", gen_levels},       {"icons", gen_icons},
+    {"font", gen_font},
+    {"splash", gen_splash},
+    {"wipes", gen_wipes},
+    {"board", gen_board_art},
+    {"particles", gen_particle_art},
+    {"round", gen_round_art},
+    {"front", gen_front_art},
+    {"sounds", gen_sounds},
+    {"music", gen_music},
+    {"levels", gen_levels},
+    {"icons", gen_icons},
 };
 
 bool known(const char *name) {

@@ -29,7 +29,7 @@ const int kMinCombo = 2, kMaxCombo = 5; // combo pictures exist for 2 .. 5
 // bonus pictures over the right-hand part of the board.
 const int kTimeLostRight = 144, kTimeLostTop = 512, kTimeLostLife = 30;
 const int kComboRight = 180, kComboTop = 480, kComboLife = 75;
-const int kScatter = 40;      // random spread of x
+const int kScatter = 40; // random spread of x
 const int kComboAspectShift = 64;
 // A bonus picture stays hidden while its timer is above this, and rises only
 // once visible.

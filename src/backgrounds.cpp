@@ -19,10 +19,10 @@ namespace {
 const char kGalaxyPathFormat[] = "./gfx/background/bgscroll%d.tga";
 const char kStarPath[] = "./gfx/background/star.tga";
 
-const float kScrollStep = 0.25f;      // units a tick
-const float kStarFloor = 600.0f;      // a star this low respawns
-const float kStarRespawnY = -23.0f;   // wholly above the screen
-const int kScatterWidth = 800;        // the first scatter covers this much
+const float kScrollStep = 0.25f;    // units a tick
+const float kStarFloor = 600.0f;    // a star this low respawns
+const float kStarRespawnY = -23.0f; // wholly above the screen
+const int kScatterWidth = 800;      // the first scatter covers this much
 const int kScatterHeight = 600;
 const int kDepths = 3;
 const float kGalaxyDepth = 4, kStarDepth = 3;

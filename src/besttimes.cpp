@@ -18,7 +18,7 @@ int besttime_tenths[COMMON_DIFFICULTIES][BESTTIME_LEVELS];
 namespace {
 
 const char *const kDifficultyNames[COMMON_DIFFICULTIES] = {"easy", "medium", "hard"};
-const int kFileMax = 4096;  // more than a full table; a longer file is not ours
+const int kFileMax = 4096; // more than a full table; a longer file is not ours
 const char kHeader[] = "# Pinecrest best clear times: difficulty, level, seconds\n";
 
 bool in_table(int difficulty, int level) {

@@ -5,8 +5,8 @@
 #include "common.h"
 
 enum {
-    BESTTIME_LEVELS = 10,      // indexed by level - 1
-    BESTTIME_NONE = -1,        // no clear time yet
+    BESTTIME_LEVELS = 10, // indexed by level - 1
+    BESTTIME_NONE = -1,   // no clear time yet
     BESTTIME_MAX_TENTHS = 99999,
 };
 

@@ -80,9 +80,9 @@ const double kOrthoNear = -10, kOrthoFar = 100; // depths drawing uses lie betwe
 const int kHeapKeptFree = 64 << 20;
 const int kHeapGrowthStep = 4 << 20;
 
-GLuint texture_name = 1;      // next handle handed out
-GLuint prev_tex = 0;          // bind cache: the texture OpenGL has bound
-int silent_fade_frames = 0;   // frames into a fade requested with no track playing
+GLuint texture_name = 1;    // next handle handed out
+GLuint prev_tex = 0;        // bind cache: the texture OpenGL has bound
+int silent_fade_frames = 0; // frames into a fade requested with no track playing
 
 // The window's title and X class (instance and class names).
 const char kWindowTitle[] = "Pinecrest";
@@ -564,8 +564,8 @@ const int kXmMaxChannels = 32, kXmMaxPatterns = 256, kXmMaxInstruments = 128, kX
 // them: DUMB divides by its tick length, which a huge tempo rounds to zero.
 const int kXmMaxSpeed = 31, kXmMinTempo = 32, kXmMaxTempo = 255;
 const int kXmMaxSamples = 16, kXmMaxEnvelopePoints = 12, kXmNoteOff = 97, kXmLastEffect = 35;
-const int kXmPacked = 0x80, kXmHasNote = 0x01, kXmHasInstrument = 0x02, kXmHasVolume = 0x04,
-          kXmHasEffect = 0x08, kXmHasParam = 0x10;
+const int kXmPacked = 0x80, kXmHasNote = 0x01, kXmHasInstrument = 0x02, kXmHasVolume = 0x04, kXmHasEffect = 0x08,
+          kXmHasParam = 0x10;
 const int kXmSample16Bit = 0x10, kXmLoopBits = 0x03;
 const char kXmSignature[] = "Extended Module: ";
 
@@ -663,9 +663,9 @@ bool xm_is_sane(const unsigned char *data, size_t size) {
     const int patterns = read_le16(song + 10), instruments = read_le16(song + 12);
     const int speed = read_le16(song + 16), tempo = read_le16(song + 18);
     if (header < kXmSongFields + kXmOrderBytes || header > size - kXmFixedHeaderBytes || orders < 1 ||
-        orders > int(kXmOrderBytes) || restart >= orders || channels < 1 || channels > kXmMaxChannels ||
-        patterns < 1 || patterns > kXmMaxPatterns || instruments > kXmMaxInstruments || speed < 1 ||
-        speed > kXmMaxSpeed || tempo < kXmMinTempo || tempo > kXmMaxTempo)
+        orders > int(kXmOrderBytes) || restart >= orders || channels < 1 || channels > kXmMaxChannels || patterns < 1 ||
+        patterns > kXmMaxPatterns || instruments > kXmMaxInstruments || speed < 1 || speed > kXmMaxSpeed ||
+        tempo < kXmMinTempo || tempo > kXmMaxTempo)
         return false;
     for (int o = 0; o < orders; ++o)
         if (song[kXmSongFields + size_t(o)] >= patterns)
@@ -925,14 +925,14 @@ void COMMON_draw_sprite(GLuint texture, float x, float y, float z, int width, in
     glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
 }
 
-void COMMON_draw_lit_sprite(GLuint texture, float x, float y, float z, int width, int height,
-                            float top_left, float top_right, float bottom_right, float bottom_left) {
+void COMMON_draw_lit_sprite(GLuint texture, float x, float y, float z, int width, int height, float top_left,
+                            float top_right, float bottom_right, float bottom_left) {
     const float w = float(width), h = float(height);
     const float centre = (top_left + top_right + bottom_right + bottom_left) * 0.25f;
     // The fan: centre, then the corners clockwise from the top-left and back.
-    const Corner fan[6] = {{x + w / 2, y + h / 2, 0.5f, 0.5f, centre}, {x, y, 0, 0, top_left},
-                           {x + w, y, 1, 0, top_right},                {x + w, y + h, 1, 1, bottom_right},
-                           {x, y + h, 0, 1, bottom_left},              {x, y, 0, 0, top_left}};
+    const Corner fan[6] = {
+        {x + w / 2, y + h / 2, 0.5f, 0.5f, centre}, {x, y, 0, 0, top_left},        {x + w, y, 1, 0, top_right},
+        {x + w, y + h, 1, 1, bottom_right},         {x, y + h, 0, 1, bottom_left}, {x, y, 0, 0, top_left}};
     if (batching) {
         BatchVertex *out = reserve(texture, kLitVertices);
         for (int t = 1; t <= 4; ++t) {
@@ -1150,9 +1150,9 @@ namespace {
 
 enum {
     FILE_PATH_MAX = 2 * COMMON_PATH_MAX,
-    MAX_LINK_HOPS = 40,       // as the kernel allows
-    TEMP_SUFFIX_LEN = 7,      // ".XXXXXX"
-    LOCK_TRIES = 50,          // the lock is held for a few milliseconds at most
+    MAX_LINK_HOPS = 40,  // as the kernel allows
+    TEMP_SUFFIX_LEN = 7, // ".XXXXXX"
+    LOCK_TRIES = 50,     // the lock is held for a few milliseconds at most
 };
 const long kLockRetryNs = 20L * 1000 * 1000;
 const mode_t kNewFileMode = 0644;
@@ -1264,9 +1264,7 @@ bool write_all(int fd, const unsigned char *data, size_t size) {
     return true;
 }
 
-const char *reason_of(int error) {
-    return error == EINVAL ? "not a regular file" : std::strerror(error);
-}
+const char *reason_of(int error) { return error == EINVAL ? "not a regular file" : std::strerror(error); }
 
 bool fail(char *why, size_t why_size, const char *path, const char *reason) {
     if (why && why_size)

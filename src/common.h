@@ -37,8 +37,8 @@ enum {
 
 extern int common_curr_state;
 extern int common_next_state;
-extern int common_curr_state_done;   // non-zero: leave the current state
-extern int common_next_state_param;  // handed from one state to the next
+extern int common_curr_state_done;  // non-zero: leave the current state
+extern int common_next_state_param; // handed from one state to the next
 // Shared with Allegro's timer thread.
 extern std::atomic<int> common_time_for_logic; // set by the 60 Hz timer
 extern std::atomic<int> common_frames_this_sec;
@@ -71,10 +71,10 @@ void COMMON_fixup_mouse_coords();
 // ---- platform setup ------------------------------------------------------
 enum { COMMON_PATH_MAX = 4096 };
 
-extern float common_aspect_ratio;             // logical width / height
-extern float common_effective_display_width;  // logical width in units (height is COMMON_DISPLAY_H)
+extern float common_aspect_ratio;            // logical width / height
+extern float common_effective_display_width; // logical width in units (height is COMMON_DISPLAY_H)
 extern char common_user_home_path[COMMON_PATH_MAX];
-extern GLuint common_gamefont;                // 0 when the font image is missing
+extern GLuint common_gamefont; // 0 when the font image is missing
 extern int common_have_joysticks;
 
 // Sets common_user_home_path (done by COMMON_setup): HOME, or when it is unset
@@ -121,8 +121,8 @@ void COMMON_draw_sprite(GLuint texture, float x, float y, float z, int width, in
 // state: four corners (x, y, z each) and their texture coordinates (u, v each).
 void COMMON_draw_quad(const GLfloat vertices[12], const GLfloat uv[8]);
 // Corner brightness: top-left, top-right, bottom-right, bottom-left.
-void COMMON_draw_lit_sprite(GLuint texture, float x, float y, float z, int width, int height,
-                            float top_left, float top_right, float bottom_right, float bottom_left);
+void COMMON_draw_lit_sprite(GLuint texture, float x, float y, float z, int width, int height, float top_left,
+                            float top_right, float bottom_right, float bottom_left);
 // Sprites and glyphs are gathered into one batch (fixed client-side arrays) and
 // sent with one glDrawArrays per run of the same texture; each quad keeps the
 // colour current when it was queued. The batch is sent before anything else

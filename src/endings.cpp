@@ -98,8 +98,7 @@ void ENDINGS_report(int request) {
     if (request == ENDINGS_NONE || request == ENDINGS_CLOSE)
         return;
     const char *name = sigabbrev_np(request);
-    COMMON_REPORT(0, "received SIG%s (signal %d): the game ends, leaving as Exit does.", name ? name : "?",
-                  request);
+    COMMON_REPORT(0, "received SIG%s (signal %d): the game ends, leaving as Exit does.", name ? name : "?", request);
 }
 
 void ENDINGS_reset() { endings_request = ENDINGS_NONE; }

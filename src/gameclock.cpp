@@ -21,8 +21,8 @@ namespace {
 const float kTenth = 0.1f;
 // The clear time stops counting here (tenths of a second: over three years).
 const int kMaxTimeElapsed = 999999999;
-const float kPerMaxTime = 0.0020833334f;        // 1 / 480
-const float kSandAtEmpty = 0.11328125f;         // 29/256: the strip left in the top bulb
+const float kPerMaxTime = 0.0020833334f; // 1 / 480
+const float kSandAtEmpty = 0.11328125f;  // 29/256: the strip left in the top bulb
 const float kSandSpan = 0.88671875f;
 const int kSandTextureHeight = 256;
 
@@ -33,12 +33,12 @@ const int kGlassWidth = 128, kGlassHeight = 256;
 
 const float kTimeTextLeft = 184, kTimeTextTop = 290, kTimeTextSize = 24, kTimeTextSpacing = -6;
 const int kTimeAlpha = 192;
-const int kTimeRed = 50, kTimePaleRed = 100;     // tenths: red at 5.0 s and less, pale red to 10.0 s
+const int kTimeRed = 50, kTimePaleRed = 100; // tenths: red at 5.0 s and less, pale red to 10.0 s
 
 const float kNoteTop = 344, kNoteRow = 28, kNoteSize = 28, kNoteSpacing = -8;
-const int kNoteSpeed = 7, kNoteStop = 200;       // units a tick; distance from the right edge at rest
+const int kNoteSpeed = 7, kNoteStop = 200; // units a tick; distance from the right edge at rest
 const int kNoteFadeFrom = 64, kNoteFadeStep = 4;
-const size_t kNoteTextMax = 9;                   // 8 characters and the NUL
+const size_t kNoteTextMax = 9; // 8 characters and the NUL
 
 int last_used = 0; // record the next note takes
 

@@ -5,11 +5,11 @@
 #include "common.h"
 
 enum {
-    GMCLK_TICKS_PER_UNIT = 6,   // one tenth of a second at 60 ticks a second
-    GMCLK_ROUND_START = 300,    // 30.0 s
-    GMCLK_MAX_TIME = 480,       // 48.0 s
+    GMCLK_TICKS_PER_UNIT = 6, // one tenth of a second at 60 ticks a second
+    GMCLK_ROUND_START = 300,  // 30.0 s
+    GMCLK_MAX_TIME = 480,     // 48.0 s
     GMCLK_NOTES = 4,
-    GMCLK_NOTE_LIFE = 120,      // ticks
+    GMCLK_NOTE_LIFE = 120, // ticks
 };
 
 struct gmclk_note {

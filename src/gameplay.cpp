@@ -37,13 +37,13 @@ int gameplay_paused = 0;
 
 namespace {
 
-const int kRoundTracks = 6;         // round music is tracks 1 .. 6
-const int kRoundsPerTrack = 3;      // round-end left clicks between track changes
-const int kSlideStep = 8;           // units a tick
-const int kSlideOutEnd = -511;      // the board is off screen below this
-const float kRestingSlide = 80;     // x of the resting frame, times the aspect ratio
-const int kReticleStart = 128;      // where the reticle is put before a round
-const int kReticleReach = 16;       // the reticle takes the grid corner nearest the mouse
+const int kRoundTracks = 6;     // round music is tracks 1 .. 6
+const int kRoundsPerTrack = 3;  // round-end left clicks between track changes
+const int kSlideStep = 8;       // units a tick
+const int kSlideOutEnd = -511;  // the board is off screen below this
+const float kRestingSlide = 80; // x of the resting frame, times the aspect ratio
+const int kReticleStart = 128;  // where the reticle is put before a round
+const int kReticleReach = 16;   // the reticle takes the grid corner nearest the mouse
 
 const float kCaptionX = 32, kCaptionY = 564, kCaptionZ = 1, kCaptionSize = 18, kCaptionSpacing = -4;
 
@@ -58,8 +58,8 @@ const float kFinaleLineTop = 280, kFinaleLineRow = 40, kFinaleTextSize = 32, kFi
 const float kFinalePromptTop = 400, kFinalePromptSize = 28, kFinalePromptSpacing = -8;
 const float kFinalePanelTop = 176, kFinalePanelBottom = 448, kFinalePanelWidth = 640;
 const float kFinaleZ = 3, kFinalePanelAlpha = 0.6f, kFinalePulse = 0.05f, kFinalePromptLeast = 0.35f;
-const int kFinaleClickDelay = 60;     // ticks before a click is taken: a held button is not one
-const int kFinaleBurstEvery = 40;     // ticks between bursts
+const int kFinaleClickDelay = 60; // ticks before a click is taken: a held button is not one
+const int kFinaleBurstEvery = 40; // ticks between bursts
 const int kFinaleBurstParticles = 40, kFinaleParticleLife = 160, kFinaleBurstY = 120;
 const int kFinaleSpeeds = 21, kFinaleSpeedShift = 10;
 
@@ -145,8 +145,8 @@ void gameplay_check_round_over() {
         gameplay_phase = GAMEPLAY_PHASE_WON;
         RNDEND_start(RNDEND_WIN);
         GMCLK_should_count_down = 0; // the clock keeps the time left
-        const bool best = BESTTIME_record(puzgrid_get_difficulty_level(), gameplay_curr_level,
-                                          GMCLK_get_total_time_elapsed());
+        const bool best =
+            BESTTIME_record(puzgrid_get_difficulty_level(), gameplay_curr_level, GMCLK_get_total_time_elapsed());
         RNDEND_new_best = best ? -1 : 0;
     } else if (outcome == RNDRULE_LOST) {
         gameplay_prev_outcome = -1;
@@ -257,7 +257,9 @@ void gameplay_draw_finale() {
         gameplay_print_centred(kFinaleDifficulty[index], kFinaleLineTop + kFinaleLineRow, kFinaleTextSize,
                                kFinaleTextSpacing);
     if (gameplay_finale_clock > kFinaleClickDelay) {
-        glColor4f(1, 1, 1, kFinalePromptLeast + (1 - kFinalePromptLeast) * (std::sin(float(gameplay_finale_clock) * kFinalePulse) + 1) / 2);
+        glColor4f(1, 1, 1,
+                  kFinalePromptLeast +
+                      (1 - kFinalePromptLeast) * (std::sin(float(gameplay_finale_clock) * kFinalePulse) + 1) / 2);
         gameplay_print_centred(kFinalePrompt, kFinalePromptTop, kFinalePromptSize, kFinalePromptSpacing);
     }
 }

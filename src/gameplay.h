@@ -16,7 +16,7 @@ enum {
 
 enum {
     GAMEPLAY_LAST_LEVEL = 10,
-    GAMEPLAY_BOARD_TOP = 48,      // y of the board frame
+    GAMEPLAY_BOARD_TOP = 48, // y of the board frame
     GAMEPLAY_BOARD_OFFSCREEN = -512,
 };
 
@@ -27,8 +27,8 @@ extern int gameplay_prev_outcome;     // 1 won, -1 lost, 0 no round yet
 extern int gameplay_next_bgm;
 extern int gameplay_rounds_till_bgm_switch;
 extern int gameplay_left_clicked, gameplay_right_clicked; // held-tick counters
-extern int gameplay_finale_clock;     // ticks the finale has shown
-extern int gameplay_paused;           // -1 while a round in play is paused (P, or the focus lost)
+extern int gameplay_finale_clock;                         // ticks the finale has shown
+extern int gameplay_paused;                               // -1 while a round in play is paused (P, or the focus lost)
 
 void GAMEPLAY_init();
 void GAMEPLAY_load();

@@ -127,8 +127,8 @@ int GUARD_restore_mode(const GUARD_mode &mode) {
         if (XF86VidModeGetAllModeLines(display, screen, &count, &modes)) {
             for (int i = 0; i < count && result < 0; ++i) {
                 const XF86VidModeModeInfo &info = *modes[i];
-                const GUARD_mode candidate = {info.hdisplay, info.vdisplay, int(info.dotclock),
-                                              info.htotal,   info.vtotal,   0, 0};
+                const GUARD_mode candidate = {
+                    info.hdisplay, info.vdisplay, int(info.dotclock), info.htotal, info.vtotal, 0, 0};
                 if (same_mode(candidate, mode) && XF86VidModeSwitchToMode(display, screen, modes[i])) {
                     XF86VidModeSetViewPort(display, screen, mode.viewport_x, mode.viewport_y);
                     result = 1;

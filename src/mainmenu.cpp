@@ -41,17 +41,17 @@ const char kLockedFormat[] = "Level %d Locked - Play %d First";
 const char kBestFormat[] = "Best %d.%d sec.";
 
 // Layout, in logical units.
-const int kItemWidth = 512;        // the hit area and the highlight bar
-const int kItemTop = 257;          // first row of the "Play" band
-const int kItemPitch = 36;         // from one band to the next
-const int kItemBand = 35;          // rows in a band; the row after it is a gap
+const int kItemWidth = 512; // the hit area and the highlight bar
+const int kItemTop = 257;   // first row of the "Play" band
+const int kItemPitch = 36;  // from one band to the next
+const int kItemBand = 35;   // rows in a band; the row after it is a gap
 const int kHighlightTop = 244;
 const int kHighlightHeight = 48;
-const int kHighlightBreath = 48;   // the bar's width swings by up to this much
+const int kHighlightBreath = 48; // the bar's width swings by up to this much
 const int kLogoWidth = 360, kLogoHeight = 180, kLogoTop = 40;
 const int kTextRow[] = {256, 292, 328, 364}; // one per item
 const float kTextSize = 32, kTextSpacing = -8;
-const int kTextAdvance = 24;       // size + spacing: the width of one character
+const int kTextAdvance = 24; // size + spacing: the width of one character
 const float kTextDepth = 3, kSpriteDepth = 4;
 // The level's best time, in smaller type right of the level item.
 const float kBestSize = 20, kBestSpacing = -6, kBestGap = 12, kBestDrop = 8, kBestMargin = 4;
@@ -155,8 +155,9 @@ void draw_highlight(float t) {
 // Right of the level item, when the level has a best time at this difficulty
 // and the line fits on the screen.
 void draw_best_time() {
-    const int best = mmenu_is_level_locked ? BESTTIME_NONE
-                                           : BESTTIME_get(mmenu_difficulty - COMMON_DIFFICULTY_EASY, gameplay_curr_level);
+    const int best = mmenu_is_level_locked
+                         ? BESTTIME_NONE
+                         : BESTTIME_get(mmenu_difficulty - COMMON_DIFFICULTY_EASY, gameplay_curr_level);
     if (best == BESTTIME_NONE)
         return;
     char text[32];

@@ -24,11 +24,20 @@ bool step(monster_record &m, int direction) {
     if (!puzgrid_swap_gems(m.x, m.y, direction))
         return false;
     switch (direction) {
-    case PUZGRID_DIR_UP: --m.y; break;
-    case PUZGRID_DIR_LEFT: --m.x; break;
-    case PUZGRID_DIR_RIGHT: ++m.x; break;
-    case PUZGRID_DIR_DOWN: ++m.y; break;
-    default: break;
+    case PUZGRID_DIR_UP:
+        --m.y;
+        break;
+    case PUZGRID_DIR_LEFT:
+        --m.x;
+        break;
+    case PUZGRID_DIR_RIGHT:
+        ++m.x;
+        break;
+    case PUZGRID_DIR_DOWN:
+        ++m.y;
+        break;
+    default:
+        break;
     }
     return true;
 }

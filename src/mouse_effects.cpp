@@ -22,10 +22,10 @@ const char kShockringPath[] = "./gfx/mouse/shockring.pcx";
 const float kRingAliveAbove = 0.0001f;
 const float kRingStartIntensity = 1.0125f;
 const float kRingStartRadius = 0.1f;
-const double kRingGrowth = 1.15;   // units of radius a tick
-const double kRingFade = 0.9775;   // intensity factor a tick
-const int kCursorHotSpot = 4;      // units in from the image's top-left corner
-const int kTrailHueStep = 3;       // degrees a frame
+const double kRingGrowth = 1.15; // units of radius a tick
+const double kRingFade = 0.9775; // intensity factor a tick
+const int kCursorHotSpot = 4;    // units in from the image's top-left corner
+const int kTrailHueStep = 3;     // degrees a frame
 const int kDegrees = 360;
 const float kTrailFadeSaturation = 0.8f;
 

@@ -12,16 +12,15 @@
 
 namespace {
 
-const char kUsage[] =
-    "Usage: " OPTIONS_PROGRAM_NAME " [--window | --fullscreen] [--help] [--version]\n"
-    "Turn blocks of gems to lead the princess to the exit before the clock runs out.\n"
-    "\n"
-    "  --window      play in an 800x600 window\n"
-    "  --fullscreen  play full screen (the default)\n"
-    "  --help        show this help and exit\n"
-    "  --version     show the version and exit\n"
-    "\n"
-    "Keys: P pauses a round, M mutes the sound, Escape leaves a round or the game.\n";
+const char kUsage[] = "Usage: " OPTIONS_PROGRAM_NAME " [--window | --fullscreen] [--help] [--version]\n"
+                      "Turn blocks of gems to lead the princess to the exit before the clock runs out.\n"
+                      "\n"
+                      "  --window      play in an 800x600 window\n"
+                      "  --fullscreen  play full screen (the default)\n"
+                      "  --help        show this help and exit\n"
+                      "  --version     show the version and exit\n"
+                      "\n"
+                      "Keys: P pauses a round, M mutes the sound, Escape leaves a round or the game.\n";
 
 enum OptionKind { OPTION_WINDOW, OPTION_FULLSCREEN, OPTION_HELP, OPTION_VERSION };
 

@@ -73,9 +73,18 @@ void PARTICLE_spawn(float x, float y, float xv, float yv, int kind, int life, in
     prtcl_particle *pool = nullptr;
     int *start = nullptr;
     switch (kind) {
-    case PARTICLE_CONFETTI: pool = prtcl_confetti_pool; start = &confetti_index; break;
-    case PARTICLE_HEART: pool = prtcl_heart_pool; start = &heart_index; break;
-    case PARTICLE_SPARK: pool = prtcl_spark_pool; start = &spark_index; break;
+    case PARTICLE_CONFETTI:
+        pool = prtcl_confetti_pool;
+        start = &confetti_index;
+        break;
+    case PARTICLE_HEART:
+        pool = prtcl_heart_pool;
+        start = &heart_index;
+        break;
+    case PARTICLE_SPARK:
+        pool = prtcl_spark_pool;
+        start = &spark_index;
+        break;
     default:
         COMMON_REPORT(0, "\033[31mcalled with invalid value %d :o( \033[0m", kind);
         return;

@@ -47,32 +47,32 @@ int puzgrid_hold_idle = 0;
 
 namespace {
 
-const int kDefaultExitX = 1, kDefaultExitY = 1;   // the board of a missing map
+const int kDefaultExitX = 1, kDefaultExitY = 1; // the board of a missing map
 const int kDefaultStartX = 5, kDefaultStartY = 5;
-const int kMapRows = PUZGRID_H + 2;               // cell rows, then the two monster rows
+const int kMapRows = PUZGRID_H + 2; // cell rows, then the two monster rows
 const int kMonsterCountRow = PUZGRID_H;
 const int kMonsterIntervalRow = PUZGRID_H + 1;
 
-const int kPrincessCharge = -3;                   // tenths of a second, on top of the click
-const int kShineRandomWait = 100;                 // the shine returns after 100 + rand % 100 steps
+const int kPrincessCharge = -3;                         // tenths of a second, on top of the click
+const int kShineRandomWait = 100;                       // the shine returns after 100 + rand % 100 steps
 const double kParticleBurstSpeed = 0.26666666666666666; // removal: 4/15 units a tick per step
 const double kParticleDropSpeed = 0.08888888888888888;  // refill: 4/45
 const int kParticleLifeBase = 223;
 const int kParticleLifeSpread = 32;
-const double kBlockerRefillLife = 0.8;            // refills under blockers burn shorter
+const double kBlockerRefillLife = 0.8; // refills under blockers burn shorter
 const int kRemovalHearts = 5, kRemovalSparks = 3, kRefillSparks = 4;
 
 const float kWallShadeDark = 0.133f;
 const float kWallShadeLit = 1.0f;
-const int kWallRingCells = 12;                    // cells around the four at a grid corner
-const int kPrincessRise = 28;                     // she reaches this far above her cell
+const int kWallRingCells = 12; // cells around the four at a grid corner
+const int kPrincessRise = 28;  // she reaches this far above her cell
 const int kPlayerFramesPerImage = 4;
 const int kPlayerCycle = PUZGRID_IDLE_FRAMES * kPlayerFramesPerImage;
 const int kReticleSize = 67;
 const float kReticleMargin = 1.5f;
 const int kExitSignW = 128, kExitSignH = 64;
 const int kExitSignLeft = -48, kExitSignAbove = -62;
-const int kExitSignBelow = 30;                    // the sign under a door near the top
+const int kExitSignBelow = 30; // the sign under a door near the top
 const int kExitSignBob = 5;
 const int kExitSignInkTop = 4, kExitSignInkSide = 14; // clear margins of the sign pictures
 
@@ -80,7 +80,7 @@ int hold_timer = 0;        // shine countdown moves on odd counts
 int player_anim_clock = 0; // drawn frames within the idle cycle
 int reticle_hue = 0;
 int exit_hue = 0;
-int more_randomness = 0;   // spreads the top-row refill away from its left neighbour
+int more_randomness = 0; // spreads the top-row refill away from its left neighbour
 
 inline int cell(int x, int y) { return y * PUZGRID_W + x; }
 
@@ -122,10 +122,14 @@ int map_colour(BITMAP *bmp, int x, int y) {
 
 int cell_code_for(int colour) {
     switch (colour) {
-    case PUZGRID_MAP_WALL: return PUZGRID_CELL_WALL;
-    case PUZGRID_MAP_START: return PUZGRID_CELL_START;
-    case PUZGRID_MAP_EXIT: return PUZGRID_CELL_EXIT;
-    default: return PUZGRID_CELL_OPEN;
+    case PUZGRID_MAP_WALL:
+        return PUZGRID_CELL_WALL;
+    case PUZGRID_MAP_START:
+        return PUZGRID_CELL_START;
+    case PUZGRID_MAP_EXIT:
+        return PUZGRID_CELL_EXIT;
+    default:
+        return PUZGRID_CELL_OPEN;
     }
 }
 
@@ -157,11 +161,20 @@ void slide_offset(int code, int t, int *dx, int *dy) {
     *dx = 0;
     *dy = 0;
     switch (code) {
-    case PUZGRID_ANIM_FROM_BELOW: *dy = -2 * t; break;
-    case PUZGRID_ANIM_FROM_RIGHT: *dx = -2 * t; break;
-    case PUZGRID_ANIM_FROM_LEFT: *dx = 2 * t; break;
-    case PUZGRID_ANIM_FROM_ABOVE: *dy = 2 * t; break;
-    default: break;
+    case PUZGRID_ANIM_FROM_BELOW:
+        *dy = -2 * t;
+        break;
+    case PUZGRID_ANIM_FROM_RIGHT:
+        *dx = -2 * t;
+        break;
+    case PUZGRID_ANIM_FROM_LEFT:
+        *dx = 2 * t;
+        break;
+    case PUZGRID_ANIM_FROM_ABOVE:
+        *dy = 2 * t;
+        break;
+    default:
+        break;
     }
 }
 
@@ -294,8 +307,8 @@ void puzgrid_move_reticle(int x, int y) {
 
 int puzgrid_reticle_is_live() {
     const int rx = puzgrid_reticle_x, ry = puzgrid_reticle_y;
-    if (!puzgrid_cursor_is_inside || rx < PUZGRID_RETICLE_MIN || rx > PUZGRID_RETICLE_MAX ||
-        ry < PUZGRID_RETICLE_MIN || ry > PUZGRID_RETICLE_MAX)
+    if (!puzgrid_cursor_is_inside || rx < PUZGRID_RETICLE_MIN || rx > PUZGRID_RETICLE_MAX || ry < PUZGRID_RETICLE_MIN ||
+        ry > PUZGRID_RETICLE_MAX)
         return 0;
     return puzgrid_block_turns(rx - 1, ry - 1);
 }
@@ -316,17 +329,21 @@ namespace {
 // bottom-left. A turn moves each corner's gem to the next corner one way or
 // the other; the gem then slides in from the side it came from.
 struct TurnStep {
-    int from;             // the corner whose gem this corner takes
-    unsigned char slide;  // PUZGRID_ANIM_FROM_*
+    int from;            // the corner whose gem this corner takes
+    unsigned char slide; // PUZGRID_ANIM_FROM_*
 };
 const int kBlockCorners = 4;
 const TurnStep kTurnSteps[2][kBlockCorners] = {
     // counter-clockwise: each corner takes the gem of the next corner
-    {{1, PUZGRID_ANIM_FROM_RIGHT}, {2, PUZGRID_ANIM_FROM_BELOW},
-     {3, PUZGRID_ANIM_FROM_LEFT}, {0, PUZGRID_ANIM_FROM_ABOVE}},
+    {{1, PUZGRID_ANIM_FROM_RIGHT},
+     {2, PUZGRID_ANIM_FROM_BELOW},
+     {3, PUZGRID_ANIM_FROM_LEFT},
+     {0, PUZGRID_ANIM_FROM_ABOVE}},
     // clockwise: each corner takes the gem of the corner before it
-    {{3, PUZGRID_ANIM_FROM_BELOW}, {0, PUZGRID_ANIM_FROM_LEFT},
-     {1, PUZGRID_ANIM_FROM_ABOVE}, {2, PUZGRID_ANIM_FROM_RIGHT}},
+    {{3, PUZGRID_ANIM_FROM_BELOW},
+     {0, PUZGRID_ANIM_FROM_LEFT},
+     {1, PUZGRID_ANIM_FROM_ABOVE},
+     {2, PUZGRID_ANIM_FROM_RIGHT}},
 };
 
 } // namespace
@@ -529,8 +546,7 @@ int puzgrid_collapse_gems() {
                 continue;
             const int c = draw_colour();
             puzgrid_gems[cell(x, y)] = (signed char)c;
-            burst(cell_left(x), cell_top(y), PARTICLE_SPARK, kRefillSparks, kParticleDropSpeed, kBlockerRefillLife,
-                  c);
+            burst(cell_left(x), cell_top(y), PARTICLE_SPARK, kRefillSparks, kParticleDropSpeed, kBlockerRefillLife, c);
         }
     }
     if (fell)
@@ -736,9 +752,8 @@ void puzgrid_draw(int x, int y) {
             int dx = 0, dy = 0;
             slide_offset(puzgrid_animations[i], t, &dx, &dy);
             glColor4ub(255, 255, 255, 255);
-            COMMON_draw_sprite(puzgrid_player_gfx, cell_left(cx) + float(dx),
-                               cell_top(cy) + float(dy - kPrincessRise), 0, PUZGRID_CELL_SIZE,
-                               2 * PUZGRID_CELL_SIZE);
+            COMMON_draw_sprite(puzgrid_player_gfx, cell_left(cx) + float(dx), cell_top(cy) + float(dy - kPrincessRise),
+                               0, PUZGRID_CELL_SIZE, 2 * PUZGRID_CELL_SIZE);
         }
     }
     glDisable(GL_BLEND);
@@ -757,10 +772,10 @@ void puzgrid_draw_reticle() {
         reticle_hue = COMMON_advance_clock(reticle_hue, puzgrid_hold_idle ? 0 : 1);
         set_hsv_colour(float(reticle_hue % 360), 0.2f, 0.6f, 255);
     }
-    const float left = float(PUZGRID_BORDER_HPOS + PUZGRID_CELL_SIZE * puzgrid_reticle_x - PUZGRID_FRAME_INSET) -
-                       kReticleMargin;
-    const float top = float(PUZGRID_BORDER_VPOS + PUZGRID_CELL_SIZE * puzgrid_reticle_y - PUZGRID_FRAME_INSET) -
-                      kReticleMargin;
+    const float left =
+        float(PUZGRID_BORDER_HPOS + PUZGRID_CELL_SIZE * puzgrid_reticle_x - PUZGRID_FRAME_INSET) - kReticleMargin;
+    const float top =
+        float(PUZGRID_BORDER_VPOS + PUZGRID_CELL_SIZE * puzgrid_reticle_y - PUZGRID_FRAME_INSET) - kReticleMargin;
     COMMON_draw_sprite(puzgrid_reticle_gfx, left, top, 1, kReticleSize, kReticleSize);
     glDisable(GL_BLEND);
 }

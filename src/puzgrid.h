@@ -8,10 +8,10 @@ enum {
     PUZGRID_W = 15,
     PUZGRID_H = 15,
     PUZGRID_CELLS = PUZGRID_W * PUZGRID_H,
-    PUZGRID_CELL_SIZE = 32,  // logical units
+    PUZGRID_CELL_SIZE = 32, // logical units
     PUZGRID_FRAME_SIZE = 512,
     PUZGRID_SLIDE_TICKS = 15,
-    PUZGRID_FRAME_INSET = 16,  // from the frame's corner to cell (0, 0)
+    PUZGRID_FRAME_INSET = 16, // from the frame's corner to cell (0, 0)
     PUZGRID_GEM_IMAGES = 6,
     PUZGRID_SHINE_FRAMES = 12,
     PUZGRID_IDLE_FRAMES = 24,
@@ -70,8 +70,8 @@ extern signed char puzgrid_gems[PUZGRID_CELLS];
 extern unsigned char puzgrid_remove[PUZGRID_CELLS];
 extern unsigned char puzgrid_animations[PUZGRID_CELLS];
 
-extern int puzgrid_difficulty;       // number of gem colours: 4, 5 or 6
-extern int puzgrid_animation_clock;  // -15 .. 0; negative while the board moves
+extern int puzgrid_difficulty;                       // number of gem colours: 4, 5 or 6
+extern int puzgrid_animation_clock;                  // -15 .. 0; negative while the board moves
 extern int PUZGRID_BORDER_HPOS, PUZGRID_BORDER_VPOS; // frame corner of the latest draw
 extern int PUZGRID_GEM_HPOS, PUZGRID_GEM_VPOS;       // corner of cell (0, 0)
 extern int puzgrid_reticle_x, puzgrid_reticle_y;     // lower-right cell of the block, 1 .. 14
@@ -86,8 +86,7 @@ extern int puzgrid_shine_anim_clock, puzgrid_shine_anim_colour;
 
 // Assets.
 extern SAMPLE *puzgrid_rotate_smp;
-extern SAMPLE *puzgrid_match1_smp, *puzgrid_match2_smp, *puzgrid_match3_smp, *puzgrid_match4_smp,
-    *puzgrid_match5_smp;
+extern SAMPLE *puzgrid_match1_smp, *puzgrid_match2_smp, *puzgrid_match3_smp, *puzgrid_match4_smp, *puzgrid_match5_smp;
 extern GLuint puzgrid_wall_gfx, puzgrid_exit_gfx, puzgrid_exit_sign_gfx;
 extern GLuint puzgrid_exit_sign_below_gfx; // the sign under a door on the top rows
 extern GLuint puzgrid_border_gfx, puzgrid_borderbg_gfx, puzgrid_reticle_gfx;

@@ -68,13 +68,10 @@ const float kPanelPad = 6, kPanelAlpha = 0.7f;
 GLfloat rndend_vert_tmp[4 * 3];
 GLfloat rndend_uv_tmp[4 * 2];
 
-float random_speed(double factor) {
-    return float(double(PARTICLE_random_speed_step()) * factor);
-}
+float random_speed(double factor) { return float(double(PARTICLE_random_speed_step()) * factor); }
 
 // One particle with the draws in the order x, x velocity, y velocity, life, image.
-void burst_particle(int kind, int spread, double xv_factor, double yv_factor, int life, int life_spread,
-                    int image) {
+void burst_particle(int kind, int spread, double xv_factor, double yv_factor, int life, int life_spread, int image) {
     const float x = common_effective_display_width / 2 - float(spread / 2) + float(std::rand() % spread);
     const float xv = random_speed(xv_factor);
     const float yv = random_speed(yv_factor);
@@ -115,8 +112,9 @@ void print_centred(const char *text, float y) {
 
 void panel_behind_centred(const char *text, float y) {
     const float left = centred_left(text);
-    COMMON_draw_panel(left - kPanelPad, y - kPanelPad, left + COMMON_text_width(text, kTextSize, kTextSpacing) + kPanelPad,
-                      y + kTextSize + kPanelPad, kPanelAlpha);
+    COMMON_draw_panel(left - kPanelPad, y - kPanelPad,
+                      left + COMMON_text_width(text, kTextSize, kTextSpacing) + kPanelPad, y + kTextSize + kPanelPad,
+                      kPanelAlpha);
 }
 
 } // namespace

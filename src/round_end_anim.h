@@ -21,7 +21,7 @@ extern int rndend_type;       // 1 win, anything else a loss
 extern int rndend_tick_count; // 0 .. 41
 extern int RNDEND_done;       // -1 once the click has been taken
 extern int fade_anim_timer;
-extern int RNDEND_new_best;   // -1: the win's clear time is a new best (shows "New best!")
+extern int RNDEND_new_best; // -1: the win's clear time is a new best (shows "New best!")
 extern GLuint rndend_win_gfx, rndend_loss_gfx;
 extern SAMPLE *rndend_win_chime, *rndend_loss_chime;
 

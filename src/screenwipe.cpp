@@ -18,7 +18,6 @@ const char *const kWipeInPath = "./gfx/transition/wipe_in.pcx";
 const char *const kWipeOutPath = "./gfx/transition/wipe_out.pcx";
 const float kWipeDepth = -1.0f;
 
-
 void start_wipe(int direction) {
     if (scrnwipe_state != SCRNWIPE_IDLE)
         return;
@@ -30,8 +29,7 @@ void start_wipe(int direction) {
 // An opaque black rectangle over everything drawn so far.
 void draw_black_cover(float x, float width) {
     const float h = float(COMMON_DISPLAY_H);
-    const GLfloat vertices[] = {x, 0, kWipeDepth, x + width, 0, kWipeDepth,
-                                x + width, h, kWipeDepth, x, h, kWipeDepth};
+    const GLfloat vertices[] = {x, 0, kWipeDepth, x + width, 0, kWipeDepth, x + width, h, kWipeDepth, x, h, kWipeDepth};
     const GLfloat unused_uv[8] = {};
     glDisable(GL_BLEND);
     glDisable(GL_TEXTURE_2D);

@@ -24,9 +24,9 @@ const float kSplashDepth = 1.0f;
 enum { SPLASH_STEP_START = 0, SPLASH_STEP_OPENING = 1, SPLASH_STEP_CLOSING = 3 };
 int num_ticks = SPLASH_STEP_START;
 
-const int kHoldStepMs = 10;                              // the hold looks at the input this often
+const int kHoldStepMs = 10; // the hold looks at the input this often
 const int kMsPerTick = 1000 / COMMON_LOGIC_HZ;
-int opening_ticks = 0;   // ticks of the opening wipe so far
+int opening_ticks = 0;    // ticks of the opening wipe so far
 bool skip_wanted = false; // a key or a click came after the first second
 
 bool input_down() {

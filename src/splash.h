@@ -6,9 +6,9 @@
 
 enum {
     SPLASH_BUILD_NUMBER = 153,
-    SPLASH_HOLD_MS = 2750, // the picture stands still this long between the wipes
+    SPLASH_HOLD_MS = 2750,       // the picture stands still this long between the wipes
     SPLASH_SKIP_AFTER_MS = 1000, // from then on a key or a click ends the hold
-    SPLASH_SIZE = 512,     // the picture is drawn SPLASH_SIZE x SPLASH_SIZE
+    SPLASH_SIZE = 512,           // the picture is drawn SPLASH_SIZE x SPLASH_SIZE
     SPLASH_TOP = 44,
 };
 

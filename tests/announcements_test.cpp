@@ -35,7 +35,7 @@ template <size_t N> const ancmt_record *newest(const ancmt_record (&pool)[N]) {
 }
 
 class AnnouncementsTest : public ParticleArtTest {
-protected:
+  protected:
     void SetUp() override {
         std::memset(ancmt_time_lost_pool, 0, sizeof ancmt_time_lost_pool);
         std::memset(ancmt_combo_pool, 0, sizeof ancmt_combo_pool);
@@ -237,7 +237,7 @@ struct ContrastCase {
 };
 
 class AnnouncementsContrastTest : public AnnouncementsTest, public ::testing::WithParamInterface<ContrastCase> {
-protected:
+  protected:
     void SetUp() override {
         AnnouncementsTest::SetUp();
         ANCMT_load();
@@ -273,16 +273,16 @@ TEST_P(AnnouncementsContrastTest, PictureStandsOutFromWhatIsBelow) {
 
 const Rgb kNavy{20, 28, 90}, kSparkles{190, 180, 210};
 
-INSTANTIATE_TEST_SUITE_P(
-    Pictures, AnnouncementsContrastTest,
-    ::testing::Values(ContrastCase{"MinusFourOnNavy", ANCMT_TIME_LOST_FOUR, kNavy, 0, 4.5},
-                      ContrastCase{"MinusFourOnNavyHalfFaded", ANCMT_TIME_LOST_FOUR, kNavy, 15, 3.0},
-                      ContrastCase{"MinusOneOnSparkles", ANCMT_TIME_LOST_ONE, kSparkles, 0, 3.0},
-                      ContrastCase{"ComboTwoOnSparkles", ANCMT_COMBO, kSparkles, 0, 3.0},
-                      ContrastCase{"ComboTwoOnSparklesLater", ANCMT_COMBO, kSparkles, 15, 3.0},
-                      ContrastCase{"ComboTwoOnNavy", ANCMT_COMBO, kNavy, 0, 4.5},
-                      ContrastCase{"SquareOnSparkles", ANCMT_SQUARE, kSparkles, 0, 3.0}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(Pictures, AnnouncementsContrastTest,
+                         ::testing::Values(ContrastCase{"MinusFourOnNavy", ANCMT_TIME_LOST_FOUR, kNavy, 0, 4.5},
+                                           ContrastCase{"MinusFourOnNavyHalfFaded", ANCMT_TIME_LOST_FOUR, kNavy, 15,
+                                                        3.0},
+                                           ContrastCase{"MinusOneOnSparkles", ANCMT_TIME_LOST_ONE, kSparkles, 0, 3.0},
+                                           ContrastCase{"ComboTwoOnSparkles", ANCMT_COMBO, kSparkles, 0, 3.0},
+                                           ContrastCase{"ComboTwoOnSparklesLater", ANCMT_COMBO, kSparkles, 15, 3.0},
+                                           ContrastCase{"ComboTwoOnNavy", ANCMT_COMBO, kNavy, 0, 4.5},
+                                           ContrastCase{"SquareOnSparkles", ANCMT_SQUARE, kSparkles, 0, 3.0}),
+                         CaseName());
 
 TEST_F(AnnouncementsTest, WideScreenMovesComboPicturesRight) {
     const float saved_width = common_effective_display_width, saved_ratio = common_aspect_ratio;

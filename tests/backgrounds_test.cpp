@@ -19,7 +19,7 @@ const float kWide = 600.0f * 16.0f / 9.0f;
 } // namespace
 
 class BackgroundsTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         harness_start();
         BKGRND_load();
@@ -63,9 +63,7 @@ TEST_F(BackgroundsTest, OneFullScrollTakes3201TicksAtWidth800) {
 }
 
 TEST_F(BackgroundsTest, NextImageIsTakenRoundTheSixPictures) {
-    const struct {
-        int next, index;
-    } cases[] = {{0, 0}, {1, 1}, {5, 5}, {6, 0}, {7, 1}, {13, 1}, {-1, 5}, {-6, 0}};
+    const struct { int next, index; } cases[] = {{0, 0}, {1, 1}, {5, 5}, {6, 0}, {7, 1}, {13, 1}, {-1, 5}, {-6, 0}};
     for (const auto &c : cases) {
         BKGRND_set_next(c.next);
         EXPECT_EQ(bkgrnd_next_image, c.index) << c.next;
@@ -78,7 +76,7 @@ TEST_F(BackgroundsTest, StarsFallBy1OverDepthAndRespawnAboveTheScreenAt600) {
         int depth;
         bool respawns;
     } cases[] = {
-        {598.5f, 1, false}, {599.0f, 1, true}, {599.4f, 2, false},
+        {598.5f, 1, false}, {599.0f, 1, true},  {599.4f, 2, false},
         {599.5f, 2, true},  {599.6f, 3, false}, {599.7f, 3, true},
     };
     for (const auto &c : cases) {
@@ -177,9 +175,7 @@ TEST_F(BackgroundsTest, StarsAreDrawnAdditivelyWithTheSizeAndGreyOfTheirDepth) {
     stand_ins.put(bkgrnd_star_gfx, solid_texture_loaded({255, 255, 255}));
     bkgrnd_star saved[BKGRND_STARS];
     std::copy(std::begin(bkgrnd_stars), std::end(bkgrnd_stars), saved);
-    const struct {
-        int depth, size, grey;
-    } cases[] = {{1, 20, 223}, {2, 17, 191}, {3, 14, 159}};
+    const struct { int depth, size, grey; } cases[] = {{1, 20, 223}, {2, 17, 191}, {3, 14, 159}};
     for (const auto &c : cases) {
         // Source factor source colour: a grey g lands on black as g * g / 255.
         const int lit = c.grey * c.grey / 255;
@@ -193,7 +189,8 @@ TEST_F(BackgroundsTest, StarsAreDrawnAdditivelyWithTheSizeAndGreyOfTheirDepth) {
         EXPECT_TRUE(near_colour(pixel_at(299 + c.size / 2, 199 + c.size), {lit, lit, lit}, 3)) << c.depth;
         EXPECT_TRUE(near_colour(pixel_at(300, 200 + c.size), {0, 0, 0}, 3)) << c.depth;
         const int both = std::min(255, 2 * lit);
-        EXPECT_TRUE(near_colour(pixel_at(300 + c.size / 2, 205), {both, both, both}, 4)) << "light adds up, " << c.depth;
+        EXPECT_TRUE(near_colour(pixel_at(300 + c.size / 2, 205), {both, both, both}, 4))
+            << "light adds up, " << c.depth;
     }
     std::copy(std::begin(saved), std::end(saved), bkgrnd_stars);
 }

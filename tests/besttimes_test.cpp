@@ -13,7 +13,7 @@
 namespace {
 
 class BestTimesTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() { harness_start(); }
     std::string file() const { return dir_.path() + "/.config/pinecrest/best-times"; }
     ScratchHome dir_;
@@ -22,18 +22,18 @@ protected:
 TEST_F(BestTimesTest, LinesOfTheFileAreReadOrSkipped) {
     const struct {
         const char *text;
-        int bad_line;         // first bad line, 0 when all are good
+        int bad_line;                  // first bad line, 0 when all are good
         int difficulty, level, tenths; // one entry to look at afterwards
     } cases[] = {
         {"easy 3 12.4\n", 0, 0, 3, 124},
         {"# comment\n\nhard 10 0.0\n", 0, 2, 10, 0},
-        {"medium 1 7.5", 0, 1, 1, 75},              // no line break at the end
+        {"medium 1 7.5", 0, 1, 1, 75},                // no line break at the end
         {"easy 11 5.0\nmedium 2 3.1\n", 1, 1, 2, 31}, // level out of range: skipped, the rest read
         {"easy 2 -1.0\n", 1, 0, 2, BESTTIME_NONE},
         {"easy 2 4.5 extra\n", 1, 0, 2, BESTTIME_NONE},
         {"nightmare 2 4.5\n", 1, 0, 2, BESTTIME_NONE},
         {"easy two 4.5\n", 1, 0, 2, BESTTIME_NONE},
-        {"easy 2 4\n", 1, 0, 2, BESTTIME_NONE},        // tenths are required
+        {"easy 2 4\n", 1, 0, 2, BESTTIME_NONE}, // tenths are required
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);
@@ -52,8 +52,8 @@ TEST_F(BestTimesTest, OnlyABetterTimeIsKeptAndWrittenThenReadBack) {
     const struct {
         int difficulty, level, tenths;
         bool best;
-    } steps[] = {{0, 1, 200, true}, {0, 1, 250, false}, {0, 1, 200, false}, {0, 1, 150, true},
-                 {2, 10, 999, true}, {3, 1, 10, false}, {0, 11, 10, false}, {1, 0, 10, false}};
+    } steps[] = {{0, 1, 200, true},  {0, 1, 250, false}, {0, 1, 200, false}, {0, 1, 150, true},
+                 {2, 10, 999, true}, {3, 1, 10, false},  {0, 11, 10, false}, {1, 0, 10, false}};
     for (const auto &s : steps)
         EXPECT_EQ(BESTTIME_record(s.difficulty, s.level, s.tenths), s.best)
             << s.difficulty << " " << s.level << " " << s.tenths;

@@ -108,7 +108,7 @@ std::string rgb_text(Rgb c) {
 } // namespace
 
 class CommonTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() { harness_start(); }
 };
 
@@ -286,9 +286,9 @@ TEST_F(CommonTest, SpriteCoversItsRectangleWithTheTopRowAtItsTop) {
     opaque_white();
     COMMON_draw_sprite(tex, 144, 44, 1, 512, 512);
     const ProbeCase probes[] = {
-        {144, 44, {255, 0, 0}},    {655, 44, {0, 255, 0}},  {144, 555, {0, 0, 255}},
+        {144, 44, {255, 0, 0}},      {655, 44, {0, 255, 0}}, {144, 555, {0, 0, 255}},
         {655, 555, {255, 255, 255}}, {143, 44, kBlack},      {656, 44, kBlack},
-        {144, 43, kBlack},         {144, 556, kBlack},      {401, 298, {0, 255, 0}},
+        {144, 43, kBlack},           {144, 556, kBlack},     {401, 298, {0, 255, 0}},
     };
     for (const ProbeCase &p : probes)
         EXPECT_TRUE(near_colour(pixel_at(p.x, p.y), p.colour))
@@ -332,7 +332,7 @@ TEST_F(CommonTest, LitSpriteShadesBetweenItsCorners) {
 // ---- bitmap font text -----------------------------------------------------------
 
 class GlprintTest : public CommonTest {
-protected:
+  protected:
     void SetUp() override {
         ScratchDir dir;
         ASSERT_TRUE(write_file("cells.tga", make_tga(16, 8, 24, TGA_RAW, true, cell_colour)));
@@ -436,9 +436,8 @@ struct MouseCase {
 
 TEST_F(CommonTest, MouseXIsRescaledIntoTheLogicalScreen) {
     const MouseCase cases[] = {
-        {1.3333334f, 0, 0},      {1.3333334f, 400, 400}, {1.3333334f, 799, 799},
-        {1920.0f / 1080, 799, 1065}, {1920.0f / 1080, 400, 533}, {1920.0f / 1080, 0, 0},
-        {1.6f, 799, 958},
+        {1.3333334f, 0, 0},         {1.3333334f, 400, 400}, {1.3333334f, 799, 799}, {1920.0f / 1080, 799, 1065},
+        {1920.0f / 1080, 400, 533}, {1920.0f / 1080, 0, 0}, {1.6f, 799, 958},
     };
     const float saved = common_aspect_ratio;
     for (const MouseCase &c : cases) {
@@ -455,7 +454,7 @@ TEST_F(CommonTest, MouseXIsRescaledIntoTheLogicalScreen) {
 // ---- background music ---------------------------------------------------------------
 
 class MusicTest : public CommonTest {
-protected:
+  protected:
     // A scratch data tree whose bgm/ holds the menu tune under the given names.
     void SetUp() override {
         menu_tune_ = read_file(harness_data_dir() + "/bgm/99.xm");
@@ -572,7 +571,10 @@ struct SoundFile {
     Bytes bytes;
 };
 
-static Bytes le32(uint32_t v) { return Bytes{Bytes::value_type(v), Bytes::value_type(v >> 8), Bytes::value_type(v >> 16), Bytes::value_type(v >> 24)}; }
+static Bytes le32(uint32_t v) {
+    return Bytes{Bytes::value_type(v), Bytes::value_type(v >> 8), Bytes::value_type(v >> 16),
+                 Bytes::value_type(v >> 24)};
+}
 
 // Offset of a chunk id in a WAV file (the generated ones have each once).
 static size_t chunk_at(const Bytes &wav, const char *id) {

@@ -15,13 +15,13 @@
 
 namespace {
 constexpr int kRate = 44100;
-constexpr float kGameVolume = 0.96f;            // the volume the game starts every track at
-constexpr float kDelta = 65536.0f / kRate;      // DUMB position units per output sample
-constexpr long kChunk = 4096;                   // frames rendered per call
+constexpr float kGameVolume = 0.96f;       // the volume the game starts every track at
+constexpr float kDelta = 65536.0f / kRate; // DUMB position units per output sample
+constexpr long kChunk = 4096;              // frames rendered per call
 constexpr int kFullScale = 32767;
-constexpr int kNoClipLimit = 32000;             // peaks stay clear of the rails
-constexpr double kSilentRms = 200.0;            // below this a stretch counts as silence
-constexpr int kUnsignedZero = 0x8000;           // Allegro keeps 16-bit samples unsigned
+constexpr int kNoClipLimit = 32000;   // peaks stay clear of the rails
+constexpr double kSilentRms = 200.0;  // below this a stretch counts as silence
+constexpr int kUnsignedZero = 0x8000; // Allegro keeps 16-bit samples unsigned
 
 struct SoundCase {
     const char *path;
@@ -78,7 +78,7 @@ std::vector<short> render(DUH *duh, long start, double seconds) {
 }
 
 class DatagenAudioTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() { harness_start(); }
 };
 
@@ -103,7 +103,7 @@ TEST_F(DatagenAudioTest, EverySoundLoadsAsModerate16BitMonoAt44100) {
 }
 
 TEST_F(DatagenAudioTest, SoundsStartAndEndAtSilenceSoTheyDoNotClick) {
-    constexpr long kEdge = 16;                  // the outermost samples
+    constexpr long kEdge = 16; // the outermost samples
     constexpr int kQuiet = kFullScale / 200;
     for (const SoundCase &c : kSounds) {
         SCOPED_TRACE(c.path);
@@ -141,7 +141,7 @@ TEST_F(DatagenAudioTest, MatchChimesRiseInPitchWithTheCombo) {
 TEST_F(DatagenAudioTest, EveryTrackLoadsAndLastsOneToTwoMinutes) {
     for (const char *path : kTracks) {
         SCOPED_TRACE(path);
-        DUH *quick = dumb_load_xm_quick(path);  // what the game loads
+        DUH *quick = dumb_load_xm_quick(path); // what the game loads
         EXPECT_NE(quick, nullptr);
         if (quick)
             unload_duh(quick);
@@ -155,7 +155,7 @@ TEST_F(DatagenAudioTest, EveryTrackLoadsAndLastsOneToTwoMinutes) {
 }
 
 TEST_F(DatagenAudioTest, EveryTrackPlaysThroughAudibleAndUnclippedAtTheGameVolume) {
-    constexpr double kStretch = 4.0;  // seconds per checked stretch
+    constexpr double kStretch = 4.0; // seconds per checked stretch
     for (const char *path : kTracks) {
         SCOPED_TRACE(path);
         DUH *duh = dumb_load_xm(path);
@@ -193,7 +193,7 @@ TEST_F(DatagenAudioTest, EveryTrackLoopsBackToItsStartAndKeepsPlaying) {
 }
 
 TEST_F(DatagenAudioTest, EveryTrackHasItsOwnTempo) {
-    constexpr size_t kBpmOffset = 78;  // after the 60-byte intro and eight header words
+    constexpr size_t kBpmOffset = 78; // after the 60-byte intro and eight header words
     std::vector<int> tempos;
     for (const char *path : kTracks) {
         const std::vector<unsigned char> bytes = read_file(path);

@@ -90,7 +90,7 @@ double mean_luminance(BITMAP *bmp) {
 constexpr int kFontCell = 64;
 
 class DatagenBoardTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() { harness_start(); }
 };
 
@@ -116,9 +116,9 @@ TEST_F(DatagenBoardTest, SpritesAndOverlaysAreClearAroundTheirInk) {
 }
 
 TEST_F(DatagenBoardTest, OverlaysTheGameTintsAreWhite) {
-    for (const char *path : {"./gfx/puzzle/exit-sign.tga", "./gfx/puzzle/exit-sign-below.tga",
-                             "./gfx/puzzle/reticle/reticle.tga",
-                             "./gfx/puzzle/shine/shine06.tga", "./gfx/font/gamefont.tga"}) {
+    for (const char *path :
+         {"./gfx/puzzle/exit-sign.tga", "./gfx/puzzle/exit-sign-below.tga", "./gfx/puzzle/reticle/reticle.tga",
+          "./gfx/puzzle/shine/shine06.tga", "./gfx/font/gamefont.tga"}) {
         SCOPED_TRACE(path);
         BitmapPtr bmp = load_picture(path);
         ASSERT_NE(bmp, nullptr);
@@ -144,10 +144,10 @@ TEST_F(DatagenBoardTest, BorderWindowIsTransparentAndFrameOpaque) {
     int clear_in_frame = 0;
     for (int t = 2; t < 16; ++t)
         for (int s = 16; s < 496; ++s) {
-            clear_in_frame += px(bmp.get(), s, t).a != 255;           // top
-            clear_in_frame += px(bmp.get(), s, 511 - t).a != 255;     // bottom
-            clear_in_frame += px(bmp.get(), t, s).a != 255;           // left
-            clear_in_frame += px(bmp.get(), 511 - t, s).a != 255;     // right
+            clear_in_frame += px(bmp.get(), s, t).a != 255;       // top
+            clear_in_frame += px(bmp.get(), s, 511 - t).a != 255; // bottom
+            clear_in_frame += px(bmp.get(), t, s).a != 255;       // left
+            clear_in_frame += px(bmp.get(), 511 - t, s).a != 255; // right
         }
     EXPECT_EQ(clear_in_frame, 0);
 }
@@ -284,10 +284,10 @@ TEST_F(DatagenBoardTest, GemsDifferInHueAndInShape) {
 // brightness too: seen in grey, every two gems differ clearly on average, and
 // pixel by pixel over much of their shape.
 TEST_F(DatagenBoardTest, GemsDifferInGreyscale) {
-    const double kMinMeanGap = 18;     // grey levels between two gems' mean brightness
+    const double kMinMeanGap = 18;         // grey levels between two gems' mean brightness
     const double kMinDifferentShare = 0.4; // of the pixels either gem covers
-    const int kPixelGap = 24;          // a pixel differs when its greys are this far apart
-    std::vector<std::vector<int>> greys; // -1 where the gem is see-through
+    const int kPixelGap = 24;              // a pixel differs when its greys are this far apart
+    std::vector<std::vector<int>> greys;   // -1 where the gem is see-through
     std::vector<double> means;
     for (int colour = 0; colour < 6; ++colour) {
         char path[64];
@@ -445,10 +445,8 @@ TEST_F(DatagenBoardTest, FontPrintsLegiblyAtTheGameSizes) {
         float x, y, size, spacing;
     };
     const Line lines[] = {
-        {"Play", 352, 40, 32, -8},
-        {"Level 10", 32, 100, 18, -4},
-        {"29.9 sec.", 200, 140, 24, -6},
-        {"Clear Time: 12.3 sec.", 100, 200, 28, -8},
+        {"Play", 352, 40, 32, -8},       {"Level 10", 32, 100, 18, -4},
+        {"29.9 sec.", 200, 140, 24, -6}, {"Clear Time: 12.3 sec.", 100, 200, 28, -8},
         {"WM@% mw", 100, 260, 36, -8},
     };
     begin_frame();

@@ -57,7 +57,7 @@ std::string text_of(const std::string &path) {
 }
 
 class DatagenDeterminismTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() { harness_start(); }
     void SetUp() override {
         ASSERT_TRUE(fs::exists(generator)) << generator;
@@ -87,8 +87,9 @@ TEST_F(DatagenDeterminismTest, TwoRunsWriteByteIdenticalDataTrees) {
                              "icons/hicolor/256x256/apps/pinecrest.png", "icons/hicolor/scalable/apps/pinecrest.svg"})
         EXPECT_NE(std::find(files.begin(), files.end(), part), files.end()) << part;
     for (const char *folder : {"gfx/", "snd/", "bgm/", "lvl/"})
-        EXPECT_TRUE(std::any_of(files.begin(), files.end(),
-                                [&](const std::string &f) { return f.compare(0, std::string(folder).size(), folder) == 0; }))
+        EXPECT_TRUE(
+            std::any_of(files.begin(), files.end(),
+                        [&](const std::string &f) { return f.compare(0, std::string(folder).size(), folder) == 0; }))
             << "nothing under " << folder;
 
     int different = 0;

@@ -39,7 +39,7 @@ struct Expected {
 };
 
 class DatagenFrontArtTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() { harness_start(); }
 };
 
@@ -112,7 +112,8 @@ TEST_F(DatagenFrontArtTest, SixGalaxiesDifferAndStayDark) {
 }
 
 TEST_F(DatagenFrontArtTest, AdditivePicturesHaveBlackCorners) {
-    for (const char *path : {"./gfx/mainmenu/highlight.pcx", "./gfx/background/star.tga", "./gfx/mouse/shockring.pcx"}) {
+    for (const char *path :
+         {"./gfx/mainmenu/highlight.pcx", "./gfx/background/star.tga", "./gfx/mouse/shockring.pcx"}) {
         SCOPED_TRACE(path);
         BitmapPtr bmp = load_picture(path);
         ASSERT_NE(bmp, nullptr);

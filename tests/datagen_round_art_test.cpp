@@ -56,7 +56,7 @@ std::vector<std::string> additive_pictures() {
 }
 
 class DatagenRoundArtTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() { harness_start(); }
 };
 
@@ -145,7 +145,7 @@ TEST_F(DatagenRoundArtTest, HeartsAndSparksTakeTheirGemColour) {
 }
 
 class HourglassTest : public DatagenRoundArtTest {
-protected:
+  protected:
     void SetUp() override {
         frame = load_picture("./gfx/timer/hourglass.tga");
         top = load_picture("./gfx/timer/sand-top.tga");
@@ -255,10 +255,10 @@ TEST_F(DatagenRoundArtTest, MockRoundFrameShowsSandBannerAndAnnouncement) {
         save_frame_ppm(std::string(dir) + "/round_art.ppm");
 
     const int mid = int(w) - 96;
-    const Rgb top_sand = pixel_at(mid, 120);      // below the top surface (y ~ 74.6)
-    const Rgb top_empty = pixel_at(mid, 50);      // above it: empty glass
-    const Rgb bottom_sand = pixel_at(mid, 262);   // below the bottom surface (y ~ 245.4)
-    const Rgb bottom_empty = pixel_at(mid, 200);  // above it
+    const Rgb top_sand = pixel_at(mid, 120);     // below the top surface (y ~ 74.6)
+    const Rgb top_empty = pixel_at(mid, 50);     // above it: empty glass
+    const Rgb bottom_sand = pixel_at(mid, 262);  // below the bottom surface (y ~ 245.4)
+    const Rgb bottom_empty = pixel_at(mid, 200); // above it
     EXPECT_GT(top_sand.r, 150);
     EXPECT_GT(top_sand.r, top_sand.b + 60) << "warm sand";
     EXPECT_GT(bottom_sand.r, 150);

@@ -31,7 +31,7 @@ void write_frames(const char *pose, const std::vector<int> &frames) {
 } // namespace
 
 class EntityGfxTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() { harness_start(); }
     void SetUp() override { std::memset(&set_, 0, sizeof set_); }
     void TearDown() override { ENTGFX_unload(&set_); }

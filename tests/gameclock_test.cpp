@@ -35,7 +35,7 @@ int note_with_text(const char *text) {
 }
 
 class GameClockTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() { harness_start(); }
     void SetUp() override { GMCLK_reset(GMCLK_ROUND_START); }
 };
@@ -136,13 +136,13 @@ TEST_F(GameClockTest, FifthNoteReplacesTheFirstInItsRow) {
 // ---- drawing -------------------------------------------------------------------
 
 class GameClockDrawTest : public GameClockTest {
-protected:
+  protected:
     void SetUp() override {
         GameClockTest::SetUp();
         stand_ins_.put(gmclk_sandtop_gfx, solid_texture(255, 0, 0));
         stand_ins_.put(gmclk_sandbot_gfx, solid_texture(0, 0, 255));
         stand_ins_.put(gmclk_hourglass_gfx, solid_texture(0, 0, 0, 0)); // a clear glass shows the sand as it is
-        stand_ins_.put(common_gamefont, solid_texture(255, 255, 255));   // every glyph a full square
+        stand_ins_.put(common_gamefont, solid_texture(255, 255, 255));  // every glyph a full square
     }
     void TearDown() override { stand_ins_.undo(); }
     static Rgb at(int x, int y) { return pixel_at(x, y); }
@@ -208,8 +208,8 @@ struct NoteCase {
     const char *name;
     float width; // of the logical screen
     const char *text;
-    int ticks;   // since the note was spawned
-    float left;  // where its first glyph starts
+    int ticks;  // since the note was spawned
+    float left; // where its first glyph starts
 };
 
 class GameClockNoteTest : public GameClockDrawTest, public ::testing::WithParamInterface<NoteCase> {};
@@ -243,17 +243,16 @@ TEST_P(GameClockNoteTest, NoteStaysInsideTheScreen) {
     EXPECT_NEAR(last - first + 1, text_width * to_pixels, 2) << "the whole text is on the screen";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Notes, GameClockNoteTest,
-    ::testing::Values(NoteCase{"FreshGainNoteStartsWhereItFits", 800, "+1.6 sec", 0, 632},
-                      NoteCase{"GainNoteHeldWhileItWouldLeaveTheScreen", 800, "+1.6 sec", 10, 632},
-                      NoteCase{"GainNoteAtRestWhereItWasMeantToBe", 800, "+1.6 sec", 29, 600},
-                      NoteCase{"CutLongNoteStartsWhereItFits", 800, "+10.0 se", 0, 632},
-                      NoteCase{"ShortNoteKeepsItsSlideWhereItFits", 800, "+1", 10, 730},
-                      NoteCase{"ShortNoteAtTheEdgeStartsWhereItFits", 800, "+1", 0, 752},
-                      NoteCase{"WideScreenGainNoteStartsWhereItFits", 960, "+1.6 sec", 0, 792},
-                      NoteCase{"WideScreenGainNoteAtRest", 960, "+1.6 sec", 29, 760}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(Notes, GameClockNoteTest,
+                         ::testing::Values(NoteCase{"FreshGainNoteStartsWhereItFits", 800, "+1.6 sec", 0, 632},
+                                           NoteCase{"GainNoteHeldWhileItWouldLeaveTheScreen", 800, "+1.6 sec", 10, 632},
+                                           NoteCase{"GainNoteAtRestWhereItWasMeantToBe", 800, "+1.6 sec", 29, 600},
+                                           NoteCase{"CutLongNoteStartsWhereItFits", 800, "+10.0 se", 0, 632},
+                                           NoteCase{"ShortNoteKeepsItsSlideWhereItFits", 800, "+1", 10, 730},
+                                           NoteCase{"ShortNoteAtTheEdgeStartsWhereItFits", 800, "+1", 0, 752},
+                                           NoteCase{"WideScreenGainNoteStartsWhereItFits", 960, "+1.6 sec", 0, 792},
+                                           NoteCase{"WideScreenGainNoteAtRest", 960, "+1.6 sec", 29, 760}),
+                         CaseName());
 
 TEST_F(GameClockDrawTest, NoteFadesOverItsLastTicks) {
     GMCLK_add(16);

@@ -118,8 +118,7 @@ int live_rings() {
 }
 
 class GameplayTest : public ScreenArtTest {
-protected:
-
+  protected:
     void SetUp() override {
         namespace fs = std::filesystem;
         for (const char *tree : {"gfx", "snd", "bgm"})
@@ -402,7 +401,7 @@ struct PauseCase {
 };
 
 class GameplayPauseTest : public GameplayTest, public ::testing::WithParamInterface<PauseCase> {
-protected:
+  protected:
     // The P key held for a few ticks, with the pointer on the princess's block.
     void tap_p() {
         key[KEY_P] = 1;
@@ -456,12 +455,12 @@ TEST_P(GameplayPauseTest, RoundStandsStillUntilResumedAndTheResumingClickTurnsNo
     EXPECT_EQ(gameplay_phase, GAMEPLAY_PHASE_PLAYING);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Pauses, GameplayPauseTest,
-    ::testing::Values(PauseCase{"PThenP", PAUSE_KEY, RESUME_KEY}, PauseCase{"PThenLeftClick", PAUSE_KEY, RESUME_LEFT},
-                      PauseCase{"FocusThenRightClick", PAUSE_FOCUS, RESUME_RIGHT},
-                      PauseCase{"FocusThenP", PAUSE_FOCUS, RESUME_KEY}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(Pauses, GameplayPauseTest,
+                         ::testing::Values(PauseCase{"PThenP", PAUSE_KEY, RESUME_KEY},
+                                           PauseCase{"PThenLeftClick", PAUSE_KEY, RESUME_LEFT},
+                                           PauseCase{"FocusThenRightClick", PAUSE_FOCUS, RESUME_RIGHT},
+                                           PauseCase{"FocusThenP", PAUSE_FOCUS, RESUME_KEY}),
+                         CaseName());
 
 TEST_F(GameplayTest, PauseOnlyDuringPlay) {
     enter();
@@ -566,9 +565,8 @@ TEST_F(GameplayTest, BonusesComeInOrderBeforeTheRemovalGain) {
     for (const ancmt_record &r : ancmt_special_pool)
         if (r.timer > 0)
             specials.insert({r.value, r.timer});
-    EXPECT_EQ(specials, (std::multiset<std::pair<int, int>>{{ANCMT_TWO_COLOURS, 90},
-                                                             {ANCMT_TWO_DIRECTIONS, 105},
-                                                             {ANCMT_SQUARE, 120}}));
+    EXPECT_EQ(specials, (std::multiset<std::pair<int, int>>{
+                            {ANCMT_TWO_COLOURS, 90}, {ANCMT_TWO_DIRECTIONS, 105}, {ANCMT_SQUARE, 120}}));
     for (int i = 0; i < 34; ++i)
         frame(0, 520, 420);
     drawn_frame(0, 520, 420);
@@ -671,7 +669,7 @@ TEST_F(GameplayTest, RoundLostByTimeIsRetriedOnTheSameLevel) {
 // level, which the next visit starts (once: it is not skipped again).
 struct LeaveAfterWinCase {
     const char *name;
-    int buttons;  // a click on the round end display, or 0 for Escape
+    int buttons;    // a click on the round end display, or 0 for Escape
     bool continued; // Escape only after continuing into the next level's slide
 };
 
@@ -811,14 +809,13 @@ TEST_P(GameplayEscapeTest, EscapeLeavesForTheMenuFromAnyPhase) {
     EXPECT_NE(common_bgm_fade_done, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Phases, GameplayEscapeTest,
-    ::testing::Values(EscapeCase{"DuringTheOpeningWipe", GAMEPLAY_PHASE_SLIDE_IN, false},
-                      EscapeCase{"DuringTheCountdown", GAMEPLAY_PHASE_PLAYING, false},
-                      EscapeCase{"WhilePlaying", GAMEPLAY_PHASE_PLAYING, true},
-                      EscapeCase{"OnTheRoundEnd", GAMEPLAY_PHASE_WON, true},
-                      EscapeCase{"WhileSlidingOut", GAMEPLAY_PHASE_SLIDE_OUT, true}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(Phases, GameplayEscapeTest,
+                         ::testing::Values(EscapeCase{"DuringTheOpeningWipe", GAMEPLAY_PHASE_SLIDE_IN, false},
+                                           EscapeCase{"DuringTheCountdown", GAMEPLAY_PHASE_PLAYING, false},
+                                           EscapeCase{"WhilePlaying", GAMEPLAY_PHASE_PLAYING, true},
+                                           EscapeCase{"OnTheRoundEnd", GAMEPLAY_PHASE_WON, true},
+                                           EscapeCase{"WhileSlidingOut", GAMEPLAY_PHASE_SLIDE_OUT, true}),
+                         CaseName());
 
 TEST_F(GameplayTest, LeavesOnlyOnceTheWipeAndTheFadeAreBothOver) {
     play_quiet_round();

@@ -128,7 +128,7 @@ LevelFigures measure() {
 } // namespace
 
 class LevelsTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() { harness_start(); }
 };
 

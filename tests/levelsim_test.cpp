@@ -23,7 +23,7 @@ int deals_to_try() {
 }
 
 class LevelsimTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         unsetenv("DISPLAY"); // the simulator needs no display
         // The data tree (lvl/) is beside the test program.
@@ -50,8 +50,8 @@ TEST_F(LevelsimTest, TheBotWinsEveryShippedLevelAtEveryDifficulty) {
             EXPECT_NE(won_on, 0) << "level " << level << " with " << colours << " colours: no win in " << deals
                                  << " deals";
             if (won_on)
-                std::printf("level %2d, %d colours: won on deal %d with %.1f s left after %d clicks\n", level,
-                            colours, won_on, round.time_left / 10.0, round.clicks);
+                std::printf("level %2d, %d colours: won on deal %d with %.1f s left after %d clicks\n", level, colours,
+                            won_on, round.time_left / 10.0, round.clicks);
         }
     }
 }

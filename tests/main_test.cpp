@@ -21,8 +21,8 @@ using Clock = std::chrono::steady_clock;
 
 std::vector<std::string> g_log;
 int g_setup_result = 0;
-int g_entries[3];   // times each stand-in state was entered
-int g_ticks[3];     // ticks since the state was last entered
+int g_entries[3]; // times each stand-in state was entered
+int g_ticks[3];   // ticks since the state was last entered
 int g_draws = 0;
 bool g_draw_saw_identity = true;
 // What the current state's tick does: state, entry, tick since entry.
@@ -72,8 +72,8 @@ const MAIN_state_ops kFakeStates[] = {
 };
 const MAIN_op kFakeWholeLoad[] = {fake_whole_load_a, fake_whole_load_b};
 const MAIN_op kFakeWholeUnload[] = {fake_whole_unload_b, fake_whole_unload_a};
-const MAIN_program kFakeProgram = {fake_setup, fake_shutdown, kFakeWholeLoad, 2, kFakeWholeUnload, 2, kFakeStates, 3,
-                                   nullptr,    0};
+const MAIN_program kFakeProgram = {
+    fake_setup, fake_shutdown, kFakeWholeLoad, 2, kFakeWholeUnload, 2, kFakeStates, 3, nullptr, 0};
 
 void change_to(int state) {
     common_next_state = state;
@@ -94,7 +94,7 @@ Log changes_only(const Log &log) {
 } // namespace
 
 class MainLoopTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() { harness_start(); }
     void SetUp() override {
         g_log.clear();
@@ -129,7 +129,8 @@ TEST_F(MainLoopTest, GameTableNamesTheStatesAndWholeRunModulesInOrder) {
     const std::vector<MAIN_op> unload(main_pinecrest.whole_run_unload,
                                       main_pinecrest.whole_run_unload + main_pinecrest.whole_run_unload_count);
     const std::vector<MAIN_op> later(main_pinecrest.after_first_frame_load,
-                                     main_pinecrest.after_first_frame_load + main_pinecrest.after_first_frame_load_count);
+                                     main_pinecrest.after_first_frame_load +
+                                         main_pinecrest.after_first_frame_load_count);
     EXPECT_EQ(load, (std::vector<MAIN_op>{SETTINGS_load, SCRNWIPE_load}));
     EXPECT_EQ(later, (std::vector<MAIN_op>{MEFX_load, PARTICLE_load, PARTICLE_init, BKGRND_load}));
     EXPECT_EQ(unload, (std::vector<MAIN_op>{SCRNWIPE_unload, PARTICLE_unload, MEFX_unload, BKGRND_unload}));
@@ -140,9 +141,9 @@ TEST_F(MainLoopTest, GameTableNamesTheStatesAndWholeRunModulesInOrder) {
 TEST_F(MainLoopTest, QuitValueUnloadsTheStateThenTheWholeRunModulesThenShutsDown) {
     g_script = [](int, int, int) { change_to(COMMON_STATE_QUIT); };
     EXPECT_EQ(MAIN_run(kFakeProgram), 0);
-    const Log expected = {"setup -1", "whole-run load A", "whole-run load B", "load 0", "init 0",
-                          "tick 0",   "draw 0",           "unload 0",         "whole-run unload B",
-                          "whole-run unload A",           "shutdown"};
+    const Log expected = {
+        "setup -1", "whole-run load A",   "whole-run load B",   "load 0",  "init 0", "tick 0", "draw 0",
+        "unload 0", "whole-run unload B", "whole-run unload A", "shutdown"};
     EXPECT_EQ(g_log, expected);
     EXPECT_EQ(common_curr_state, COMMON_STATE_QUIT);
 }
@@ -162,9 +163,26 @@ TEST_F(MainLoopTest, LaterModulesLoadOnceJustAfterTheFirstFrame) {
             change_to(COMMON_STATE_QUIT);
     };
     EXPECT_EQ(MAIN_run(program), 0);
-    const Log expected = {"setup -1", "whole-run load A", "load 0", "init 0", "tick 0", "draw 0", "whole-run load B",
-                          "tick 0", "draw 0", "unload 0", "load 1", "init 1", "tick 1", "draw 1", "tick 1", "draw 1",
-                          "unload 1", "whole-run unload B", "whole-run unload A", "shutdown"};
+    const Log expected = {"setup -1",
+                          "whole-run load A",
+                          "load 0",
+                          "init 0",
+                          "tick 0",
+                          "draw 0",
+                          "whole-run load B",
+                          "tick 0",
+                          "draw 0",
+                          "unload 0",
+                          "load 1",
+                          "init 1",
+                          "tick 1",
+                          "draw 1",
+                          "tick 1",
+                          "draw 1",
+                          "unload 1",
+                          "whole-run unload B",
+                          "whole-run unload A",
+                          "shutdown"};
     EXPECT_EQ(g_log, expected);
 }
 
@@ -183,15 +201,32 @@ TEST_F(MainLoopTest, StateChangeUnloadsTheOldStateThenLoadsAndInitsTheNew) {
         }
     };
     EXPECT_EQ(MAIN_run(kFakeProgram), 0);
-    const Log expected = {"setup -1", "whole-run load A", "whole-run load B",
-                          "load 0",   "init 0",           "tick 0",
-                          "draw 0",   "tick 0",           "draw 0", // the asking tick is still drawn
-                          "unload 0", "load 1",           "init 1",
-                          "tick 1",   "draw 1",           "tick 1",
-                          "draw 1",   "tick 1",           "draw 1",
-                          "unload 1", "load 2",           "init 2",
-                          "tick 2",   "draw 2",           "unload 2",
-                          "whole-run unload B",           "whole-run unload A",
+    const Log expected = {"setup -1",
+                          "whole-run load A",
+                          "whole-run load B",
+                          "load 0",
+                          "init 0",
+                          "tick 0",
+                          "draw 0",
+                          "tick 0",
+                          "draw 0", // the asking tick is still drawn
+                          "unload 0",
+                          "load 1",
+                          "init 1",
+                          "tick 1",
+                          "draw 1",
+                          "tick 1",
+                          "draw 1",
+                          "tick 1",
+                          "draw 1",
+                          "unload 1",
+                          "load 2",
+                          "init 2",
+                          "tick 2",
+                          "draw 2",
+                          "unload 2",
+                          "whole-run unload B",
+                          "whole-run unload A",
                           "shutdown"};
     EXPECT_EQ(g_log, expected);
     EXPECT_TRUE(g_draw_saw_identity) << "every draw starts from an identity model-view matrix";
@@ -207,10 +242,21 @@ TEST_F(MainLoopTest, RaisingDoneWithoutANewNumberReentersTheSameState) {
             change_to(COMMON_STATE_QUIT);
     };
     EXPECT_EQ(MAIN_run(kFakeProgram), 0);
-    const Log expected = {"setup -1", "whole-run load A", "whole-run load B", "load 0",   "init 0",
-                          "unload 0", "load 1",           "init 1",           "unload 1", "load 1",
-                          "init 1",   "unload 1",         "whole-run unload B",
-                          "whole-run unload A",           "shutdown"};
+    const Log expected = {"setup -1",
+                          "whole-run load A",
+                          "whole-run load B",
+                          "load 0",
+                          "init 0",
+                          "unload 0",
+                          "load 1",
+                          "init 1",
+                          "unload 1",
+                          "load 1",
+                          "init 1",
+                          "unload 1",
+                          "whole-run unload B",
+                          "whole-run unload A",
+                          "shutdown"};
     EXPECT_EQ(changes_only(g_log), expected);
     EXPECT_EQ(g_entries[1], 2);
 }
@@ -311,8 +357,8 @@ TEST_F(MainLoopTest, StopSignalsAndTheCloseRequestLeaveThroughTheOrderlyShutdown
         if (c.request == ENDINGS_CLOSE) {
             EXPECT_EQ(err.find("received"), std::string::npos) << err;
         } else {
-            const std::string line = std::string("received SIG") + sigabbrev_np(c.request) + " (signal " +
-                                     std::to_string(c.request) + ")";
+            const std::string line =
+                std::string("received SIG") + sigabbrev_np(c.request) + " (signal " + std::to_string(c.request) + ")";
             EXPECT_NE(err.find(line), std::string::npos) << err;
         }
     }

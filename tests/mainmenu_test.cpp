@@ -127,7 +127,7 @@ void stars_off_screen() {
 } // namespace
 
 class MainMenuTest : public ScreenArtTest {
-protected:
+  protected:
     static void SetUpTestSuite() {
         ScreenArtTest::SetUpTestSuite();
         char name[] = "/tmp/pinecrest-home-XXXXXX";
@@ -159,10 +159,9 @@ TEST_F(MainMenuTest, ItemBandsAndTheGapsBetweenThemAt800) {
     const struct {
         int x, y, item;
     } cases[] = {
-        {400, 256, -1}, {400, 257, 0}, {400, 291, 0}, {400, 292, -1}, {400, 293, 1}, {400, 327, 1},
-        {400, 328, -1}, {400, 329, 2}, {400, 363, 2}, {400, 364, -1}, {400, 365, 3}, {400, 399, 3},
-        {400, 400, -1}, {400, 500, -1}, {400, 0, -1},  {143, 270, -1}, {144, 270, 0}, {656, 399, 3},
-        {657, 270, -1}, {0, 310, -1},
+        {400, 256, -1}, {400, 257, 0},  {400, 291, 0},  {400, 292, -1}, {400, 293, 1},  {400, 327, 1},  {400, 328, -1},
+        {400, 329, 2},  {400, 363, 2},  {400, 364, -1}, {400, 365, 3},  {400, 399, 3},  {400, 400, -1}, {400, 500, -1},
+        {400, 0, -1},   {143, 270, -1}, {144, 270, 0},  {656, 399, 3},  {657, 270, -1}, {0, 310, -1},
     };
     for (const auto &c : cases) {
         mouse_x = c.x;
@@ -174,9 +173,7 @@ TEST_F(MainMenuTest, ItemBandsAndTheGapsBetweenThemAt800) {
 
 TEST_F(MainMenuTest, HitAreaStaysCentredOnAWideScreen) {
     common_effective_display_width = kWide; // 277.33 .. 789.33
-    const struct {
-        int x, item;
-    } cases[] = {{277, -1}, {278, 0}, {533, 0}, {789, 0}, {790, -1}, {144, -1}};
+    const struct { int x, item; } cases[] = {{277, -1}, {278, 0}, {533, 0}, {789, 0}, {790, -1}, {144, -1}};
     for (const auto &c : cases) {
         mouse_x = c.x;
         mouse_y = kPlayY;

@@ -46,7 +46,7 @@ void open_board() {
 } // namespace
 
 class MonsterTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         rewind_spawner();
         open_board();
@@ -163,9 +163,7 @@ TEST_F(MonsterTest, BlockedMainStepGivesNothingOrASideStepAndBack) {
 }
 
 TEST_F(MonsterTest, BoardEdgeStopsTheMainStep) {
-    const struct {
-        int x, y, tx, ty;
-    } cases[] = {{14, 5, 5, 5}, {0, 5, 9, 5}, {5, 14, 5, 5}, {5, 0, 5, 9}};
+    const struct { int x, y, tx, ty; } cases[] = {{14, 5, 5, 5}, {0, 5, 9, 5}, {5, 14, 5, 5}, {5, 0, 5, 9}};
     for (const auto &c : cases) {
         SetUp();
         put_monster(c.x, c.y);

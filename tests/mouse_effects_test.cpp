@@ -18,7 +18,7 @@ int brightest_channel(Rgb c) { return std::max({c.r, c.g, c.b}); }
 } // namespace
 
 class MouseEffectsTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         harness_start();
         MEFX_load();
@@ -132,7 +132,8 @@ TEST_F(MouseEffectsTest, FirstRingIsDrawnFullWhiteAndFadesWithItsIntensity) {
     const struct {
         float intensity;
         int grey;
-    } cases[] = {{1.0125f, 255}, {1.0f, 255}, {0.75f, 143}, {0.5f, 64}, {0.25f, 16}}; // grey squared: additive by source colour
+    } cases[] = {
+        {1.0125f, 255}, {1.0f, 255}, {0.75f, 143}, {0.5f, 64}, {0.25f, 16}}; // grey squared: additive by source colour
     for (const auto &c : cases) {
         MEFX_reset(700, 560); // trail and cursor out of the way
         const int slot = mefx_curr_shockring;
@@ -150,9 +151,7 @@ TEST_F(MouseEffectsTest, FirstRingIsDrawnFullWhiteAndFadesWithItsIntensity) {
 TEST_F(MouseEffectsTest, CursorHotSpotIsFourUnitsInAndSqueezeShrinksIt) {
     mefx_cursor_gfx = white_;
     mefx_shocrking_gfx = white_;
-    const struct {
-        int size;
-    } cases[] = {{MEFX_CURSOR_SIZE}, {MEFX_CURSOR_SQUEEZED}};
+    const struct { int size; } cases[] = {{MEFX_CURSOR_SIZE}, {MEFX_CURSOR_SQUEEZED}};
     for (const auto &c : cases) {
         MEFX_reset(200, 150);
         mefx_cursor_size = c.size;
@@ -199,8 +198,7 @@ TEST_F(MouseEffectsTest, MissingImagesAreReportedInRedWithCapitalM) {
         EXPECT_NE(mefx_cursor_gfx, 0u) << "the placeholder stands in";
     }
     for (const char *path : {"./gfx/mouse/cursor.tga", "./gfx/mouse/shockring.pcx"}) {
-        EXPECT_NE(err.find(std::string("\033[31msrc/mouse_effects.cpp, MEFX_load(), line ")), std::string::npos)
-            << err;
+        EXPECT_NE(err.find(std::string("\033[31msrc/mouse_effects.cpp, MEFX_load(), line ")), std::string::npos) << err;
         EXPECT_NE(err.find(std::string("Missing asset: ") + path), std::string::npos) << err;
         EXPECT_NE(err.find(std::string("missing image: ") + path), std::string::npos) << err;
     }

@@ -16,12 +16,13 @@
 #include <vector>
 
 class ParticlesTest : public ParticleArtTest {
-protected:
+  protected:
     void SetUp() override { PARTICLE_init(); }
 
     static prtcl_particle *pool(int kind) {
-        return kind == PARTICLE_CONFETTI ? prtcl_confetti_pool : kind == PARTICLE_HEART ? prtcl_heart_pool
-                                                                                         : prtcl_spark_pool;
+        return kind == PARTICLE_CONFETTI ? prtcl_confetti_pool
+               : kind == PARTICLE_HEART  ? prtcl_heart_pool
+                                         : prtcl_spark_pool;
     }
     static int alive(int kind) {
         int n = 0;
@@ -148,8 +149,7 @@ TEST_P(MotionTest, OneTickAgesAndMovesWithTheNewVelocity) {
 INSTANTIATE_TEST_SUITE_P(
     Kinds, MotionTest,
     ::testing::Values(MotionCase{"HeartSlows", PARTICLE_HEART, 2, -4, 200, 101.935f, 196.13f, 1.935f, -3.87f, 198},
-                      MotionCase{"SparkSlows", PARTICLE_SPARK, -1, 1, 254, 99.0325f, 200.9675f, -0.9675f, 0.9675f,
-                                 252},
+                      MotionCase{"SparkSlows", PARTICLE_SPARK, -1, 1, 254, 99.0325f, 200.9675f, -0.9675f, 0.9675f, 252},
                       MotionCase{"ConfettiFalls", PARTICLE_CONFETTI, 1, 0, 100, 101, 200.025f, 1, 0.025f, 96}),
     CaseName());
 
@@ -177,7 +177,7 @@ TEST_F(ParticlesTest, DrawAddsHeartsAndSparksByTheirLife) {
     }
     const TextureSwap heart(prtcl_heart_gfx[1], white), spark(prtcl_spark_gfx[4], white);
     PARTICLE_spawn(100, 100, 0, 0, PARTICLE_HEART, 100, 1);
-    PARTICLE_spawn(110, 110, 0, 0, PARTICLE_SPARK, 60, 4);  // overlaps the heart
+    PARTICLE_spawn(110, 110, 0, 0, PARTICLE_SPARK, 60, 4); // overlaps the heart
     PARTICLE_spawn(300, 300, 0, 0, PARTICLE_CONFETTI, 200, 0);
     begin_frame();
     PARTICLE_draw();
@@ -252,7 +252,7 @@ TEST_F(ParticlesTest, BenchmarkFullPoolsTickAndDraw) {
         tick_us += double(std::chrono::duration_cast<std::chrono::microseconds>(t1 - t0).count());
         draw_us += double(std::chrono::duration_cast<std::chrono::microseconds>(t2 - t1).count());
     }
-    std::printf("3 x 1024 particles: tick %.0f us, draw of 2048 glowing sprites %.1f ms a frame\n",
-                tick_us / kFrames, draw_us / kFrames / 1000.0);
+    std::printf("3 x 1024 particles: tick %.0f us, draw of 2048 glowing sprites %.1f ms a frame\n", tick_us / kFrames,
+                draw_us / kFrames / 1000.0);
     EXPECT_EQ(alive(PARTICLE_HEART), PARTICLE_POOL_SIZE);
 }

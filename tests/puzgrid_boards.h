@@ -122,8 +122,8 @@ inline std::vector<unsigned char> pcx8_bytes(const MapPicture &pic) {
     std::vector<unsigned char> index(pic.px.size());
     for (size_t i = 0; i < pic.px.size(); ++i) {
         size_t k = 0;
-        while (k < palette.size() && (palette[k].r != pic.px[i].r || palette[k].g != pic.px[i].g ||
-                                      palette[k].b != pic.px[i].b))
+        while (k < palette.size() &&
+               (palette[k].r != pic.px[i].r || palette[k].g != pic.px[i].g || palette[k].b != pic.px[i].b))
             ++k;
         if (k == palette.size())
             palette.push_back(pic.px[i]);

@@ -35,8 +35,15 @@ struct Handles {
 };
 
 Handles take_handles() {
-    Handles h{puzgrid_wall_gfx, puzgrid_exit_gfx, puzgrid_exit_sign_gfx, puzgrid_border_gfx,
-              puzgrid_borderbg_gfx, puzgrid_reticle_gfx, {}, {}, {}};
+    Handles h{puzgrid_wall_gfx,
+              puzgrid_exit_gfx,
+              puzgrid_exit_sign_gfx,
+              puzgrid_border_gfx,
+              puzgrid_borderbg_gfx,
+              puzgrid_reticle_gfx,
+              {},
+              {},
+              {}};
     std::copy(puzgrid_gem_gfx, puzgrid_gem_gfx + PUZGRID_GEM_IMAGES, h.gems);
     std::copy(puzgrid_shine_gfx, puzgrid_shine_gfx + PUZGRID_SHINE_FRAMES, h.shine);
     std::copy(puzgrid_princess_idle_gfx, puzgrid_princess_idle_gfx + PUZGRID_IDLE_FRAMES, h.idle);
@@ -61,7 +68,7 @@ Handles g_real, g_plain;
 
 // Draws with plain one-colour pictures, so every pixel says what covers it.
 class BoardDrawTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         harness_start();
         puzgrid_load_assets();
@@ -255,15 +262,14 @@ constexpr float ring(int walls) { return 1.0f - (1.0f - D) * float(walls) / 12.0
 
 INSTANTIATE_TEST_SUITE_P(
     Shapes, WallShadeTest,
-    ::testing::Values(ShadeCase{"LoneWall", {"#"}, 5, 5, 5, 5, 1, 1, 1, 1},
-                      ShadeCase{"WallsOnAllEightSides", {"###", "###", "###"}, 5, 5, 6, 6, ring(5), ring(5),
-                                ring(5), ring(5)},
-                      ShadeCase{"DeepInsideALargeMass", {"#####", "#####", "#####", "#####", "#####"}, 5, 5, 7, 7,
-                                D, D, D, D},
-                      ShadeCase{"RightAndBelowButNotDiagonal", {"##", "#."}, 5, 5, 5, 5, 1, 1, 1, 1},
-                      ShadeCase{"TwoByTwoBlockStaysLit", {"##", "##"}, 5, 5, 5, 5, 1, 1, 1, 1},
-                      ShadeCase{"OnTheLeftEdge", {"##", "##", "##"}, 0, 5, 0, 6, 1, ring(2), ring(2), 1},
-                      ShadeCase{"InTheTopRightCorner", {"##", "##"}, 13, 0, 14, 0, 1, 1, 1, 1}),
+    ::testing::Values(
+        ShadeCase{"LoneWall", {"#"}, 5, 5, 5, 5, 1, 1, 1, 1},
+        ShadeCase{"WallsOnAllEightSides", {"###", "###", "###"}, 5, 5, 6, 6, ring(5), ring(5), ring(5), ring(5)},
+        ShadeCase{"DeepInsideALargeMass", {"#####", "#####", "#####", "#####", "#####"}, 5, 5, 7, 7, D, D, D, D},
+        ShadeCase{"RightAndBelowButNotDiagonal", {"##", "#."}, 5, 5, 5, 5, 1, 1, 1, 1},
+        ShadeCase{"TwoByTwoBlockStaysLit", {"##", "##"}, 5, 5, 5, 5, 1, 1, 1, 1},
+        ShadeCase{"OnTheLeftEdge", {"##", "##", "##"}, 0, 5, 0, 6, 1, ring(2), ring(2), 1},
+        ShadeCase{"InTheTopRightCorner", {"##", "##"}, 13, 0, 14, 0, 1, 1, 1, 1}),
     CaseName());
 
 TEST_F(BoardDrawTest, WallInsideALargeMassIsDrawnDark) {
@@ -301,8 +307,8 @@ TEST_F(BoardDrawTest, ExitDoorCoversItsGemAndTheSignFloatsAbove) {
 
 struct SignCase {
     const char *name;
-    int x, y;        // the exit cell
-    bool below;      // the sign hangs under the door (a door near the top)
+    int x, y;   // the exit cell
+    bool below; // the sign hangs under the door (a door near the top)
 };
 
 class ExitSignPlaceTest : public BoardDrawTest, public ::testing::WithParamInterface<SignCase> {};

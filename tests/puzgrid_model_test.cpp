@@ -9,7 +9,7 @@
 #include <vector>
 
 class BoardModelTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() { harness_start(); }
     void SetUp() override {
         clear_board();
@@ -123,7 +123,7 @@ TEST_F(BoardModelTest, LargerMapIsReadOnlyInItsCorner) {
     ScratchDir dir;
     MapPicture pic(40, 30);
     pic.at(2, 2) = {0, 0, 0};
-    pic.at(20, 2) = {0, 0, 0};  // beyond column 14: ignored
+    pic.at(20, 2) = {0, 0, 0};   // beyond column 14: ignored
     pic.at(2, 20) = {0, 255, 0}; // beyond row 16: ignored
     ASSERT_TRUE(write_file("big.pcx", pcx24_bytes(pic)));
     puzgrid_load_map("big.pcx");
@@ -240,18 +240,14 @@ TEST_P(BrokenMapTest, GivesDefaultBoardAndOneReport) {
     EXPECT_EQ(err.find('\n', 1), std::string::npos) << err;
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, BrokenMapTest,
-                         ::testing::Values(BrokenMapCase{"EmptyFile", empty_file},
-                                           BrokenMapCase{"CutInHeader", cut_in_header},
-                                           BrokenMapCase{"HeaderOnly", header_only},
-                                           BrokenMapCase{"CutInHalf", cut_in_half},
-                                           BrokenMapCase{"HugeSize", huge_size},
-                                           BrokenMapCase{"NegativeSize", negative_size},
-                                           BrokenMapCase{"ShortLines", short_lines},
-                                           BrokenMapCase{"FourBitPlanes", four_bit_planes},
-                                           BrokenMapCase{"TwoPlanes", two_planes},
-                                           BrokenMapCase{"NotAPicture", not_a_picture}),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Files, BrokenMapTest,
+    ::testing::Values(BrokenMapCase{"EmptyFile", empty_file}, BrokenMapCase{"CutInHeader", cut_in_header},
+                      BrokenMapCase{"HeaderOnly", header_only}, BrokenMapCase{"CutInHalf", cut_in_half},
+                      BrokenMapCase{"HugeSize", huge_size}, BrokenMapCase{"NegativeSize", negative_size},
+                      BrokenMapCase{"ShortLines", short_lines}, BrokenMapCase{"FourBitPlanes", four_bit_planes},
+                      BrokenMapCase{"TwoPlanes", two_planes}, BrokenMapCase{"NotAPicture", not_a_picture}),
+    CaseName());
 
 TEST_F(BoardModelTest, UnknownPictureFormatGivesDefaultBoard) {
     ScratchDir dir;

@@ -15,7 +15,7 @@
 #include <vector>
 
 class BoardPlayTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         harness_start();
         puzgrid_load_assets();
@@ -40,7 +40,9 @@ protected:
         while (puzgrid_animation_clock < 0)
             puzgrid_animate();
     }
-    static std::vector<signed char> gems() { return std::vector<signed char>(puzgrid_gems, puzgrid_gems + PUZGRID_CELLS); }
+    static std::vector<signed char> gems() {
+        return std::vector<signed char>(puzgrid_gems, puzgrid_gems + PUZGRID_CELLS);
+    }
 };
 
 // ---- the reticle ------------------------------------------------------------------
@@ -58,8 +60,8 @@ TEST_F(BoardPlayTest, MouseOverBoardDrawnAt106x48PicksBlockNearestTheCorner) {
 
 struct ClampCase {
     const char *name;
-    int x, y;         // relative to cell (0, 0)
-    int rx, ry;       // expected reticle, from a start at (6, 9)
+    int x, y;   // relative to cell (0, 0)
+    int rx, ry; // expected reticle, from a start at (6, 9)
 };
 
 class ReticleClampTest : public BoardPlayTest, public ::testing::WithParamInterface<ClampCase> {};
@@ -73,15 +75,14 @@ TEST_P(ReticleClampTest, OutsideTheBoardClampsOnlyTheCoordinateThatLeft) {
     EXPECT_EQ(puzgrid_reticle_y, c.ry);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Points, ReticleClampTest,
-    ::testing::Values(ClampCase{"TenLeftOfColumnZeroAtRowSix", -10, 6 * 32 + 5, 1, 9},
-                      ClampCase{"InColumnZero", 5, 6 * 32 + 5, 1, 9},
-                      ClampCase{"RightOfBoardAlongRowFive", 15 * 32 + 40, 5 * 32 + 5, 14, 9},
-                      ClampCase{"FarAboveColumnTwo", 2 * 32 + 5, -200, 6, 1},
-                      ClampCase{"BelowBoard", 7 * 32, 15 * 32 + 3, 6, 14},
-                      ClampCase{"FarLowerLeft", -500, 900, 1, 14}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(Points, ReticleClampTest,
+                         ::testing::Values(ClampCase{"TenLeftOfColumnZeroAtRowSix", -10, 6 * 32 + 5, 1, 9},
+                                           ClampCase{"InColumnZero", 5, 6 * 32 + 5, 1, 9},
+                                           ClampCase{"RightOfBoardAlongRowFive", 15 * 32 + 40, 5 * 32 + 5, 14, 9},
+                                           ClampCase{"FarAboveColumnTwo", 2 * 32 + 5, -200, 6, 1},
+                                           ClampCase{"BelowBoard", 7 * 32, 15 * 32 + 3, 6, 14},
+                                           ClampCase{"FarLowerLeft", -500, 900, 1, 14}),
+                         CaseName());
 
 TEST_F(BoardPlayTest, ReticleStaysPutWhileTheMouseMovesOutsideToTheRight) {
     aim(5, 5);
@@ -163,18 +164,17 @@ TEST_P(RotationRefusalTest, BoardUntouched) {
     EXPECT_FALSE(sample_is_playing(puzgrid_rotate_smp));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Blocks, RotationRefusalTest,
-    ::testing::Values(RefusalCase{"WallTopLeft", {"#1", "23"}, 0, -1, 5},
-                      RefusalCase{"WallTopRight", {"0#", "23"}, 0, -1, 5},
-                      RefusalCase{"WallBottomLeft", {"01", "#3"}, 0, -1, 5},
-                      RefusalCase{"WallBottomRight", {"01", "2#"}, 0, -1, 5},
-                      RefusalCase{"ExitInBlock", {"0E", "23"}, 0, -1, 5},
-                      RefusalCase{"BoardStillMoving", {"01", "23"}, -1, -1, 5},
-                      RefusalCase{"CursorOffBoard", {"01", "23"}, 0, 0, 5},
-                      RefusalCase{"ReticleOffTheLeftEdge", {"01", "23"}, 0, -1, 0},
-                      RefusalCase{"ReticleOffTheRightEdge", {"01", "23"}, 0, -1, 15}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(Blocks, RotationRefusalTest,
+                         ::testing::Values(RefusalCase{"WallTopLeft", {"#1", "23"}, 0, -1, 5},
+                                           RefusalCase{"WallTopRight", {"0#", "23"}, 0, -1, 5},
+                                           RefusalCase{"WallBottomLeft", {"01", "#3"}, 0, -1, 5},
+                                           RefusalCase{"WallBottomRight", {"01", "2#"}, 0, -1, 5},
+                                           RefusalCase{"ExitInBlock", {"0E", "23"}, 0, -1, 5},
+                                           RefusalCase{"BoardStillMoving", {"01", "23"}, -1, -1, 5},
+                                           RefusalCase{"CursorOffBoard", {"01", "23"}, 0, 0, 5},
+                                           RefusalCase{"ReticleOffTheLeftEdge", {"01", "23"}, 0, -1, 0},
+                                           RefusalCase{"ReticleOffTheRightEdge", {"01", "23"}, 0, -1, 15}),
+                         CaseName());
 
 TEST_F(BoardPlayTest, SecondClickDuringTheSlideIsRefused) {
     lay(4, 6, {"01", "23"});
@@ -260,7 +260,7 @@ TEST_F(BoardPlayTest, StartCellTurnsLikeAnyOther) {
 struct SwapCase {
     const char *name;
     int x, y, direction;
-    int nx, ny;           // the neighbour, when the swap is done
+    int nx, ny; // the neighbour, when the swap is done
     int code_here, code_there;
 };
 
@@ -304,19 +304,15 @@ TEST_P(SwapRefusalTest, ReturnsZeroAndChangesNothing) {
         ASSERT_EQ(puzgrid_animations[i], 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SwapRefusalTest,
-                         ::testing::Values(SwapRefusalCase{"UpFromRowZero", 4, 0, 1, 0},
-                                           SwapRefusalCase{"LeftFromColumnZero", 0, 9, 2, 0},
-                                           SwapRefusalCase{"RightFromColumnFourteen", 14, 4, 3, 0},
-                                           SwapRefusalCase{"DownFromRowFourteen", 2, 14, 4, 0},
-                                           SwapRefusalCase{"IntoWall", 7, 6, 1, 0},
-                                           SwapRefusalCase{"IntoStartCell", 7, 6, 2, 0},
-                                           SwapRefusalCase{"IntoExit", 7, 6, 3, 0},
-                                           SwapRefusalCase{"WhileMoving", 2, 2, 4, -3},
-                                           SwapRefusalCase{"DirectionZero", 3, 3, 0, 0},
-                                           SwapRefusalCase{"DirectionFive", 3, 3, 5, 0},
-                                           SwapRefusalCase{"NegativeDirection", 3, 3, -1, 0}),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SwapRefusalTest,
+    ::testing::Values(SwapRefusalCase{"UpFromRowZero", 4, 0, 1, 0}, SwapRefusalCase{"LeftFromColumnZero", 0, 9, 2, 0},
+                      SwapRefusalCase{"RightFromColumnFourteen", 14, 4, 3, 0},
+                      SwapRefusalCase{"DownFromRowFourteen", 2, 14, 4, 0}, SwapRefusalCase{"IntoWall", 7, 6, 1, 0},
+                      SwapRefusalCase{"IntoStartCell", 7, 6, 2, 0}, SwapRefusalCase{"IntoExit", 7, 6, 3, 0},
+                      SwapRefusalCase{"WhileMoving", 2, 2, 4, -3}, SwapRefusalCase{"DirectionZero", 3, 3, 0, 0},
+                      SwapRefusalCase{"DirectionFive", 3, 3, 5, 0}, SwapRefusalCase{"NegativeDirection", 3, 3, -1, 0}),
+    CaseName());
 
 TEST_F(BoardPlayTest, SwapOutOfAWallIsAllowed) {
     lay(3, 3, {"#", "4"}, 1);
@@ -362,8 +358,8 @@ INSTANTIATE_TEST_SUITE_P(
         MatchCase{"RowOfFourOfColourZero", {"0000"}, 0, 2, 0, 0, 0, 0, 4},
         MatchCase{"RowOfFive", {"44444"}, 0, 3, 1, 0, 0, 1, 5},
         MatchCase{"TwoSeparateLinesOfColourOne", {"111", "...", "...", ".111"}, 0, 2, 1, 0, 0, 1, 6},
-        MatchCase{"LineAcrossAndLineDownInTwoColours", {"111..", ".....", "....4", "....4", "....4"}, 0, 2, 2, -1,
-                  0, 0, 6},
+        MatchCase{
+            "LineAcrossAndLineDownInTwoColours", {"111..", ".....", "....4", "....4", "....4"}, 0, 2, 2, -1, 0, 0, 6},
         MatchCase{"ColourTwoThenZero", {"222", "...", "000"}, 0, 2, 2, 0, 0, 0, 6},
         MatchCase{"ColourZeroThenTwo", {"000", "...", "222"}, 0, 2, 1, 0, 0, 0, 6},
         MatchCase{"LWithCornerStartingBothLines", {"555", "5..", "5.."}, 0, 2, 1, -1, 0, 0, 5},
@@ -439,8 +435,8 @@ TEST_F(BoardPlayTest, RemovalWithNoComboIsSilent) {
     puzgrid_remove[3 * 15 + 3] = 1;
     puzgrid_combo_length = 0;
     EXPECT_EQ(puzgrid_remove_matched_gems(), 1);
-    for (SAMPLE *s : {puzgrid_match1_smp, puzgrid_match2_smp, puzgrid_match3_smp, puzgrid_match4_smp,
-                      puzgrid_match5_smp})
+    for (SAMPLE *s :
+         {puzgrid_match1_smp, puzgrid_match2_smp, puzgrid_match3_smp, puzgrid_match4_smp, puzgrid_match5_smp})
         EXPECT_FALSE(sample_is_playing(s));
 }
 
@@ -515,7 +511,7 @@ struct RefillCase {
     std::vector<std::string> column; // laid at (6, 4)
     int hole_y;                      // the hole under the blocker
     bool fell;
-    int life_min, life_max;          // of the sparks at the hole
+    int life_min, life_max; // of the sparks at the hole
 };
 
 class BlockerRefillTest : public BoardPlayTest, public ::testing::WithParamInterface<RefillCase> {};
@@ -628,11 +624,9 @@ TEST_F(BoardPlayTest, BenchmarkMatchCheckOnADealtBoard) {
     const auto start = std::chrono::steady_clock::now();
     for (int run = 0; run < kRuns; ++run)
         found += puzgrid_check_for_matches();
-    const double ns = double(std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                 std::chrono::steady_clock::now() - start)
-                                 .count()) /
-                      kRuns;
-    std::printf("match check: %.0f ns a call over %d calls (%d lines and squares a call)\n", ns, kRuns,
-                found / kRuns);
+    const double ns =
+        double(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count()) /
+        kRuns;
+    std::printf("match check: %.0f ns a call over %d calls (%d lines and squares a call)\n", ns, kRuns, found / kRuns);
     EXPECT_EQ(found % kRuns, 0); // the same board gives the same answer every time
 }

@@ -21,7 +21,7 @@ namespace {
 enum { LEFT = COMMON_MOUSE_LEFT, RIGHT = COMMON_MOUSE_RIGHT }; // mouse_b
 
 class RoundEndTest : public ParticleArtTest {
-protected:
+  protected:
     void SetUp() override {
         RNDEND_load_assets();
         PARTICLE_init();
@@ -131,7 +131,7 @@ TEST_F(RoundEndTest, StartLeavesCountersAndResetClearsThem) {
 // ---- drawing ---------------------------------------------------------------------
 
 class RoundEndPaintTest : public RoundEndTest {
-protected:
+  protected:
     void SetUp() override {
         RoundEndTest::SetUp();
         stand_ins_.put(rndend_win_gfx, solid_texture(0, 255, 0));
@@ -306,8 +306,7 @@ TEST_F(RoundEndTest, MissingSoundsAreReported) {
     {
         ScratchDir empty;
         const std::string err = capture_stderr([] { RNDEND_load_assets(); });
-        EXPECT_NE(err.find("\033[31msrc/round_end_anim.cpp, RNDEND_load_assets(), line "), std::string::npos)
-            << err;
+        EXPECT_NE(err.find("\033[31msrc/round_end_anim.cpp, RNDEND_load_assets(), line "), std::string::npos) << err;
         EXPECT_NE(err.find("missing sound: ./snd/win.wav"), std::string::npos) << err;
         EXPECT_NE(err.find("missing sound: ./snd/loss.wav"), std::string::npos) << err;
     }

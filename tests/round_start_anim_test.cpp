@@ -35,7 +35,7 @@ int voices_playing(SAMPLE *s) {
 int live_hearts() { return live_particles(prtcl_heart_pool); }
 
 class RoundStartTest : public ParticleArtTest {
-protected:
+  protected:
     void SetUp() override {
         RNDSTRT_load_assets();
         PARTICLE_init();
@@ -105,7 +105,7 @@ TEST_F(RoundStartTest, ResetInTheMiddleStartsOverAtThree) {
 }
 
 class RoundStartPaintTest : public RoundStartTest {
-protected:
+  protected:
     void SetUp() override {
         RoundStartTest::SetUp();
         stand_ins_.put(rndstrt_ready, solid_texture(255, 0, 0));
@@ -181,8 +181,7 @@ TEST_F(RoundStartTest, MissingSoundsAreReportedAndPlayAsSilence) {
     {
         ScratchDir empty;
         const std::string err = capture_stderr([] { RNDSTRT_load_assets(); });
-        EXPECT_NE(err.find("\033[31msrc/round_start_anim.cpp, RNDSTRT_load_assets(), line "), std::string::npos)
-            << err;
+        EXPECT_NE(err.find("\033[31msrc/round_start_anim.cpp, RNDSTRT_load_assets(), line "), std::string::npos) << err;
         EXPECT_NE(err.find("missing sound: ./snd/ready.wav"), std::string::npos) << err;
         EXPECT_NE(err.find("missing sound: ./snd/go.wav"), std::string::npos) << err;
     }

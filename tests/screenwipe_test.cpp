@@ -40,7 +40,7 @@ std::string rgb_text(Rgb c) {
 } // namespace
 
 class ScreenWipeTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         harness_start();
         SCRNWIPE_load();
@@ -136,17 +136,12 @@ template <size_t N> void expect_probes(const FrameProbe (&probes)[N]) {
 
 TEST_F(ScreenWipeTest, WipeOutCoversFromTheRightAndStaysBlack) {
     const FrameProbe probes[] = {
-        {0, 400, kWhite},   // the mask waits at the right edge
-        {0, 799, kWhite},
-        {27, 100, kWhite},  // front at 395: the mask's clear edge has entered
-        {53, 799, kBlack},  // front at 5: its covering edge reaches the right border
-        {53, 100, kWhite},
-        {80, 500, kBlack},  // front at -400: black from x 399 to the right
-        {80, 799, kBlack},
-        {107, 0, kBlack},   // done: all black
-        {107, 400, kBlack},
-        {107, 799, kBlack},
-        {300, 0, kBlack},   // and it stays black, frame after frame
+        {0, 400, kWhite},                      // the mask waits at the right edge
+        {0, 799, kWhite},   {27, 100, kWhite}, // front at 395: the mask's clear edge has entered
+        {53, 799, kBlack},                     // front at 5: its covering edge reaches the right border
+        {53, 100, kWhite},  {80, 500, kBlack}, // front at -400: black from x 399 to the right
+        {80, 799, kBlack},  {107, 0, kBlack},  // done: all black
+        {107, 400, kBlack}, {107, 799, kBlack}, {300, 0, kBlack}, // and it stays black, frame after frame
         {300, 799, kBlack},
     };
     SCRNWIPE_start_wipe_out();
@@ -156,15 +151,13 @@ TEST_F(ScreenWipeTest, WipeOutCoversFromTheRightAndStaysBlack) {
 
 TEST_F(ScreenWipeTest, WipeInUncoversFromTheRightAndLeavesTheScreenClear) {
     const FrameProbe probes[] = {
-        {0, 0, kBlack},      // all covered at the start
-        {0, 799, kBlack},
-        {27, 300, kBlack},   // front at 395: black left of it
-        {27, 396, kBlack},   // the white edge of the mask
-        {53, 799, kWhite},   // front at 5: the mask's clear edge at the right border
-        {80, 700, kWhite},   // front at -400: the right half is clear
-        {107, 0, kWhite},    // done: nothing covers the screen
-        {107, 799, kWhite},
-        {200, 400, kWhite},
+        {0, 0, kBlack},                        // all covered at the start
+        {0, 799, kBlack},   {27, 300, kBlack}, // front at 395: black left of it
+        {27, 396, kBlack},                     // the white edge of the mask
+        {53, 799, kWhite},                     // front at 5: the mask's clear edge at the right border
+        {80, 700, kWhite},                     // front at -400: the right half is clear
+        {107, 0, kWhite},                      // done: nothing covers the screen
+        {107, 799, kWhite}, {200, 400, kWhite},
     };
     SCRNWIPE_start_wipe_in();
     expect_probes(probes);

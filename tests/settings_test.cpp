@@ -12,11 +12,9 @@
 namespace {
 
 class SettingsTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() { harness_start(); }
-    void SetUp() override {
-        key[KEY_M] = 0;
-    }
+    void SetUp() override { key[KEY_M] = 0; }
     void TearDown() override {
         unsetenv("XDG_CONFIG_HOME");
         key[KEY_M] = 0;
@@ -54,10 +52,8 @@ TEST_F(SettingsTest, FileContentGivesTheSoundSettingOrAReport) {
         int muted;
         const char *report; // "" when nothing red may be said
     } cases[] = {
-        {nullptr, 0, "no settings file yet"},
-        {"muted=yes\n", -1, ""},
-        {"# Pinecrest settings\nmuted=no\n", 0, ""},
-        {"other=1\nmuted=yes", -1, ""},
+        {nullptr, 0, "no settings file yet"},        {"muted=yes\n", -1, ""},
+        {"# Pinecrest settings\nmuted=no\n", 0, ""}, {"other=1\nmuted=yes", -1, ""},
         {"muted=maybe\n", 0, "bad value on line 1"},
     };
     for (const auto &c : cases) {

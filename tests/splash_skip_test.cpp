@@ -17,11 +17,11 @@
 // test presses real keys and clicks.)
 TEST(SplashSkip, KeyInTheFirstSecondIsIgnoredAKeyInTheHoldEndsIt) {
     using Clock = std::chrono::steady_clock;
-    const int kOpeningEnds = 108;                                // as in splash_test
+    const int kOpeningEnds = 108; // as in splash_test
     const int kClosingEnds = kOpeningEnds + 107;
     const int kFirstSecondTicks = SPLASH_SKIP_AFTER_MS * COMMON_LOGIC_HZ / 1000;
-    const int kKeyUntil = kFirstSecondTicks - 10;               // typed before the first second is over
-    const auto kPressAfter = std::chrono::milliseconds(300);    // into the hold
+    const int kKeyUntil = kFirstSecondTicks - 10;            // typed before the first second is over
+    const auto kPressAfter = std::chrono::milliseconds(300); // into the hold
     harness_start();
     common_effective_display_width = 800.0f;
     SCRNWIPE_load();

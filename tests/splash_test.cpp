@@ -29,7 +29,7 @@ bool is_black(Rgb c) { return near_colour(c, kBlack, 4); }
 } // namespace
 
 class SplashTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() { harness_start(); }
     void SetUp() override {
         saved_width_ = common_effective_display_width;
@@ -87,7 +87,7 @@ struct CentringCase {
 
 TEST_F(SplashTest, MissingPictureIsAGreenSquareCentredOnTheScreen) {
     const CentringCase cases[] = {
-        {1.3333334f, 144, 655},       // W = 800: x from 144
+        {1.3333334f, 144, 655},        // W = 800: x from 144
         {1920.0f / 1080.0f, 208, 591}, // W = 1066.67: x from 277.33, i.e. display pixel 208
     };
     ScratchDir dir;
@@ -104,9 +104,14 @@ TEST_F(SplashTest, MissingPictureIsAGreenSquareCentredOnTheScreen) {
             int x, y;
             Rgb colour;
         } probes[] = {
-            {c.first_column + 1, 300, kGreen}, {c.last_column - 1, 300, kGreen}, {c.first_column - 2, 300, kBlack},
-            {c.last_column + 2, 300, kBlack},  {400, 44, kGreen},               {400, 555, kGreen},
-            {400, 43, kBlack},                 {400, 556, kBlack},
+            {c.first_column + 1, 300, kGreen},
+            {c.last_column - 1, 300, kGreen},
+            {c.first_column - 2, 300, kBlack},
+            {c.last_column + 2, 300, kBlack},
+            {400, 44, kGreen},
+            {400, 555, kGreen},
+            {400, 43, kBlack},
+            {400, 556, kBlack},
         };
         for (const auto &p : probes)
             EXPECT_TRUE(near_colour(pixel_at(p.x, p.y), p.colour))
@@ -119,7 +124,7 @@ TEST_F(SplashTest, MissingPictureIsAGreenSquareCentredOnTheScreen) {
 // The splash runs once a program run, so one test walks the whole sequence.
 TEST_F(SplashTest, SequenceWipesInPausesOnceWipesOutAndAsksForTheMenu) {
     using Clock = std::chrono::steady_clock;
-    const int kOpeningEnds = 108;  // tick 1 starts the wipe; it moves on the next 107
+    const int kOpeningEnds = 108; // tick 1 starts the wipe; it moves on the next 107
     const int kClosingEnds = 108 + 107;
     common_aspect_ratio = 1.3333334f;
     common_effective_display_width = 800.0f;

@@ -82,7 +82,7 @@ ChildRun run_in_child(const std::function<void()> &fn, bool as_player = false) {
 
 // A scratch folder that is also the player's home directory.
 class UnlocksTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::snprintf(saved_home_, sizeof saved_home_, "%s", common_user_home_path);
         set_home(home_.path());
@@ -128,10 +128,10 @@ enum Kind { PLAIN, NOTHING, FOLDER, FIFO, DANGLING_LINK, LINK_TO_FILE, UNREADABL
 struct FileCase {
     const char *name;
     Kind kind;
-    Bytes file;        // the content (of the link's target for LINK_TO_FILE)
-    Bytes loaded;      // the table after the load
+    Bytes file;         // the content (of the link's target for LINK_TO_FILE)
+    Bytes loaded;       // the table after the load
     const char *report; // the reason named in the reading report, or null for none
-    Bytes after_win;   // the file after a save of 2 1 1; empty: left exactly as it was
+    Bytes after_win;    // the file after a save of 2 1 1; empty: left exactly as it was
 };
 
 // The save file (or what stands in its place) in a comparable form.
@@ -144,7 +144,7 @@ std::string snapshot(const std::string &path) {
 }
 
 class UnlocksFileTest : public UnlocksTest, public ::testing::WithParamInterface<FileCase> {
-protected:
+  protected:
     void make(const FileCase &c) {
         const std::string path = save_file(), elsewhere = home_.path() + "/elsewhere";
         switch (c.kind) {
@@ -187,8 +187,7 @@ TEST_P(UnlocksFileTest, LoadFallsBackAndOnlyAWinChangesTheFile) {
     EXPECT_EQ(load.table, c.loaded);
     if (c.report) {
         EXPECT_NE(load.err.find("\nsrc/unlocks.cpp, UNLOCKED_load(), line "), std::string::npos) << load.err;
-        EXPECT_NE(load.err.find("encountered a problem reading savegame. " + path + ": " + c.report),
-                  std::string::npos)
+        EXPECT_NE(load.err.find("encountered a problem reading savegame. " + path + ": " + c.report), std::string::npos)
             << load.err;
         EXPECT_EQ(load.err.find("\033[31m"), std::string::npos) << "reported without colour";
     } else {
@@ -207,8 +206,7 @@ TEST_P(UnlocksFileTest, LoadFallsBackAndOnlyAWinChangesTheFile) {
     ASSERT_TRUE(win.exited) << win.err;
     if (c.after_win.empty()) {
         EXPECT_EQ(snapshot(path), before) << "a file that could not be read is left alone";
-        EXPECT_NE(win.err.find("encountered a problem writing savegame. " + path + ": " + c.report),
-                  std::string::npos)
+        EXPECT_NE(win.err.find("encountered a problem writing savegame. " + path + ": " + c.report), std::string::npos)
             << win.err;
     } else {
         EXPECT_EQ(read_file(path), c.after_win);
@@ -292,14 +290,13 @@ TEST_P(UnlocksHomeTest, SaveIsReportedAndPlayGoesOn) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Homes, UnlocksHomeTest,
-                         ::testing::Values(HomeCase{"NoneOrTooLong", HOME_EMPTY, "no usable home directory (HOME)",
-                                                    "no usable home directory (HOME)"},
-                                           HomeCase{"Missing", HOME_MISSING, "No such file or directory",
-                                                    "No such file or directory"},
-                                           HomeCase{"ReadOnly", HOME_READ_ONLY, "No such file or directory",
-                                                    "Permission denied"}),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Homes, UnlocksHomeTest,
+    ::testing::Values(HomeCase{"NoneOrTooLong", HOME_EMPTY, "no usable home directory (HOME)",
+                               "no usable home directory (HOME)"},
+                      HomeCase{"Missing", HOME_MISSING, "No such file or directory", "No such file or directory"},
+                      HomeCase{"ReadOnly", HOME_READ_ONLY, "No such file or directory", "Permission denied"}),
+    CaseName());
 
 // Where the save goes for each HOME the game may be started with, as an
 // ordinary player (whose home in the password database is not root's): unset
@@ -311,9 +308,9 @@ TEST_F(UnlocksTest, HomeComesFromTheEnvironmentOrThePasswordDatabase) {
         std::string value, expected_report;
     };
     const std::string long_name(COMMON_PATH_MAX, 'h');
-    for (const Case &c : {Case{"unset", false, "", ""}, Case{"empty", true, "", ""},
-                          Case{"set", true, home_.path() + "/elsewhere", ""},
-                          Case{"too long", true, "/" + long_name, "no usable home directory (HOME)"}}) {
+    for (const Case &c :
+         {Case{"unset", false, "", ""}, Case{"empty", true, "", ""}, Case{"set", true, home_.path() + "/elsewhere", ""},
+          Case{"too long", true, "/" + long_name, "no usable home directory (HOME)"}}) {
         SCOPED_TRACE(c.name);
         const ChildRun run = run_in_child(
             [&c] {
@@ -324,7 +321,8 @@ TEST_F(UnlocksTest, HomeComesFromTheEnvironmentOrThePasswordDatabase) {
                 COMMON_find_home_path();
                 const struct passwd *pw = getpwuid(getuid());
                 const std::string from_database = pw ? pw->pw_dir : "";
-                const std::string expected = c.expected_report.empty() ? (c.value.empty() ? from_database : c.value) : "";
+                const std::string expected =
+                    c.expected_report.empty() ? (c.value.empty() ? from_database : c.value) : "";
                 if (common_user_home_path != expected || expected == "/")
                     _exit(4);
                 UNLOCKED_load();
@@ -412,10 +410,10 @@ TEST_F(UnlocksTest, NextStartFinishesOrRemovesLeftoverTemporaries) {
         utimensat(AT_FDCWD, path.c_str(), times, 0);
     };
     put(save_file(), {3, 1, 1}, 2000);
-    put(save_file() + ".aaaaaa", {9, 9, 9}, 1000); // older than the save: stale
-    put(save_file() + ".bbbbbb", {4, 6}, 3000);    // cut short
-    put(save_file() + ".cccccc", {2, 1, 5}, 3000); // complete and newer
-    ASSERT_TRUE(write_file(home_.path() + "/.pinecrest_unlocked.txt", Bytes{9}));   // not one of ours
+    put(save_file() + ".aaaaaa", {9, 9, 9}, 1000);                                // older than the save: stale
+    put(save_file() + ".bbbbbb", {4, 6}, 3000);                                   // cut short
+    put(save_file() + ".cccccc", {2, 1, 5}, 3000);                                // complete and newer
+    ASSERT_TRUE(write_file(home_.path() + "/.pinecrest_unlocked.txt", Bytes{9})); // not one of ours
     const std::string err = capture_stderr([] { UNLOCKED_load(); });
     EXPECT_EQ(err, "");
     EXPECT_EQ(table(), (Bytes{3, 1, 5}));
@@ -431,8 +429,8 @@ TEST_F(UnlocksTest, KilledWhileSavingNeverLosesAWinNorLeavesABadFile) {
     const int kills_wanted = env ? std::atoi(env) : 1000;
     const int kRacers = 3;
     // What each racer has finished saving, seen by the test after the kill.
-    auto *done = static_cast<unsigned char *>(
-        mmap(nullptr, kRacers, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+    auto *done =
+        static_cast<unsigned char *>(mmap(nullptr, kRacers, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
     ASSERT_NE(done, MAP_FAILED);
     std::mt19937 rng(12345);
     int kills = 0, bad = 0, lost = 0, reads = 0, rounds = 0, leftovers = 0;

@@ -12,15 +12,14 @@
 
 namespace {
 
-
 constexpr int kGemImage = 64;       // gem and shine pictures (drawn 32 x 32)
 constexpr double kGemRadius = 26.5; // leaves room for the rim and the shadow
 constexpr int kShineFrames = 12;
 constexpr int kIdleFrames = 24;
 constexpr int kHeroW = 32, kHeroH = 64;
-constexpr int kTileImage = 64;      // wall and exit door (drawn 32 x 32)
+constexpr int kTileImage = 64; // wall and exit door (drawn 32 x 32)
 constexpr int kSignW = 128, kSignH = 64;
-constexpr int kFrameSize = 512;     // board frame and background
+constexpr int kFrameSize = 512;                  // board frame and background
 constexpr int kWindowFrom = 16, kWindowTo = 496; // the cells' window in the frame
 constexpr int kCellPixels = 32;
 constexpr int kReticleImage = 128;
@@ -171,16 +170,21 @@ void gen_exit_door() {
     // Glow spilling out round the door.
     cairo_save(cr);
     arch(-2.2);
-    paint_fill_pattern(cr, paint_radial(16, 18, 4, 16, {{0.0, colour_hex(0xffd36a, 0.9)}, {1.0, colour_hex(0xffb040, 0.0)}}));
+    paint_fill_pattern(
+        cr, paint_radial(16, 18, 4, 16, {{0.0, colour_hex(0xffd36a, 0.9)}, {1.0, colour_hex(0xffb040, 0.0)}}));
     cairo_restore(cr);
     // Gold frame.
     arch(-1.2);
-    paint_fill_pattern(cr, paint_linear(0, 3, 0, 31, {{0.0, colour_hex(0xfff0a0)}, {0.5, colour_hex(0xe0a830)}, {1.0, colour_hex(0x8a5a10)}}));
+    paint_fill_pattern(
+        cr, paint_linear(0, 3, 0, 31,
+                         {{0.0, colour_hex(0xfff0a0)}, {0.5, colour_hex(0xe0a830)}, {1.0, colour_hex(0x8a5a10)}}));
     // Planks.
     arch(0.3);
-    paint_fill_pattern(cr, paint_linear(6, 0, 26, 0,
-                                        {{0.0, colour_hex(0x5a2e14)}, {0.5, colour_hex(0x9a5a2a)}, {1.0, colour_hex(0x4a2410)}}),
-                       true);
+    paint_fill_pattern(
+        cr,
+        paint_linear(6, 0, 26, 0,
+                     {{0.0, colour_hex(0x5a2e14)}, {0.5, colour_hex(0x9a5a2a)}, {1.0, colour_hex(0x4a2410)}}),
+        true);
     cairo_save(cr);
     cairo_clip(cr);
     for (double x = 11; x < 26; x += 5) {
@@ -203,14 +207,16 @@ void gen_exit_door() {
     }
     // A little round window, lit from inside.
     cairo_arc(cr, 16, 7.5, 2.6, 0, 2 * kPi);
-    paint_fill_pattern(cr, paint_radial(16, 7.5, 0, 2.6, {{0.0, colour_hex(0xfffbe0)}, {1.0, colour_hex(0xffc040)}}), true);
+    paint_fill_pattern(cr, paint_radial(16, 7.5, 0, 2.6, {{0.0, colour_hex(0xfffbe0)}, {1.0, colour_hex(0xffc040)}}),
+                       true);
     paint_set(cr, colour_hex(0x3a3448));
     cairo_set_line_width(cr, 0.6);
     cairo_stroke(cr);
     cairo_restore(cr);
     // Handle.
     cairo_arc(cr, 22.3, 19.5, 1.2, 0, 2 * kPi);
-    paint_fill_pattern(cr, paint_radial(21.9, 19.1, 0, 1.3, {{0.0, colour_hex(0xfff6c0)}, {1.0, colour_hex(0xc08a1a)}}));
+    paint_fill_pattern(cr,
+                       paint_radial(21.9, 19.1, 0, 1.3, {{0.0, colour_hex(0xfff6c0)}, {1.0, colour_hex(0xc08a1a)}}));
     // Sill.
     cairo_rectangle(cr, 4, 30, 24, 2);
     paint_set(cr, colour_hex(0x5a5a78));
@@ -285,16 +291,22 @@ void gen_border() {
         const double studs[4][2] = {{t, w / 2}, {t, kFrameSize - w / 2}, {w / 2, t}, {kFrameSize - w / 2, t}};
         for (const auto &xy : studs) {
             cairo_arc(cr, xy[0], xy[1], 2.6, 0, 2 * kPi);
-            paint_fill_pattern(cr, paint_radial(xy[0] - 0.8, xy[1] - 0.8, 0, 3,
-                                                {{0.0, colour_hex(0xfffbe0)}, {0.6, colour_hex(0xe9b443)}, {1.0, colour_hex(0x7a4c0c)}}));
+            paint_fill_pattern(
+                cr,
+                paint_radial(xy[0] - 0.8, xy[1] - 0.8, 0, 3,
+                             {{0.0, colour_hex(0xfffbe0)}, {0.6, colour_hex(0xe9b443)}, {1.0, colour_hex(0x7a4c0c)}}));
         }
     }
-    const double corner[4][2] = {{w / 2, w / 2}, {kFrameSize - w / 2, w / 2}, {w / 2, kFrameSize - w / 2},
+    const double corner[4][2] = {{w / 2, w / 2},
+                                 {kFrameSize - w / 2, w / 2},
+                                 {w / 2, kFrameSize - w / 2},
                                  {kFrameSize - w / 2, kFrameSize - w / 2}};
     for (const auto &p : corner)
         paint_gem(cr, 0, p[0], p[1], 6.2);
-    const double middle[4][2] = {{kFrameSize / 2.0, w / 2}, {kFrameSize / 2.0, kFrameSize - w / 2},
-                                 {w / 2, kFrameSize / 2.0}, {kFrameSize - w / 2, kFrameSize / 2.0}};
+    const double middle[4][2] = {{kFrameSize / 2.0, w / 2},
+                                 {kFrameSize / 2.0, kFrameSize - w / 2},
+                                 {w / 2, kFrameSize / 2.0},
+                                 {kFrameSize - w / 2, kFrameSize / 2.0}};
     for (const auto &p : middle)
         paint_gem(cr, 1, p[0], p[1], 5.8);
     Image frame = canvas.finish();
@@ -313,8 +325,9 @@ void gen_board_back() {
     cairo_t *cr = canvas.cr();
     const double c = kFrameSize / 2.0;
     cairo_rectangle(cr, 0, 0, kFrameSize, kFrameSize);
-    paint_fill_pattern(cr, paint_radial(c, c, 0, c * 1.42,
-                                        {{0.0, colour_hex(0x2a2468)}, {0.6, colour_hex(0x17143f)}, {1.0, colour_hex(0x07071c)}}));
+    paint_fill_pattern(
+        cr, paint_radial(c, c, 0, c * 1.42,
+                         {{0.0, colour_hex(0x2a2468)}, {0.6, colour_hex(0x17143f)}, {1.0, colour_hex(0x07071c)}}));
     for (int cy = 0; cy < 15; ++cy)
         for (int cx = 0; cx < 15; ++cx) {
             const double x = kWindowFrom + cx * kCellPixels, y = kWindowFrom + cy * kCellPixels;

@@ -36,9 +36,8 @@ enum class GemShape { Heart, Square, Rhombus, Triangle, Star, Round };
 
 GemShape gem_shape(int colour) {
     // Six outlines that stay apart even as silhouettes.
-    static const GemShape kShapes[PAINT_GEM_COLOURS] = {GemShape::Heart, GemShape::Square,
-                                                        GemShape::Rhombus, GemShape::Triangle,
-                                                        GemShape::Star, GemShape::Round};
+    static const GemShape kShapes[PAINT_GEM_COLOURS] = {GemShape::Heart,    GemShape::Square, GemShape::Rhombus,
+                                                        GemShape::Triangle, GemShape::Star,   GemShape::Round};
     return kShapes[gem_index(colour)];
 }
 } // namespace
@@ -90,9 +89,7 @@ GemOutline gem_outline(GemShape shape, double cx, double cy, double r) {
     case GemShape::Square:
         return {regular(cx, cy, r * 1.16, 4, 45), {cx, cy}, 0.55};
     case GemShape::Rhombus:
-        return {{{cx, cy - r * 1.08}, {cx + r * 0.84, cy}, {cx, cy + r * 1.08}, {cx - r * 0.84, cy}},
-                {cx, cy},
-                0.48};
+        return {{{cx, cy - r * 1.08}, {cx + r * 0.84, cy}, {cx, cy + r * 1.08}, {cx - r * 0.84, cy}}, {cx, cy}, 0.48};
     case GemShape::Triangle: {
         const double tc = cy + r * 0.3; // centre the triangle's box, not its centroid
         return {regular(cx, tc, r * 1.2, 3, -90), {cx, tc}, 0.42};
@@ -176,11 +173,12 @@ void paint_gem(cairo_t *cr, int colour, double cx, double cy, double radius) {
         miny = std::min(miny, p.y), maxy = std::max(maxy, p.y);
     }
     path_points(cr, table);
-    paint_fill_pattern(cr, paint_linear(minx, miny, maxx, maxy,
-                                        {{0.0, colour_mix(base, colour_hex(0xffffff), 0.55)},
-                                         {0.55, base},
-                                         {1.0, colour_scale(base, 0.75)}}),
-                       true);
+    paint_fill_pattern(
+        cr,
+        paint_linear(
+            minx, miny, maxx, maxy,
+            {{0.0, colour_mix(base, colour_hex(0xffffff), 0.55)}, {0.55, base}, {1.0, colour_scale(base, 0.75)}}),
+        true);
     paint_set(cr, colour_with_alpha(colour_mix(base, colour_hex(0xffffff), 0.6), 0.7));
     cairo_set_line_width(cr, 0.7);
     cairo_stroke(cr);
@@ -217,15 +215,15 @@ namespace {
 // The princess is drawn in a 32 x 64 box: her middle, her head and her gown. The
 // other numbers in her steps are the outlines' points and pens in that box.
 constexpr double kMidX = 16.0;
-constexpr double kHeadY = 19.5;          // the head's centre, breathing out
+constexpr double kHeadY = 19.5; // the head's centre, breathing out
 constexpr double kHeadRadius = 7.0;
 constexpr double kWaistY = 37.5;
-constexpr double kGownHalfWidth = 13.0;  // the gown's shading runs across this
+constexpr double kGownHalfWidth = 13.0; // the gown's shading runs across this
 // How far a full in-breath lifts her (units): the chest, and what follows it.
 constexpr double kBreathLift = 0.7;
-constexpr double kBreathSwell = 0.35;    // the bodice widens by this each side
-constexpr double kHeadFollows = 0.8;     // the head rises this part of the lift
-constexpr double kWaistFollows = 0.3;    // the waist this part
+constexpr double kBreathSwell = 0.35; // the bodice widens by this each side
+constexpr double kHeadFollows = 0.8;  // the head rises this part of the lift
+constexpr double kWaistFollows = 0.3; // the waist this part
 // The eyes: below the head's centre, apart from its middle, and how open they
 // must be to be drawn open and to catch a glint.
 constexpr double kEyeDrop = 1.6;
@@ -233,7 +231,7 @@ constexpr double kEyeSpacing = 2.7;
 constexpr double kEyesShut = 0.05;
 constexpr double kEyesGlint = 0.6;
 constexpr double kEyeMinOpen = 0.15;
-constexpr double kCrownRise = 6.8;       // the crown's band above the head's centre
+constexpr double kCrownRise = 6.8; // the crown's band above the head's centre
 
 struct PrincessColours {
     Colour skin = colour_hex(0xffdcc4), skin_dark = colour_hex(0xe9a98f);
@@ -247,8 +245,8 @@ struct PrincessColours {
 
 // Where the breath puts her this frame.
 struct Pose {
-    double lift;   // chest and head rise on the in-breath
-    double swell;  // and the bodice widens a touch
+    double lift;  // chest and head rise on the in-breath
+    double swell; // and the bodice widens a touch
     double head_y;
     double waist;
 };
@@ -270,8 +268,9 @@ void princess_gown(cairo_t *cr, const PrincessColours &c, const Pose &pose) {
     cairo_curve_to(cr, kMidX - 6, 62.6, kMidX + 6, 62.6, kMidX + 12.8, 61.2);
     cairo_curve_to(cr, kMidX + 11.5, 54, kMidX + 6.5, pose.waist + 8, kMidX + 4.2, pose.waist);
     cairo_close_path(cr);
-    paint_fill_pattern(cr, paint_linear(kMidX - kGownHalfWidth, 0, kMidX + kGownHalfWidth, 0,
-                                        {{0.0, c.gown_dark}, {0.35, c.gown}, {0.55, c.gown_light}, {1.0, c.gown_dark}}),
+    paint_fill_pattern(cr,
+                       paint_linear(kMidX - kGownHalfWidth, 0, kMidX + kGownHalfWidth, 0,
+                                    {{0.0, c.gown_dark}, {0.35, c.gown}, {0.55, c.gown_light}, {1.0, c.gown_dark}}),
                        true);
     paint_set(cr, c.ink);
     cairo_set_line_width(cr, 0.8);
@@ -303,7 +302,8 @@ void princess_gown(cairo_t *cr, const PrincessColours &c, const Pose &pose) {
 void princess_arms(cairo_t *cr, const PrincessColours &c, const Pose &pose) {
     for (int side = -1; side <= 1; side += 2) {
         cairo_move_to(cr, kMidX + side * 5.6, 31.5 - pose.lift);
-        cairo_curve_to(cr, kMidX + side * 7.4, 34 - pose.lift, kMidX + side * 6.4, 38.5, kMidX + side * 2.2, 40.0 - pose.lift * kWaistFollows);
+        cairo_curve_to(cr, kMidX + side * 7.4, 34 - pose.lift, kMidX + side * 6.4, 38.5, kMidX + side * 2.2,
+                       40.0 - pose.lift * kWaistFollows);
         paint_set(cr, c.ink);
         cairo_set_line_width(cr, 3.1);
         cairo_stroke_preserve(cr);
@@ -321,8 +321,8 @@ void princess_bodice(cairo_t *cr, const PrincessColours &c, const Pose &pose) {
     cairo_line_to(cr, kMidX, pose.waist + 2.2);
     cairo_line_to(cr, kMidX - 4.0, pose.waist + 0.5);
     cairo_close_path(cr);
-    paint_fill_pattern(cr, paint_linear(kMidX - 5, 0, kMidX + 5, 0, {{0.0, c.gown_dark}, {0.45, c.gown_light}, {1.0, c.gown}}),
-                       true);
+    paint_fill_pattern(
+        cr, paint_linear(kMidX - 5, 0, kMidX + 5, 0, {{0.0, c.gown_dark}, {0.45, c.gown_light}, {1.0, c.gown}}), true);
     paint_set(cr, c.ink);
     cairo_set_line_width(cr, 0.7);
     cairo_stroke(cr);
@@ -359,7 +359,8 @@ void princess_head(cairo_t *cr, const PrincessColours &c, const Pose &pose) {
     paint_set(cr, c.skin_dark);
     cairo_fill(cr);
     cairo_arc(cr, kMidX, pose.head_y, kHeadRadius, 0, 2 * kPi);
-    paint_fill_pattern(cr, paint_radial(kMidX - 2, pose.head_y - 2, 1, 8, {{0.0, colour_hex(0xfff0e4)}, {1.0, c.skin}}), true);
+    paint_fill_pattern(cr, paint_radial(kMidX - 2, pose.head_y - 2, 1, 8, {{0.0, colour_hex(0xfff0e4)}, {1.0, c.skin}}),
+                       true);
     paint_set(cr, c.ink);
     cairo_set_line_width(cr, 0.8);
     cairo_stroke(cr);
@@ -373,14 +374,15 @@ void princess_fringe(cairo_t *cr, const PrincessColours &c, const Pose &pose) {
     cairo_curve_to(cr, kMidX + 6.2, pose.head_y - 1.5, kMidX + 4, pose.head_y - 3.0, kMidX + 1.5, pose.head_y - 2.6);
     cairo_curve_to(cr, kMidX - 1, pose.head_y - 3.8, kMidX - 5, pose.head_y - 2.5, kMidX - 7.4, pose.head_y + 1.5);
     cairo_close_path(cr);
-    paint_fill_pattern(cr, paint_linear(0, pose.head_y - 8, 0, pose.head_y + 2, {{0.0, colour_hex(0xffe08a)}, {1.0, c.hair}}),
-                       true);
+    paint_fill_pattern(
+        cr, paint_linear(0, pose.head_y - 8, 0, pose.head_y + 2, {{0.0, colour_hex(0xffe08a)}, {1.0, c.hair}}), true);
     paint_set(cr, colour_with_alpha(c.hair_dark, 0.9));
     cairo_set_line_width(cr, 0.6);
     cairo_stroke(cr);
     for (int side = -1; side <= 1; side += 2) {
         cairo_move_to(cr, kMidX + side * 6.6, pose.head_y - 1);
-        cairo_curve_to(cr, kMidX + side * 7.8, pose.head_y + 4, kMidX + side * 7.4, pose.head_y + 8, kMidX + side * 8.4, pose.head_y + 11);
+        cairo_curve_to(cr, kMidX + side * 7.8, pose.head_y + 4, kMidX + side * 7.4, pose.head_y + 8, kMidX + side * 8.4,
+                       pose.head_y + 11);
         paint_set(cr, c.hair);
         cairo_set_line_width(cr, 2.2);
         cairo_stroke(cr);
@@ -434,8 +436,10 @@ void princess_crown(cairo_t *cr, const PrincessColours &c, const Pose &pose) {
     cairo_line_to(cr, kMidX + 5.6, crown_y - 4.2);
     cairo_line_to(cr, kMidX + 5, crown_y + 1.5);
     cairo_close_path(cr);
-    paint_fill_pattern(cr, paint_linear(0, crown_y - 6, 0, crown_y + 2, {{0.0, colour_hex(0xfff2b0)}, {0.5, c.gold}, {1.0, c.gold_dark}}),
-                       true);
+    paint_fill_pattern(
+        cr,
+        paint_linear(0, crown_y - 6, 0, crown_y + 2, {{0.0, colour_hex(0xfff2b0)}, {0.5, c.gold}, {1.0, c.gold_dark}}),
+        true);
     paint_set(cr, colour_hex(0x6b4208));
     cairo_set_line_width(cr, 0.6);
     cairo_stroke(cr);

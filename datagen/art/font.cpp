@@ -11,7 +11,7 @@
 namespace {
 
 constexpr int kColumns = 16, kRows = 8;
-constexpr int kCell = 64;                 // pixels; the game draws cells at 16 to 36 units
+constexpr int kCell = 64; // pixels; the game draws cells at 16 to 36 units
 constexpr int kFirstCode = 32;
 constexpr int kLastPrintable = 126;
 // The game steps from one glyph to the next by about three quarters of the
@@ -37,8 +37,8 @@ bool face_has_glyphs(cairo_t *cr, const char *text) {
     cairo_scaled_font_t *font = cairo_get_scaled_font(cr);
     cairo_glyph_t *glyphs = nullptr;
     int count = 0;
-    bool ok = cairo_scaled_font_text_to_glyphs(font, 0, 0, text, -1, &glyphs, &count, nullptr, nullptr,
-                                               nullptr) == CAIRO_STATUS_SUCCESS;
+    bool ok = cairo_scaled_font_text_to_glyphs(font, 0, 0, text, -1, &glyphs, &count, nullptr, nullptr, nullptr) ==
+              CAIRO_STATUS_SUCCESS;
     for (int i = 0; ok && i < count; ++i)
         ok = glyphs[i].index != 0;
     cairo_glyph_free(glyphs);

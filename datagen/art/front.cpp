@@ -28,7 +28,8 @@ Image make_logo() {
     cairo_t *cr = canvas.cr();
     const double thread_y = 214.0, spacing = 44.0, first = w * 0.5 - spacing * 2.5;
     cairo_move_to(cr, first - 70, thread_y);
-    cairo_curve_to(cr, first - 20, thread_y - 6, first + 5 * spacing + 20, thread_y - 6, first + 5 * spacing + 70, thread_y);
+    cairo_curve_to(cr, first - 20, thread_y - 6, first + 5 * spacing + 20, thread_y - 6, first + 5 * spacing + 70,
+                   thread_y);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     paint_set(cr, colour_with_alpha(kInk, 0.9f));
     cairo_set_line_width(cr, 5.0);
@@ -61,8 +62,8 @@ Image make_highlight() {
     for (int y = 0; y < h; ++y) {
         const float dy = (float(y) + 0.5f - h * 0.5f) / (h * 0.5f);
         // A broad flat band (it is squared by the additive blend) with a brighter seam.
-        const float across = 0.85f * smoothstep(1.0f, 0.4f, std::fabs(dy)) +
-                             0.2f * std::exp(-dy * dy / (2.0f * 0.08f * 0.08f));
+        const float across =
+            0.85f * smoothstep(1.0f, 0.4f, std::fabs(dy)) + 0.2f * std::exp(-dy * dy / (2.0f * 0.08f * 0.08f));
         const float fence = smoothstep(1.0f, 0.9f, std::fabs(dy));
         for (int x = 0; x < w; ++x) {
             const float xf = (float(x) + 0.5f) / w;
@@ -85,27 +86,27 @@ Image make_highlight() {
 constexpr int kGalaxySide = 1024; // drawn as a W x W square
 
 struct Spiral {
-    float x, y;      // centre, fraction of the picture
-    float radius;    // fraction of the picture
-    float tilt;      // 1 face-on, smaller leans the disc away
-    float angle;     // turn of the disc, radians
-    float twist;     // how tightly the arms wind
+    float x, y;   // centre, fraction of the picture
+    float radius; // fraction of the picture
+    float tilt;   // 1 face-on, smaller leans the disc away
+    float angle;  // turn of the disc, radians
+    float twist;  // how tightly the arms wind
 };
 
 struct GalaxyLook {
     uint32_t seed;
-    Light deep;        // the empty sky
-    Light cloud_a;     // the nebula's two colours
+    Light deep;    // the empty sky
+    Light cloud_a; // the nebula's two colours
     Light cloud_b;
-    float cloud;      // nebula brightness
-    float threshold;  // how much of the sky stays clear (0..1)
-    float warp;       // how much the clouds swirl
-    float dust;       // strength of the dark lanes
-    int cells;        // size of the largest cloud shapes (lattice cells across)
-    int stars;        // number of stars
-    int spirals;      // 0..2 spiral galaxies
+    float cloud;     // nebula brightness
+    float threshold; // how much of the sky stays clear (0..1)
+    float warp;      // how much the clouds swirl
+    float dust;      // strength of the dark lanes
+    int cells;       // size of the largest cloud shapes (lattice cells across)
+    int stars;       // number of stars
+    int spirals;     // 0..2 spiral galaxies
     Spiral spiral[2];
-    int specks;       // tiny distant galaxies
+    int specks; // tiny distant galaxies
 };
 
 // Shortest offset from a to b on a loop of length 1.
@@ -217,23 +218,89 @@ Image make_galaxy(const GalaxyLook &g) {
 
 const GalaxyLook kGalaxies[6] = {
     // 1: violet veil with a tilted spiral
-    {101, {0.02f, 0.015f, 0.07f}, {0.45f, 0.2f, 0.8f}, {0.15f, 0.28f, 0.85f}, 0.55f, 0.42f, 0.18f, 0.6f, 3, 1500, 1,
-     {{0.68f, 0.34f, 0.16f, 0.45f, 0.5f, 2.4f}, {}}, 40},
+    {101,
+     {0.02f, 0.015f, 0.07f},
+     {0.45f, 0.2f, 0.8f},
+     {0.15f, 0.28f, 0.85f},
+     0.55f,
+     0.42f,
+     0.18f,
+     0.6f,
+     3,
+     1500,
+     1,
+     {{0.68f, 0.34f, 0.16f, 0.45f, 0.5f, 2.4f}, {}},
+     40},
     // 2: rose nebula with heavy dust
-    {202, {0.03f, 0.012f, 0.06f}, {0.8f, 0.22f, 0.55f}, {0.28f, 0.16f, 0.7f}, 0.6f, 0.38f, 0.25f, 0.85f, 2, 1300, 0,
-     {{}, {}}, 25},
+    {202,
+     {0.03f, 0.012f, 0.06f},
+     {0.8f, 0.22f, 0.55f},
+     {0.28f, 0.16f, 0.7f},
+     0.6f,
+     0.38f,
+     0.25f,
+     0.85f,
+     2,
+     1300,
+     0,
+     {{}, {}},
+     25},
     // 3: teal drift with two small spirals
-    {303, {0.01f, 0.03f, 0.07f}, {0.1f, 0.55f, 0.7f}, {0.32f, 0.24f, 0.8f}, 0.5f, 0.45f, 0.22f, 0.5f, 3, 1400, 2,
-     {{0.26f, 0.72f, 0.09f, 0.6f, 1.2f, 2.8f}, {0.78f, 0.15f, 0.06f, 0.35f, -0.4f, 2.0f}}, 50},
+    {303,
+     {0.01f, 0.03f, 0.07f},
+     {0.1f, 0.55f, 0.7f},
+     {0.32f, 0.24f, 0.8f},
+     0.5f,
+     0.45f,
+     0.22f,
+     0.5f,
+     3,
+     1400,
+     2,
+     {{0.26f, 0.72f, 0.09f, 0.6f, 1.2f, 2.8f}, {0.78f, 0.15f, 0.06f, 0.35f, -0.4f, 2.0f}},
+     50},
     // 4: sapphire haze with amber streaks
-    {404, {0.015f, 0.02f, 0.075f}, {0.2f, 0.3f, 0.8f}, {0.8f, 0.5f, 0.25f}, 0.65f, 0.46f, 0.3f, 0.7f, 4, 1700, 0,
-     {{}, {}}, 60},
+    {404,
+     {0.015f, 0.02f, 0.075f},
+     {0.2f, 0.3f, 0.8f},
+     {0.8f, 0.5f, 0.25f},
+     0.65f,
+     0.46f,
+     0.3f,
+     0.7f,
+     4,
+     1700,
+     0,
+     {{}, {}},
+     60},
     // 5: aurora of green and violet, strongly swirled
-    {505, {0.01f, 0.025f, 0.055f}, {0.12f, 0.62f, 0.45f}, {0.42f, 0.2f, 0.75f}, 0.5f, 0.44f, 0.35f, 0.55f, 2, 1300, 0,
-     {{}, {}}, 30},
+    {505,
+     {0.01f, 0.025f, 0.055f},
+     {0.12f, 0.62f, 0.45f},
+     {0.42f, 0.2f, 0.75f},
+     0.5f,
+     0.44f,
+     0.35f,
+     0.55f,
+     2,
+     1300,
+     0,
+     {{}, {}},
+     30},
     // 6: deep field: thin clouds, a large face-on spiral and many far galaxies
-    {606, {0.012f, 0.012f, 0.05f}, {0.25f, 0.3f, 0.75f}, {0.5f, 0.25f, 0.65f}, 0.35f, 0.55f, 0.15f, 0.4f, 3, 1600, 1,
-     {{0.42f, 0.55f, 0.26f, 0.85f, 0.3f, 3.0f}, {}}, 160},
+    {606,
+     {0.012f, 0.012f, 0.05f},
+     {0.25f, 0.3f, 0.75f},
+     {0.5f, 0.25f, 0.65f},
+     0.35f,
+     0.55f,
+     0.15f,
+     0.4f,
+     3,
+     1600,
+     1,
+     {{0.42f, 0.55f, 0.26f, 0.85f, 0.3f, 3.0f}, {}},
+     160},
 };
 
 // A soft star for the falling star field (drawn additively, 14 to 20 units).
@@ -242,8 +309,8 @@ Image make_star() {
         const float r2 = dx * dx + dy * dy, r = std::sqrt(r2);
         const float core = 1.2f * std::exp(-r2 / (2.0f * 3.2f * 3.2f));
         const float halo = 0.45f * std::exp(-r2 / (2.0f * 9.0f * 9.0f));
-        const float spikes = 0.35f * (std::exp(-dx * dx / 1.6f) + std::exp(-dy * dy / 1.6f)) *
-                             std::pow(clamp01(1.0f - r / 30.0f), 2.0f);
+        const float spikes =
+            0.35f * (std::exp(-dx * dx / 1.6f) + std::exp(-dy * dy / 1.6f)) * std::pow(clamp01(1.0f - r / 30.0f), 2.0f);
         const float v = (core + halo + spikes) * smoothstep(32.0f, 27.0f, r);
         return Light{v * 0.88f, v * 0.92f, v};
     });
@@ -254,12 +321,12 @@ Image make_star() {
 constexpr double kCursorUnits = 32.0; // the cursor is drawn 32 x 32
 constexpr double kHotSpot = 4.0;      // the tip, in from the top-left corner
 
-constexpr double kRim = 0.9;          // the violet rim, each side of the edge
+constexpr double kRim = 0.9; // the violet rim, each side of the edge
 
 // The arrow's outline; its rim reaches out to the hot spot and no further.
 void arrow_path(cairo_t *cr, double dx, double dy) {
     const double tip = kHotSpot + kRim * 0.7071;
-    const double pts[][2] = {{tip, tip}, {tip, 25.5}, {9.8, 20.6}, {13.8, 28.6},
+    const double pts[][2] = {{tip, tip},   {tip, 25.5},  {9.8, 20.6}, {13.8, 28.6},
                              {17.8, 26.7}, {14.0, 18.9}, {21.2, 18.9}};
     cairo_move_to(cr, pts[0][0] + dx, pts[0][1] + dy);
     for (const auto &p : pts)
@@ -289,10 +356,10 @@ Image make_cursor() {
     paint_set(cr, kInk);
     cairo_set_line_width(cr, 2.0 * kRim);
     cairo_stroke_preserve(cr);
-    paint_fill_pattern(cr, paint_linear(kHotSpot, kHotSpot, 16, 27,
-                                        {{0.0, {1.0, 1.0, 0.95, 1.0}},
-                                         {0.45, {1.0, 0.86, 0.45, 1.0}},
-                                         {1.0, {0.9, 0.55, 0.15, 1.0}}}));
+    paint_fill_pattern(
+        cr,
+        paint_linear(kHotSpot, kHotSpot, 16, 27,
+                     {{0.0, {1.0, 1.0, 0.95, 1.0}}, {0.45, {1.0, 0.86, 0.45, 1.0}}, {1.0, {0.9, 0.55, 0.15, 1.0}}}));
     // A glint along the left edge.
     cairo_move_to(cr, 6.2, 9.0);
     cairo_line_to(cr, 6.2, 20.5);

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr double kUnits = 256;     // the icon is drawn in a 256-unit square
+constexpr double kUnits = 256; // the icon is drawn in a 256-unit square
 const int kSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
 const int kBlockColours[4] = {0, 1, 3, 2}; // ruby, sapphire / emerald, topaz in reading order
 
@@ -18,9 +18,11 @@ void paint_icon(cairo_t *cr) {
     const double u = kUnits / 16; // 16 units on the smallest icon's pixel grid
     // Night-sky tile with a gold rim.
     paint_rounded_rect(cr, 0.5 * u, 0.5 * u, 15 * u, 15 * u, 3 * u);
-    paint_fill_pattern(cr, paint_radial(8 * u, 6 * u, 0, 11 * u,
-                                        {{0.0, colour_hex(0x3a2f8a)}, {0.65, colour_hex(0x1a1650)}, {1.0, colour_hex(0x0a0a26)}}),
-                       true);
+    paint_fill_pattern(
+        cr,
+        paint_radial(8 * u, 6 * u, 0, 11 * u,
+                     {{0.0, colour_hex(0x3a2f8a)}, {0.65, colour_hex(0x1a1650)}, {1.0, colour_hex(0x0a0a26)}}),
+        true);
     paint_set(cr, colour_hex(0xe8b440));
     cairo_set_line_width(cr, 0.9 * u);
     cairo_stroke(cr);

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int kGlowSide = 64;   // hearts and sparks: drawn 36 and 38 units, filtered down
+constexpr int kGlowSide = 64; // hearts and sparks: drawn 36 and 38 units, filtered down
 constexpr int kConfettiSide = 32;
 
 // A heart about 2 units wide centred on the origin, point downwards.
@@ -46,7 +46,8 @@ Image make_heart(Light colour) {
     cairo_t *cr = canvas.cr();
     heart_path(cr, c, c + 1.0, scale);
     // Hot and pale towards the upper left, the full colour at the rim.
-    cairo_pattern_t *fill = cairo_pattern_create_radial(c - scale * 0.35, c - scale * 0.3, scale * 0.05, c, c, scale * 1.15);
+    cairo_pattern_t *fill =
+        cairo_pattern_create_radial(c - scale * 0.35, c - scale * 0.3, scale * 0.05, c, c, scale * 1.15);
     const Light hot = colour_mix(colour, {1, 1, 1}, 0.75f);
     const Light rim = colour_scale(colour, 0.85f);
     cairo_pattern_add_color_stop_rgb(fill, 0.0, hot.r, hot.g, hot.b);
@@ -74,7 +75,8 @@ Image make_spark(Light colour) {
         const float r2 = dx * dx + dy * dy;
         const float r = std::sqrt(r2);
         const float core = 1.2f * std::exp(-r2 / (2.0f * 3.0f * 3.0f));
-        const float halo = 0.95f * std::exp(-r2 / (2.0f * 7.0f * 7.0f)) + 0.25f * std::exp(-r2 / (2.0f * 10.0f * 10.0f));
+        const float halo =
+            0.95f * std::exp(-r2 / (2.0f * 7.0f * 7.0f)) + 0.25f * std::exp(-r2 / (2.0f * 10.0f * 10.0f));
         // Four long rays along the axes, four short ones on the diagonals.
         auto ray = [](float along, float across, float length, float width) {
             const float t = 1.0f - std::fabs(along) / length;
@@ -107,11 +109,11 @@ Image make_confetti() {
     cairo_line_to(cr, 11, 4);
     cairo_curve_to(cr, 3, 8, -4, 0, -11, 4);
     cairo_close_path(cr);
-    paint_fill_pattern(cr, paint_linear(-11, 0, 11, 0,
-                                        {{0.0, {1.0, 0.42, 0.72, 1.0}},
-                                         {0.5, {0.98, 0.62, 0.55, 1.0}},
-                                         {1.0, {1.0, 0.84, 0.32, 1.0}}}),
-                       true);
+    paint_fill_pattern(
+        cr,
+        paint_linear(-11, 0, 11, 0,
+                     {{0.0, {1.0, 0.42, 0.72, 1.0}}, {0.5, {0.98, 0.62, 0.55, 1.0}}, {1.0, {1.0, 0.84, 0.32, 1.0}}}),
+        true);
     cairo_set_source_rgba(cr, 0.45, 0.1, 0.35, 0.8);
     cairo_set_line_width(cr, 0.8);
     cairo_stroke(cr);

@@ -11,7 +11,6 @@
 
 namespace {
 
-
 // ---- hourglass ----------------------------------------------------------------
 // The game draws the frame and both sand images over the same 128 x 256 box and
 // cuts each sand image off above a level line, so the sand only has to fill the
@@ -21,11 +20,11 @@ constexpr int kGlassW = 128;
 constexpr int kGlassH = 256;
 constexpr double kMidX = 64.0;
 constexpr double kCapH = 18.0;
-constexpr double kTopCapY = 4.0;                    // upper cap, rows 4..22
+constexpr double kTopCapY = 4.0;                      // upper cap, rows 4..22
 constexpr double kBottomCapY = kGlassH - 4.0 - kCapH; // lower cap, rows 234..252
 constexpr double kGlassTop = kTopCapY + kCapH;
 constexpr double kGlassBottom = kBottomCapY;
-constexpr double kNeckY = kGlassH / 2.0;  // the middle of the box
+constexpr double kNeckY = kGlassH / 2.0; // the middle of the box
 constexpr double kBulbHalfW = 45.0;
 constexpr double kNeckHalfW = 3.6;
 // The game shows the top sand below its level line, which sinks to 14.5 rows
@@ -140,7 +139,8 @@ void draw_cap(cairo_t *cr, double y) {
     cairo_line_to(cr, kGlassW - 9, y + kCapH * 0.5);
     cairo_stroke(cr);
     cairo_arc(cr, kMidX, y + kCapH * 0.5, 6.0, 0, 2 * kPiF);
-    cairo_pattern_t *gem = cairo_pattern_create_radial(kMidX - 2, y + kCapH * 0.5 - 2, 0.5, kMidX, y + kCapH * 0.5, 6.0);
+    cairo_pattern_t *gem =
+        cairo_pattern_create_radial(kMidX - 2, y + kCapH * 0.5 - 2, 0.5, kMidX, y + kCapH * 0.5, 6.0);
     cairo_pattern_add_color_stop_rgb(gem, 0.0, 0.95, 0.8, 1.0);
     cairo_pattern_add_color_stop_rgb(gem, 0.5, 0.6, 0.25, 0.9);
     cairo_pattern_add_color_stop_rgb(gem, 1.0, 0.25, 0.06, 0.45);
@@ -240,8 +240,8 @@ Layer twinkles(int w, int h, Light colour) {
     struct Spot {
         double x, y, r; // fractions of the width and height; radius in pixels
     };
-    static const Spot kSpots[] = {{0.05, 0.3, 11}, {0.09, 0.76, 7}, {0.025, 0.6, 5},  {0.95, 0.28, 11},
-                                  {0.92, 0.8, 7},  {0.98, 0.56, 5}, {0.4, 0.07, 5},   {0.66, 0.93, 5}};
+    static const Spot kSpots[] = {{0.05, 0.3, 11}, {0.09, 0.76, 7}, {0.025, 0.6, 5}, {0.95, 0.28, 11},
+                                  {0.92, 0.8, 7},  {0.98, 0.56, 5}, {0.4, 0.07, 5},  {0.66, 0.93, 5}};
     Canvas canvas(w, h);
     cairo_t *cr = canvas.cr();
     for (const Spot &s : kSpots)
@@ -260,14 +260,30 @@ void make_banners() {
     const Banner banners[] = {
         // Ready and go are drawn 384 x 192; the countdown caption covers the
         // lowest sixth of the ready picture, so its word sits higher.
-        {"gfx/round/ready.tga", 512, 256, "Ready?", {40, 14, 432, 176},
+        {"gfx/round/ready.tga",
+         512,
+         256,
+         "Ready?",
+         {40, 14, 432, 176},
          {{0.88f, 0.98f, 1.0f}, {0.36f, 0.5f, 1.0f}, kInk, 4.5, {0.4f, 0.6f, 1.0f}, 10.0f, 0.95f, 0.45f}},
-        {"gfx/round/go.tga", 512, 256, "Go!", {96, 16, 320, 224},
+        {"gfx/round/go.tga",
+         512,
+         256,
+         "Go!",
+         {96, 16, 320, 224},
          {{0.95f, 1.0f, 0.7f}, {0.22f, 0.82f, 0.32f}, kInk, 5.0, {0.45f, 1.0f, 0.4f}, 12.0f, 0.95f, 0.45f}},
         // The win banner is drawn 512 x 128, the loss banner 256 x 128.
-        {"gfx/round/win.tga", 512, 128, "Level Clear!", {64, 12, 384, 100},
+        {"gfx/round/win.tga",
+         512,
+         128,
+         "Level Clear!",
+         {64, 12, 384, 100},
          {{1.0f, 0.97f, 0.75f}, {1.0f, 0.6f, 0.12f}, kInk, 3.5, {1.0f, 0.72f, 0.3f}, 8.0f, 0.95f, 0.4f}},
-        {"gfx/round/loss.tga", 256, 128, "Time Up", {8, 10, 240, 104},
+        {"gfx/round/loss.tga",
+         256,
+         128,
+         "Time Up",
+         {8, 10, 240, 104},
          {{1.0f, 0.82f, 0.88f}, {0.86f, 0.2f, 0.38f}, kInk, 3.0, {0.9f, 0.25f, 0.45f}, 7.0f, 0.9f, 0.35f}},
     };
     for (const Banner &b : banners) {
@@ -294,12 +310,18 @@ Image glowing_words(int w, int h, const Announcement &a) {
     const bool small = h <= 64;
     const Box box = small ? Box{4, 6, double(w) - 8, double(h) - 12}
                           : (a.label ? Box{8, 40, double(w) - 16, 74} : Box{8, 20, double(w) - 16, 88});
-    TextLook look{a.top, a.bottom, colour_scale(a.glow, 0.3f), small ? 1.2 : 2.2, a.glow,
-                  small ? 4.0f : 7.0f, 1.0f, 0.3f};
+    TextLook look{a.top, a.bottom, colour_scale(a.glow, 0.3f), small ? 1.2 : 2.2, a.glow, small ? 4.0f : 7.0f,
+                  1.0f,  0.3f};
     Layer layer = display_text(w, h, a.text, FontFace::Display, box, 300.0, look);
     if (a.label) {
-        TextLook label{{1.0f, 0.96f, 0.8f}, {1.0f, 0.78f, 0.4f}, colour_scale(a.glow, 0.3f), 1.2,
-                       {1.0f, 0.7f, 0.3f}, 4.0f, 0.8f, 0.0f};
+        TextLook label{{1.0f, 0.96f, 0.8f},
+                       {1.0f, 0.78f, 0.4f},
+                       colour_scale(a.glow, 0.3f),
+                       1.2,
+                       {1.0f, 0.7f, 0.3f},
+                       4.0f,
+                       0.8f,
+                       0.0f};
         Layer top = display_text(w, h, a.label, FontFace::DejaVuSansBold, Box{70, 8, double(w) - 140, 26}, 40.0, label);
         over(layer, top);
     }
@@ -309,22 +331,72 @@ Image glowing_words(int w, int h, const Announcement &a) {
 void make_announcements() {
     // Time lost: drawn 128 x 64.
     const Announcement lost[] = {
-        {"gfx/announcement/minus_one.pcx", "-0.1 sec", nullptr, {1.0f, 0.88f, 0.9f}, {1.0f, 0.35f, 0.42f}, {1.0f, 0.2f, 0.32f}},
-        {"gfx/announcement/minus_four.pcx", "-0.4 sec", nullptr, {1.0f, 0.92f, 0.6f}, {1.0f, 0.4f, 0.1f}, {1.0f, 0.3f, 0.05f}},
+        {"gfx/announcement/minus_one.pcx",
+         "-0.1 sec",
+         nullptr,
+         {1.0f, 0.88f, 0.9f},
+         {1.0f, 0.35f, 0.42f},
+         {1.0f, 0.2f, 0.32f}},
+        {"gfx/announcement/minus_four.pcx",
+         "-0.4 sec",
+         nullptr,
+         {1.0f, 0.92f, 0.6f},
+         {1.0f, 0.4f, 0.1f},
+         {1.0f, 0.3f, 0.05f}},
     };
     for (const Announcement &a : lost)
         save_pcx(a.file, glowing_words(128, 64, a));
 
     // Combos and bonuses: drawn 180 x 90. Longer chains burn hotter.
     const Announcement big[] = {
-        {"gfx/announcement/2combo.pcx", "Combo x2", nullptr, {0.85f, 1.0f, 1.0f}, {0.3f, 0.75f, 1.0f}, {0.2f, 0.55f, 1.0f}},
-        {"gfx/announcement/3combo.pcx", "Combo x3", nullptr, {0.9f, 1.0f, 0.85f}, {0.3f, 0.95f, 0.45f}, {0.2f, 0.85f, 0.35f}},
-        {"gfx/announcement/4combo.pcx", "Combo x4", nullptr, {1.0f, 0.98f, 0.8f}, {1.0f, 0.72f, 0.15f}, {1.0f, 0.6f, 0.1f}},
-        {"gfx/announcement/5combo.pcx", "Combo x5", nullptr, {1.0f, 0.88f, 1.0f}, {1.0f, 0.3f, 0.8f}, {0.95f, 0.2f, 0.75f}},
-        {"gfx/announcement/2colours.pcx", "2 Colours!", "BONUS", {1.0f, 0.9f, 1.0f}, {0.75f, 0.45f, 1.0f}, {0.6f, 0.3f, 1.0f}},
-        {"gfx/announcement/2directions.pcx", "2 Directions!", "BONUS", {0.88f, 1.0f, 1.0f}, {0.3f, 0.9f, 0.95f}, {0.2f, 0.7f, 0.9f}},
-        {"gfx/announcement/square.pcx", "Square!", "BONUS", {1.0f, 1.0f, 0.85f}, {0.65f, 1.0f, 0.3f}, {0.45f, 0.95f, 0.2f}},
-        {"gfx/announcement/fourormore.pcx", "4 or More!", "BONUS", {1.0f, 0.95f, 0.85f}, {1.0f, 0.5f, 0.3f}, {1.0f, 0.38f, 0.2f}},
+        {"gfx/announcement/2combo.pcx",
+         "Combo x2",
+         nullptr,
+         {0.85f, 1.0f, 1.0f},
+         {0.3f, 0.75f, 1.0f},
+         {0.2f, 0.55f, 1.0f}},
+        {"gfx/announcement/3combo.pcx",
+         "Combo x3",
+         nullptr,
+         {0.9f, 1.0f, 0.85f},
+         {0.3f, 0.95f, 0.45f},
+         {0.2f, 0.85f, 0.35f}},
+        {"gfx/announcement/4combo.pcx",
+         "Combo x4",
+         nullptr,
+         {1.0f, 0.98f, 0.8f},
+         {1.0f, 0.72f, 0.15f},
+         {1.0f, 0.6f, 0.1f}},
+        {"gfx/announcement/5combo.pcx",
+         "Combo x5",
+         nullptr,
+         {1.0f, 0.88f, 1.0f},
+         {1.0f, 0.3f, 0.8f},
+         {0.95f, 0.2f, 0.75f}},
+        {"gfx/announcement/2colours.pcx",
+         "2 Colours!",
+         "BONUS",
+         {1.0f, 0.9f, 1.0f},
+         {0.75f, 0.45f, 1.0f},
+         {0.6f, 0.3f, 1.0f}},
+        {"gfx/announcement/2directions.pcx",
+         "2 Directions!",
+         "BONUS",
+         {0.88f, 1.0f, 1.0f},
+         {0.3f, 0.9f, 0.95f},
+         {0.2f, 0.7f, 0.9f}},
+        {"gfx/announcement/square.pcx",
+         "Square!",
+         "BONUS",
+         {1.0f, 1.0f, 0.85f},
+         {0.65f, 1.0f, 0.3f},
+         {0.45f, 0.95f, 0.2f}},
+        {"gfx/announcement/fourormore.pcx",
+         "4 or More!",
+         "BONUS",
+         {1.0f, 0.95f, 0.85f},
+         {1.0f, 0.5f, 0.3f},
+         {1.0f, 0.38f, 0.2f}},
     };
     for (const Announcement &a : big)
         save_pcx(a.file, glowing_words(256, 128, a));

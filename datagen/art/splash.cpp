@@ -55,7 +55,8 @@ void moon(cairo_t *cr) {
     paint_glow(cr, x, y, r * 3.4, colour_hex(0xbfc8ff, 0.35));
     cairo_push_group(cr);
     cairo_arc(cr, x, y, r, 0, 2 * kPi);
-    paint_fill_pattern(cr, paint_radial(x - 6, y - 6, 2, r, {{0.0, colour_hex(0xfffbe8)}, {1.0, colour_hex(0xe8dcb8)}}));
+    paint_fill_pattern(cr,
+                       paint_radial(x - 6, y - 6, 2, r, {{0.0, colour_hex(0xfffbe8)}, {1.0, colour_hex(0xe8dcb8)}}));
     cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OUT);
     cairo_arc(cr, x + 12, y - 7, r * 0.9, 0, 2 * kPi);
     paint_set(cr, colour_hex(0x000000));
@@ -96,16 +97,19 @@ void crest(cairo_t *cr) {
 
 void tower(cairo_t *cr, double x, double base, double w, double h, Colour wall) {
     cairo_rectangle(cr, x - w / 2, base - h, w, h);
-    paint_fill_pattern(cr, paint_linear(x - w / 2, 0, x + w / 2, 0,
-                                        {{0.0, colour_scale(wall, 0.7)}, {0.6, wall}, {1.0, colour_mix(wall, colour_hex(0xc8c0ff), 0.35)}}));
+    paint_fill_pattern(
+        cr, paint_linear(
+                x - w / 2, 0, x + w / 2, 0,
+                {{0.0, colour_scale(wall, 0.7)}, {0.6, wall}, {1.0, colour_mix(wall, colour_hex(0xc8c0ff), 0.35)}}));
     // Cone roof and a gold pennant.
     const double roof = h * 0.55 + w * 0.6;
     cairo_move_to(cr, x - w / 2 - 3, base - h);
     cairo_line_to(cr, x, base - h - roof);
     cairo_line_to(cr, x + w / 2 + 3, base - h);
     cairo_close_path(cr);
-    paint_fill_pattern(cr, paint_linear(x - w / 2, 0, x + w / 2, 0,
-                                        {{0.0, colour_hex(0x1a2a6a)}, {0.6, colour_hex(0x2f4ab0)}, {1.0, colour_hex(0x6a86ff)}}));
+    paint_fill_pattern(
+        cr, paint_linear(x - w / 2, 0, x + w / 2, 0,
+                         {{0.0, colour_hex(0x1a2a6a)}, {0.6, colour_hex(0x2f4ab0)}, {1.0, colour_hex(0x6a86ff)}}));
     cairo_move_to(cr, x, base - h - roof);
     cairo_line_to(cr, x, base - h - roof - 9);
     paint_set(cr, colour_hex(0xd8d0ff));
@@ -137,7 +141,9 @@ void castle(cairo_t *cr) {
     tower(cr, 452, base, 20, 70, wall);
     // Curtain wall with battlements.
     cairo_rectangle(cr, 340, base - 50, 104, 50);
-    paint_fill_pattern(cr, paint_linear(340, 0, 444, 0, {{0.0, colour_scale(wall, 0.75)}, {1.0, colour_mix(wall, colour_hex(0xc8c0ff), 0.25)}}));
+    paint_fill_pattern(
+        cr, paint_linear(340, 0, 444, 0,
+                         {{0.0, colour_scale(wall, 0.75)}, {1.0, colour_mix(wall, colour_hex(0xc8c0ff), 0.25)}}));
     for (double x = 340; x < 444; x += 10) {
         cairo_rectangle(cr, x, base - 56, 6, 6);
     }
@@ -157,7 +163,8 @@ void castle(cairo_t *cr) {
     cairo_arc(cr, 392, base - 18, 11, kPi, 2 * kPi);
     cairo_line_to(cr, 403, base);
     cairo_close_path(cr);
-    paint_fill_pattern(cr, paint_linear(0, base - 29, 0, base, {{0.0, colour_hex(0xfff0b0)}, {1.0, colour_hex(0xffa830)}}), true);
+    paint_fill_pattern(
+        cr, paint_linear(0, base - 29, 0, base, {{0.0, colour_hex(0xfff0b0)}, {1.0, colour_hex(0xffa830)}}), true);
     paint_set(cr, colour_hex(0x8a5a10));
     cairo_set_line_width(cr, 1.5);
     cairo_stroke(cr);
@@ -204,7 +211,10 @@ void path(cairo_t *cr) {
     cairo_curve_to(cr, 392, 334, 372, 350, 362, 376);
     cairo_curve_to(cr, 340, 436, 250, 460, 250, kSize);
     cairo_close_path(cr);
-    paint_fill_pattern(cr, paint_linear(0, 318, 0, kSize, {{0.0, colour_hex(0xffd890, 0.35)}, {0.3, colour_hex(0x6a5aa8, 0.35)}, {1.0, colour_hex(0x2a2458, 0.6)}}));
+    paint_fill_pattern(cr, paint_linear(0, 318, 0, kSize,
+                                        {{0.0, colour_hex(0xffd890, 0.35)},
+                                         {0.3, colour_hex(0x6a5aa8, 0.35)},
+                                         {1.0, colour_hex(0x2a2458, 0.6)}}));
 }
 
 void floating_gems(cairo_t *cr) {
@@ -213,11 +223,11 @@ void floating_gems(cairo_t *cr) {
         double x, y, r;
     };
     const Float gems[] = {
-        {0, 62, 214, 17}, {1, 126, 252, 14}, {2, 200, 216, 15},
-        {3, 272, 246, 13}, {4, 470, 212, 15}, {5, 40, 292, 12},
+        {0, 62, 214, 17}, {1, 126, 252, 14}, {2, 200, 216, 15}, {3, 272, 246, 13}, {4, 470, 212, 15}, {5, 40, 292, 12},
     };
     for (const Float &g : gems) {
-        paint_glow(cr, g.x, g.y, g.r * 2.6, colour_with_alpha(colour_mix(gem_colour(g.colour), colour_hex(0xffffff), 0.3), 0.5));
+        paint_glow(cr, g.x, g.y, g.r * 2.6,
+                   colour_with_alpha(colour_mix(gem_colour(g.colour), colour_hex(0xffffff), 0.3), 0.5));
         paint_gem(cr, g.colour, g.x, g.y, g.r);
     }
 }

@@ -22,7 +22,7 @@ struct Image {
 // A Cairo surface `scale` times larger than the picture it will become.
 // Draw in picture units (the context is already scaled), then finish().
 class Canvas {
-public:
+  public:
     Canvas(int width, int height, int scale = 4);
     ~Canvas();
     Canvas(const Canvas &) = delete;
@@ -34,7 +34,7 @@ public:
     // Box-filters the large surface down to width x height.
     Image finish() const;
 
-private:
+  private:
     int w_, h_, scale_;
     cairo_surface_t *surface_;
     cairo_t *cr_;

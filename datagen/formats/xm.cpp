@@ -8,21 +8,20 @@
 
 namespace {
 constexpr uint16_t kXmVersion = 0x0104;
-constexpr uint32_t kHeaderSize = 276;           // counted from the size field itself
+constexpr uint32_t kHeaderSize = 276; // counted from the size field itself
 constexpr uint32_t kPatternHeaderSize = 9;
 constexpr uint32_t kInstrumentHeaderSize = 263;
 constexpr uint32_t kSampleHeaderSize = 40;
 constexpr uint16_t kFlagLinearFrequencies = 1;
-constexpr double kXmBaseRate = 8363.0;          // C-4 with relative note 0
+constexpr double kXmBaseRate = 8363.0; // C-4 with relative note 0
 
 constexpr uint8_t kPackFlag = 0x80;
-constexpr uint8_t kPackNote = 0x01, kPackInstrument = 0x02, kPackVolume = 0x04, kPackEffect = 0x08,
-                  kPackParam = 0x10;
+constexpr uint8_t kPackNote = 0x01, kPackInstrument = 0x02, kPackVolume = 0x04, kPackEffect = 0x08, kPackParam = 0x10;
 constexpr uint8_t kEnvelopeOn = 1, kEnvelopeSustain = 2;
 constexpr uint8_t kSampleLoopForward = 1, kSample16Bit = 0x10;
 
 class Writer {
-public:
+  public:
     std::vector<uint8_t> bytes;
     void u8(int v) { bytes.push_back(uint8_t(v)); }
     void u16(unsigned v) {
@@ -96,7 +95,7 @@ bool check(const XmModule &mod) {
 void write_instrument(Writer &w, const XmInstrument &in) {
     w.u32(kInstrumentHeaderSize);
     w.text(in.name, 22, '\0');
-    w.u8(0);  // type
+    w.u8(0); // type
     w.u16(in.pcm.empty() ? 0 : 1);
     if (in.pcm.empty()) {
         // A header without samples is just the first 29 bytes, padded to its size.
@@ -104,19 +103,19 @@ void write_instrument(Writer &w, const XmInstrument &in) {
         return;
     }
     w.u32(kSampleHeaderSize);
-    w.zeros(96);  // every note uses sample 0
+    w.zeros(96); // every note uses sample 0
     for (int i = 0; i < kXmMaxEnvelopePoints; ++i) {
         const bool used = i < int(in.envelope.size());
         w.u16(used ? in.envelope[i].tick : 0);
         w.u16(used ? in.envelope[i].level : 0);
     }
-    w.zeros(kXmMaxEnvelopePoints * 4);  // no panning envelope
+    w.zeros(kXmMaxEnvelopePoints * 4); // no panning envelope
     w.u8(int(in.envelope.size()));
     w.u8(0);
     w.u8(std::max(in.sustain_point, 0));
-    w.u8(0);  // volume loop start
-    w.u8(0);  // volume loop end
-    w.u8(0);  // panning sustain, loop start, loop end
+    w.u8(0); // volume loop start
+    w.u8(0); // volume loop end
+    w.u8(0); // panning sustain, loop start, loop end
     w.u8(0);
     w.u8(0);
     uint8_t vol_type = 0;
@@ -125,13 +124,13 @@ void write_instrument(Writer &w, const XmInstrument &in) {
     if (in.sustain_point >= 0)
         vol_type |= kEnvelopeSustain;
     w.u8(vol_type);
-    w.u8(0);  // panning envelope off
+    w.u8(0); // panning envelope off
     w.u8(in.vibrato_type);
     w.u8(in.vibrato_sweep);
     w.u8(in.vibrato_depth);
     w.u8(in.vibrato_rate);
     w.u16(unsigned(in.fadeout));
-    w.zeros(22);  // reserved
+    w.zeros(22); // reserved
 
     // The sample header; lengths are in bytes.
     w.u32(uint32_t(in.pcm.size() * 2));
@@ -200,7 +199,7 @@ std::vector<uint8_t> xm_encode(const XmModule &mod) {
         for (const XmCell &c : p.cells)
             pack_cell(packed, c);
         w.u32(kPatternHeaderSize);
-        w.u8(0);  // packing type
+        w.u8(0); // packing type
         w.u16(unsigned(p.rows));
         w.u16(unsigned(packed.bytes.size()));
         w.bytes.insert(w.bytes.end(), packed.bytes.begin(), packed.bytes.end());

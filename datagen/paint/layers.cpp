@@ -188,9 +188,8 @@ template <class Coverage> Image solid_with_coverage(int w, int h, Colour colour,
 
 Image image_with_glow(const Image &src, int radius, Colour glow, double strength) {
     const Image blurred = image_blur(src, radius);
-    Image out = solid_with_coverage(src.w, src.h, glow, [&](int x, int y) {
-        return std::min(1.0, blurred.at(x, y)[3] / 255.0 * strength);
-    });
+    Image out = solid_with_coverage(
+        src.w, src.h, glow, [&](int x, int y) { return std::min(1.0, blurred.at(x, y)[3] / 255.0 * strength); });
     image_over(out, src);
     return out;
 }

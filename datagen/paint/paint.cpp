@@ -30,13 +30,11 @@ cairo_pattern_t *with_stops(cairo_pattern_t *p, std::initializer_list<ColourStop
 }
 } // namespace
 
-cairo_pattern_t *paint_linear(double x0, double y0, double x1, double y1,
-                              std::initializer_list<ColourStop> stops) {
+cairo_pattern_t *paint_linear(double x0, double y0, double x1, double y1, std::initializer_list<ColourStop> stops) {
     return with_stops(cairo_pattern_create_linear(x0, y0, x1, y1), stops);
 }
 
-cairo_pattern_t *paint_radial(double cx, double cy, double r0, double r1,
-                              std::initializer_list<ColourStop> stops) {
+cairo_pattern_t *paint_radial(double cx, double cy, double r0, double r1, std::initializer_list<ColourStop> stops) {
     return with_stops(cairo_pattern_create_radial(cx, cy, r0, cx, cy, r1), stops);
 }
 
@@ -75,8 +73,7 @@ void star_path(cairo_t *cr, double cx, double cy, double outer, double inner, in
 }
 } // namespace
 
-template <class Angle>
-void paint_rounded_rect(cairo_t *cr, double x, double y, double w, double h, double radius) {
+template <class Angle> void paint_rounded_rect(cairo_t *cr, double x, double y, double w, double h, double radius) {
     const Angle pi = Angle(kPi);
     const double r = std::min(radius, std::min(w, h) / 2.0);
     cairo_new_sub_path(cr);

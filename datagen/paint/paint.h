@@ -21,16 +21,13 @@ template <class T> struct Rgba {
     T r = 0, g = 0, b = 0, a = 1;
     constexpr Rgba() = default;
     constexpr Rgba(T red, T green, T blue, T alpha = T(1)) : r(red), g(green), b(blue), a(alpha) {}
-    template <class U>
-    constexpr explicit Rgba(const Rgba<U> &c) : r(T(c.r)), g(T(c.g)), b(T(c.b)), a(T(c.a)) {}
+    template <class U> constexpr explicit Rgba(const Rgba<U> &c) : r(T(c.r)), g(T(c.g)), b(T(c.b)), a(T(c.a)) {}
 };
 using Colour = Rgba<double>;
 using Light = Rgba<float>;
 
 // The scalar of a colour's own precision (keeps it from being deduced twice).
-template <class T> struct Scalar {
-    using type = T;
-};
+template <class T> struct Scalar { using type = T; };
 template <class T> using ScalarOf = typename Scalar<T>::type;
 
 Colour colour_hex(uint32_t rgb, double alpha = 1.0);
@@ -50,10 +47,8 @@ struct ColourStop {
     double offset;
     Colour colour;
 };
-cairo_pattern_t *paint_linear(double x0, double y0, double x1, double y1,
-                              std::initializer_list<ColourStop> stops);
-cairo_pattern_t *paint_radial(double cx, double cy, double r0, double r1,
-                              std::initializer_list<ColourStop> stops);
+cairo_pattern_t *paint_linear(double x0, double y0, double x1, double y1, std::initializer_list<ColourStop> stops);
+cairo_pattern_t *paint_radial(double cx, double cy, double r0, double r1, std::initializer_list<ColourStop> stops);
 // Fills the current path with a pattern and destroys the pattern.
 void paint_fill_pattern(cairo_t *cr, cairo_pattern_t *pattern, bool preserve = false);
 

@@ -5,7 +5,7 @@
 #include <cmath>
 
 namespace {
-constexpr uint32_t kXorshift32Zero = 0x9e3779b9u;  // a zero seed would stay zero
+constexpr uint32_t kXorshift32Zero = 0x9e3779b9u; // a zero seed would stay zero
 constexpr uint64_t kXorshift64Mix = 0x9E3779B97F4A7C15ull;
 constexpr uint64_t kXorshift64Spread = 0xBF58476D1CE4E5B9ull;
 constexpr int kXorshift64Warmup = 4;
@@ -81,10 +81,10 @@ float fade(float t) { return t * t * t * (t * (t * 6.0f - 15.0f) + 10.0f); }
 
 float corner(int ix, int iy, float dx, float dy, int period_x, int period_y, uint32_t seed) {
     static const float kDirs[16][2] = {
-        {1.0f, 0.0f},         {0.92388f, 0.38268f},  {0.70711f, 0.70711f},  {0.38268f, 0.92388f},
-        {0.0f, 1.0f},         {-0.38268f, 0.92388f}, {-0.70711f, 0.70711f}, {-0.92388f, 0.38268f},
-        {-1.0f, 0.0f},        {-0.92388f, -0.38268f}, {-0.70711f, -0.70711f}, {-0.38268f, -0.92388f},
-        {0.0f, -1.0f},        {0.38268f, -0.92388f}, {0.70711f, -0.70711f}, {0.92388f, -0.38268f},
+        {1.0f, 0.0f},  {0.92388f, 0.38268f},   {0.70711f, 0.70711f},   {0.38268f, 0.92388f},
+        {0.0f, 1.0f},  {-0.38268f, 0.92388f},  {-0.70711f, 0.70711f},  {-0.92388f, 0.38268f},
+        {-1.0f, 0.0f}, {-0.92388f, -0.38268f}, {-0.70711f, -0.70711f}, {-0.38268f, -0.92388f},
+        {0.0f, -1.0f}, {0.38268f, -0.92388f},  {0.70711f, -0.70711f},  {0.92388f, -0.38268f},
     };
     const uint32_t h = lattice_hash(ix, iy, period_x, period_y, seed) & 15u;
     return kDirs[h][0] * dx + kDirs[h][1] * dy;

@@ -8,7 +8,7 @@
 // stream it was first drawn with: the board art and the star fields a 32-bit
 // xorshift, the galaxies and the sand a 64-bit one.
 class Rng {
-public:
+  public:
     enum class Stream { Xorshift32, Xorshift64 };
     Rng(uint32_t seed, Stream stream);
     uint32_t next();
@@ -18,7 +18,7 @@ public:
     template <class T> T range(T lo, T hi) { return lo + (hi - lo) * T(unit()); }
     int below(int n) { return n <= 0 ? 0 : int(next() % uint32_t(n)); } // 0 <= v < n
 
-private:
+  private:
     double unit() { return double(next() >> 8) / double(1u << 24); }
     Stream stream_;
     uint64_t state_;

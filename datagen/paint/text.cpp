@@ -24,12 +24,13 @@ void outline_and_fill(cairo_t *cr, const TextLook &look, double y_top, double y_
         cairo_set_line_width(cr, 2.0 * look.outline_width);
         cairo_stroke_preserve(cr);
     }
-    paint_fill_pattern(cr, paint_linear(0, y_top, 0, y_bottom, {{0.0, Colour(look.top)}, {1.0, Colour(look.bottom)}}), true);
+    paint_fill_pattern(cr, paint_linear(0, y_top, 0, y_bottom, {{0.0, Colour(look.top)}, {1.0, Colour(look.bottom)}}),
+                       true);
 }
 
-constexpr double kProbeSize = 100.0;   // the size text is measured at before fitting
-constexpr double kShineBand = 0.46;    // the gloss covers this much of the letters' height
-constexpr float kShineFoot = 0.25f;    // and fades to this part of its opacity
+constexpr double kProbeSize = 100.0; // the size text is measured at before fitting
+constexpr double kShineBand = 0.46;  // the gloss covers this much of the letters' height
+constexpr float kShineFoot = 0.25f;  // and fades to this part of its opacity
 } // namespace
 
 void paint_font(cairo_t *cr, FontFace face, double size) {

@@ -16,21 +16,31 @@
 #include <vector>
 
 namespace {
-constexpr int kRowsPerBeat = 4;  // a row is a sixteenth note
+constexpr int kRowsPerBeat = 4; // a row is a sixteenth note
 constexpr int kBeatsPerBar = 4;
 constexpr int kRowsPerBar = kRowsPerBeat * kBeatsPerBar;
-constexpr int kMidiToXm = 11;     // MIDI 60 (middle C) is XM note 49 (C-4)
+constexpr int kMidiToXm = 11; // MIDI 60 (middle C) is XM note 49 (C-4)
 constexpr double kMinSeconds = 60.0, kMaxSeconds = 120.0;
-constexpr int kDefaultPadBase = 55;   // G3: pad voicings sit in G3..F#4
-constexpr int kDefaultArpBase = 60;   // C4
-constexpr int kDefaultBassBase = 36;  // C2: bass roots sit in C2..B2
-constexpr int kXmSetVolume = 0x10;    // volume column: 0x10 + volume
+constexpr int kDefaultPadBase = 55;  // G3: pad voicings sit in G3..F#4
+constexpr int kDefaultArpBase = 60;  // C4
+constexpr int kDefaultBassBase = 36; // C2: bass roots sit in C2..B2
+constexpr int kXmSetVolume = 0x10;   // volume column: 0x10 + volume
 constexpr int kFadeoutAfterRelease = 1024;
 
 // Channels, fixed for every tune.
 enum Channel {
-    CH_LINE1, CH_LINE2, CH_ECHO, CH_PAD1, CH_PAD2, CH_PAD3, CH_ARP, CH_BASS,
-    CH_DRUM1, CH_DRUM2, CH_DRUM3, CH_DRUM4,
+    CH_LINE1,
+    CH_LINE2,
+    CH_ECHO,
+    CH_PAD1,
+    CH_PAD2,
+    CH_PAD3,
+    CH_ARP,
+    CH_BASS,
+    CH_DRUM1,
+    CH_DRUM2,
+    CH_DRUM3,
+    CH_DRUM4,
     CH_COUNT
 };
 constexpr int kMaxLines = 2, kPadVoices = 3, kMaxDrums = 4;
@@ -45,12 +55,12 @@ struct Voice {
     int base = 0;
     bool drum = false;
     int drum_channel = 0;
-    int instrument = 0;  // 1-based index in the module
+    int instrument = 0; // 1-based index in the module
     bool sustained = false;
 };
 
 struct Chord {
-    int root = 0;  // pitch class 0..11
+    int root = 0; // pitch class 0..11
     int bass = 0;
     std::vector<int> intervals;
 };
@@ -64,7 +74,7 @@ struct ChordSpan {
 struct Note {
     int row = 0;
     int rows = 0;
-    int midi = 0;  // 0: rest
+    int midi = 0; // 0: rest
     int volume = 0;
 };
 
@@ -79,13 +89,13 @@ struct Progression {
 };
 
 struct Groove {
-    std::vector<std::pair<std::string, std::string>> lanes;  // drum voice, 16-step grid
+    std::vector<std::pair<std::string, std::string>> lanes; // drum voice, 16-step grid
 };
 
 struct Section {
     int line_no = 0;
     std::string chords;
-    std::vector<std::pair<std::string, std::string>> lines;  // voice, phrase
+    std::vector<std::pair<std::string, std::string>> lines; // voice, phrase
     std::string echo_voice;
     int echo_delay = 0;
     std::string pad_voice;
@@ -105,14 +115,14 @@ struct Tune {
     std::map<std::string, Phrase> phrases;
     std::map<std::string, Groove> grooves;
     std::map<std::string, Section> sections;
-    std::vector<std::string> section_order;  // as declared: pattern numbers
+    std::vector<std::string> section_order; // as declared: pattern numbers
     std::vector<std::string> order;
     int order_line = 0;
 };
 
 // --- reading ----------------------------------------------------------------
 class TuneError {
-public:
+  public:
     int line;
     std::string message;
 };
@@ -140,7 +150,7 @@ int to_int(const std::string &s, int line) {
 }
 
 int pitch_class(char letter, int line) {
-    static const int kNatural[] = {9, 11, 0, 2, 4, 5, 7};  // a b c d e f g
+    static const int kNatural[] = {9, 11, 0, 2, 4, 5, 7}; // a b c d e f g
     const char l = char(std::tolower(static_cast<unsigned char>(letter)));
     if (l < 'a' || l > 'g')
         fail(line, std::string("not a note letter: ") + letter);
@@ -154,12 +164,11 @@ Chord parse_chord(const std::string &symbol, int line) {
         std::vector<int> intervals;
     };
     static const Quality kQualities[] = {
-        {"", {0, 4, 7}},           {"m", {0, 3, 7}},           {"7", {0, 4, 7, 10}},
-        {"maj7", {0, 4, 7, 11}},   {"m7", {0, 3, 7, 10}},      {"sus2", {0, 2, 7}},
-        {"sus4", {0, 5, 7}},       {"7sus4", {0, 5, 7, 10}},   {"dim", {0, 3, 6}},
-        {"add9", {0, 4, 7, 14}},   {"madd9", {0, 3, 7, 14}},   {"6", {0, 4, 7, 9}},
-        {"m6", {0, 3, 7, 9}},      {"9", {0, 4, 7, 10, 14}},   {"m9", {0, 3, 7, 10, 14}},
-        {"maj9", {0, 4, 7, 11, 14}}, {"aug", {0, 4, 8}},
+        {"", {0, 4, 7}},       {"m", {0, 3, 7}},         {"7", {0, 4, 7, 10}},      {"maj7", {0, 4, 7, 11}},
+        {"m7", {0, 3, 7, 10}}, {"sus2", {0, 2, 7}},      {"sus4", {0, 5, 7}},       {"7sus4", {0, 5, 7, 10}},
+        {"dim", {0, 3, 6}},    {"add9", {0, 4, 7, 14}},  {"madd9", {0, 3, 7, 14}},  {"6", {0, 4, 7, 9}},
+        {"m6", {0, 3, 7, 9}},  {"9", {0, 4, 7, 10, 14}}, {"m9", {0, 3, 7, 10, 14}}, {"maj9", {0, 4, 7, 11, 14}},
+        {"aug", {0, 4, 8}},
     };
     Chord c;
     size_t i = 0;
@@ -284,7 +293,7 @@ Phrase parse_phrase(const std::string &text, int line) {
 struct Block {
     int line = 0;
     std::vector<std::string> head;
-    std::vector<std::pair<int, std::string>> body;  // indented lines
+    std::vector<std::pair<int, std::string>> body; // indented lines
 };
 
 std::string joined_body(const Block &b) {
@@ -529,15 +538,15 @@ std::vector<int> arp_tones(const Chord &c, int base) {
 
 struct ArpStyle {
     const char *name;
-    int step;    // rows between notes
-    int offset;  // first row within the step
-    std::vector<int> pattern;  // indices into arp_tones
+    int step;                 // rows between notes
+    int offset;               // first row within the step
+    std::vector<int> pattern; // indices into arp_tones
 };
 const ArpStyle kArpStyles[] = {
-    {"up8", 2, 0, {0, 1, 2, 3}},         {"updown8", 2, 0, {0, 1, 2, 3, 4, 3, 2, 1}},
-    {"up16", 1, 0, {0, 1, 2, 3}},        {"updown16", 1, 0, {0, 1, 2, 3, 4, 3, 2, 1}},
-    {"broken8", 2, 0, {0, 2, 1, 2}},     {"alberti16", 1, 0, {0, 2, 1, 2}},
-    {"offbeat", 4, 2, {1, 2, 1, 3}},     {"quarters", 4, 0, {0, 2, 1, 2}},
+    {"up8", 2, 0, {0, 1, 2, 3}},     {"updown8", 2, 0, {0, 1, 2, 3, 4, 3, 2, 1}},
+    {"up16", 1, 0, {0, 1, 2, 3}},    {"updown16", 1, 0, {0, 1, 2, 3, 4, 3, 2, 1}},
+    {"broken8", 2, 0, {0, 2, 1, 2}}, {"alberti16", 1, 0, {0, 2, 1, 2}},
+    {"offbeat", 4, 2, {1, 2, 1, 3}}, {"quarters", 4, 0, {0, 2, 1, 2}},
 };
 
 // Bass figures over one bar: row, length, degree (R root, O octave, 5 fifth,
@@ -548,17 +557,20 @@ struct BassStep {
 };
 struct BassStyle {
     const char *name;
-    std::vector<BassStep> steps;  // empty: one note per chord
+    std::vector<BassStep> steps; // empty: one note per chord
 };
 const BassStyle kBassStyles[] = {
     {"root1", {}},
     {"root2", {{0, 8, 'R'}, {8, 8, 'R'}}},
     {"root4", {{0, 4, 'R'}, {4, 4, 'R'}, {8, 4, 'R'}, {12, 4, 'R'}}},
-    {"pulse8", {{0, 2, 'R'}, {2, 2, 'R'}, {4, 2, 'R'}, {6, 2, 'R'}, {8, 2, 'R'}, {10, 2, 'R'}, {12, 2, 'R'}, {14, 2, 'R'}}},
-    {"octave8", {{0, 2, 'R'}, {2, 2, 'O'}, {4, 2, 'R'}, {6, 2, 'O'}, {8, 2, 'R'}, {10, 2, 'O'}, {12, 2, 'R'}, {14, 2, 'O'}}},
+    {"pulse8",
+     {{0, 2, 'R'}, {2, 2, 'R'}, {4, 2, 'R'}, {6, 2, 'R'}, {8, 2, 'R'}, {10, 2, 'R'}, {12, 2, 'R'}, {14, 2, 'R'}}},
+    {"octave8",
+     {{0, 2, 'R'}, {2, 2, 'O'}, {4, 2, 'R'}, {6, 2, 'O'}, {8, 2, 'R'}, {10, 2, 'O'}, {12, 2, 'R'}, {14, 2, 'O'}}},
     {"walk4", {{0, 4, 'R'}, {4, 4, '3'}, {8, 4, '5'}, {12, 4, 'A'}}},
     {"sync", {{0, 6, 'R'}, {6, 6, 'R'}, {12, 4, '5'}}},
-    {"drive", {{0, 2, 'R'}, {2, 2, 'R'}, {4, 2, 'R'}, {6, 2, 'R'}, {8, 2, 'R'}, {10, 2, 'R'}, {12, 2, '5'}, {14, 2, 'O'}}},
+    {"drive",
+     {{0, 2, 'R'}, {2, 2, 'R'}, {4, 2, 'R'}, {6, 2, 'R'}, {8, 2, 'R'}, {10, 2, 'R'}, {12, 2, '5'}, {14, 2, 'O'}}},
 };
 
 int bass_note(const Progression &p, int row, char degree, int base) {
@@ -571,7 +583,7 @@ int bass_note(const Progression &p, int row, char degree, int base) {
     case '5':
         return chord_root + 7;
     case '3':
-        return chord_root + c.intervals[1];  // the third, or the suspended tone
+        return chord_root + c.intervals[1]; // the third, or the suspended tone
     case 'A': {
         const int next_bar = (row / kRowsPerBar + 1) * kRowsPerBar;
         const int target = place(chord_at(p, next_bar).bass, base);
@@ -700,11 +712,11 @@ void add_arpeggio(const Tune &t, const Section &s, const Progression &prog, int 
     Stream st{CH_ARP, &v, {}};
     for (int row = style.offset, k = 0; row < rows; row += style.step, ++k) {
         if (chord_starts_at(prog, row))
-            k = 0;  // each new chord starts its figure from the bottom
+            k = 0; // each new chord starts its figure from the bottom
         const std::vector<int> tones = arp_tones(chord_at(prog, row), base);
         const int index = style.pattern[size_t(k) % style.pattern.size()];
-        st.notes.push_back({row, style.step, tones[size_t(std::min<int>(index, int(tones.size()) - 1))],
-                            accented(v.volume, row)});
+        st.notes.push_back(
+            {row, style.step, tones[size_t(std::min<int>(index, int(tones.size()) - 1))], accented(v.volume, row)});
     }
     streams.push_back(st);
 }
@@ -802,8 +814,7 @@ std::vector<XmEnvelopePoint> envelope_of(const SynthPatch &p, double ticks_per_s
     if (p.attack_s > 0)
         pts.push_back({ticks(p.attack_s), kXmMaxVolume});
     if (p.decay_s > 0 && p.sustain < 1.0)
-        pts.push_back({uint16_t(pts.back().tick + ticks(p.decay_s)),
-                       uint16_t(std::lround(p.sustain * kXmMaxVolume))});
+        pts.push_back({uint16_t(pts.back().tick + ticks(p.decay_s)), uint16_t(std::lround(p.sustain * kXmMaxVolume))});
     if (pts.size() == 1)
         pts.push_back({1, kXmMaxVolume});
     *sustain_point = int(pts.size()) - 1;

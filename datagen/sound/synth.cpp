@@ -9,23 +9,23 @@
 
 namespace {
 constexpr double kTwoPi = 6.283185307179586;
-constexpr double kPartialLimitHz = 18000.0;  // keep partials clear of 22050 Hz
+constexpr double kPartialLimitHz = 18000.0; // keep partials clear of 22050 Hz
 // Instrument samples are played up to an octave above the note they were
 // recorded at, so their partials stop at half the usual limit.
 constexpr double kPatchPartialLimitHz = 8500.0;
-constexpr double kEdgeFadeS = 0.004;         // struck tones: attack ramp
-constexpr double kNoteReleaseS = 0.03;       // struck tones: fade at the end of their length
-constexpr double kPatchPeak = 0.9;           // every instrument sample is normalised to this
-constexpr int kCycleLength = 512;            // frames of a single-cycle loop
-constexpr int kChorusLength = 12800;         // frames of a detuned (chorus) loop
-constexpr int kChorusCycles = 100;           // fundamental cycles in a chorus loop
+constexpr double kEdgeFadeS = 0.004;   // struck tones: attack ramp
+constexpr double kNoteReleaseS = 0.03; // struck tones: fade at the end of their length
+constexpr double kPatchPeak = 0.9;     // every instrument sample is normalised to this
+constexpr int kCycleLength = 512;      // frames of a single-cycle loop
+constexpr int kChorusLength = 12800;   // frames of a detuned (chorus) loop
+constexpr int kChorusCycles = 100;     // fundamental cycles in a chorus loop
 constexpr double kVibratoHz = 5.2;
 
 // --- deterministic noise ----------------------------------------------------
 struct Lcg {
     uint32_t state;
     explicit Lcg(uint32_t seed) : state(seed * 2654435761u + 12345u) {}
-    double next() {  // -1..1
+    double next() { // -1..1
         state = state * 1664525u + 1013904223u;
         return double(state >> 8) / double(1u << 23) - 1.0;
     }
@@ -46,7 +46,7 @@ struct Biquad {
         return y;
     }
 
-private:
+  private:
     static Biquad make(double hz, double q, bool high) {
         hz = std::clamp(hz, 10.0, kSynthRate * 0.45);
         const double w = kTwoPi * hz / kSynthRate;
@@ -75,7 +75,7 @@ const Partial kGlock[] = {{1.0, 1.0, 1.8}, {2.76, 0.3, 5.0}, {5.40, 0.12, 9.0}, 
 const Partial kMarimba[] = {{1.0, 1.0, 5.0}, {3.93, 0.3, 16.0}, {9.1, 0.07, 35.0}, {0.999, 0.2, 4.0}};
 const Partial kEpiano[] = {{1.0, 1.0, 1.3}, {2.0, 0.3, 2.2}, {3.0, 0.1, 3.5}, {1.001, 0.25, 1.2}, {13.9, 0.06, 25.0}};
 const Partial kChime[] = {{1.0, 1.0, 2.2}, {2.0, 0.3, 3.0}, {2.76, 0.2, 4.0}, {4.07, 0.12, 6.0}, {5.4, 0.08, 8.0}};
-const Partial kHorn[] = {{1.0, 1.0, 0.8}, {2.0, 0.7, 1.0}, {3.0, 0.45, 1.4}, {4.0, 0.3, 1.8},
+const Partial kHorn[] = {{1.0, 1.0, 0.8},  {2.0, 0.7, 1.0}, {3.0, 0.45, 1.4}, {4.0, 0.3, 1.8},
                          {5.0, 0.18, 2.3}, {6.0, 0.1, 2.8}, {7.0, 0.06, 3.3}, {8.0, 0.04, 4.0}};
 const Partial kSoft[] = {{1.0, 1.0, 0.9}, {2.0, 0.12, 1.6}, {3.0, 0.04, 2.5}};
 
@@ -85,9 +85,12 @@ struct TimbreTable {
     double attack_s;
 };
 const TimbreTable kTimbres[TIMBRE_COUNT] = {
-    {kBell, int(std::size(kBell)), kEdgeFadeS},       {kGlock, int(std::size(kGlock)), kEdgeFadeS},
-    {kMarimba, int(std::size(kMarimba)), kEdgeFadeS}, {kEpiano, int(std::size(kEpiano)), kEdgeFadeS},
-    {kChime, int(std::size(kChime)), kEdgeFadeS},     {kHorn, int(std::size(kHorn)), 0.025},
+    {kBell, int(std::size(kBell)), kEdgeFadeS},
+    {kGlock, int(std::size(kGlock)), kEdgeFadeS},
+    {kMarimba, int(std::size(kMarimba)), kEdgeFadeS},
+    {kEpiano, int(std::size(kEpiano)), kEdgeFadeS},
+    {kChime, int(std::size(kChime)), kEdgeFadeS},
+    {kHorn, int(std::size(kHorn)), 0.025},
     {kSoft, int(std::size(kSoft)), 0.01},
 };
 
@@ -100,8 +103,8 @@ void ensure_length(Wave &w, size_t n) {
 }
 
 // Sum of sines with optional decays into w[start..start+n).
-void add_partials(Wave &w, size_t start, size_t n, double hz, const Partial *p, int count, double amp,
-                  double attack_s, double limit_hz = kPartialLimitHz) {
+void add_partials(Wave &w, size_t start, size_t n, double hz, const Partial *p, int count, double amp, double attack_s,
+                  double limit_hz = kPartialLimitHz) {
     ensure_length(w, start + n);
     const double attack = attack_s * kSynthRate;
     const double release = kNoteReleaseS * kSynthRate;
@@ -122,7 +125,7 @@ void add_partials(Wave &w, size_t start, size_t n, double hz, const Partial *p, 
 
 // Harmonic amplitudes of a plucked string.
 int pluck_partials(double hz, double brightness, Partial *out, int max, double limit_hz) {
-    const double point = 0.08 + 0.25 * brightness;  // pluck position along the string
+    const double point = 0.08 + 0.25 * brightness; // pluck position along the string
     int n = 0;
     for (int k = 1; k <= max && hz * k < limit_hz; ++k) {
         const double amp = std::fabs(std::sin(M_PI * k * point)) / std::pow(double(k), 1.15);
@@ -189,8 +192,8 @@ void set_one_shot(SynthPatch *p, double midi) {
 
 void struck_patch(SynthPatch *p, SynthTimbre t, double midi, double seconds) {
     const TimbreTable &tt = kTimbres[t];
-    add_partials(p->wave, 0, size_t(seconds * kSynthRate), synth_note_hz(midi), tt.partials, tt.count, 1.0,
-                 tt.attack_s, kPatchPartialLimitHz);
+    add_partials(p->wave, 0, size_t(seconds * kSynthRate), synth_note_hz(midi), tt.partials, tt.count, 1.0, tt.attack_s,
+                 kPatchPartialLimitHz);
     set_one_shot(p, midi);
 }
 
@@ -382,8 +385,8 @@ void synth_add_held(Wave &w, double start_s, double hz, double length_s, const d
     }
 }
 
-void synth_add_noise(Wave &w, double start_s, double length_s, double low_hz, double high_hz, double amp,
-                     double decay, uint32_t seed) {
+void synth_add_noise(Wave &w, double start_s, double length_s, double low_hz, double high_hz, double amp, double decay,
+                     uint32_t seed) {
     const size_t start = size_t(start_s * kSynthRate);
     const size_t len = size_t(length_s * kSynthRate);
     ensure_length(w, start + len);

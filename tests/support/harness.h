@@ -38,14 +38,14 @@ std::vector<unsigned char> read_file(const std::string &path);
 // A fresh empty folder that becomes the working directory while the object
 // lives; the previous working directory comes back afterwards.
 class ScratchDir {
-public:
+  public:
     ScratchDir();
     ~ScratchDir();
     ScratchDir(const ScratchDir &) = delete;
     ScratchDir &operator=(const ScratchDir &) = delete;
     const std::string &path() const { return path_; }
 
-private:
+  private:
     std::string path_;
     std::string previous_;
 };
@@ -53,11 +53,11 @@ private:
 // A scratch folder that is also the player's home directory while the object
 // lives, with XDG_CONFIG_HOME unset; both come back afterwards.
 class ScratchHome : public ScratchDir {
-public:
+  public:
     ScratchHome();
     ~ScratchHome();
 
-private:
+  private:
     char saved_home_[COMMON_PATH_MAX];
     std::string saved_xdg_;
     bool had_xdg_ = false;

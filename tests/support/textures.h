@@ -17,7 +17,7 @@
 // Puts a stand-in (a texture, a sound) in one of the game's variables for a
 // scope, and the value it held back when the scope ends, however the test leaves.
 template <typename T> class ScopedSwap {
-public:
+  public:
     explicit ScopedSwap(T &slot) : slot_(slot), saved_(slot) {}
     ScopedSwap(T &slot, T stand_in) : slot_(slot), saved_(slot) { slot = stand_in; }
     ~ScopedSwap() { slot_ = saved_; }
@@ -26,7 +26,7 @@ public:
     // The value the slot holds now is the one to put back (after a reload).
     void keep_current() { saved_ = slot_; }
 
-private:
+  private:
     T &slot_;
     T saved_;
 };
@@ -37,7 +37,7 @@ using TextureSwap = ScopedSwap<GLuint>;
 // ones back, the last first. For fixtures: put in SetUp, undo in TearDown
 // before the module unloads its own pictures.
 class StandInTextures {
-public:
+  public:
     StandInTextures() = default;
     ~StandInTextures() { undo(); }
     StandInTextures(const StandInTextures &) = delete;
@@ -54,7 +54,7 @@ public:
         entries_.clear();
     }
 
-private:
+  private:
     struct Entry {
         GLuint *slot;
         GLuint saved, stand_in;
@@ -79,7 +79,7 @@ template <std::size_t N> int live_particles(const prtcl_particle (&pool)[N]) {
 // A fixture for suites that draw particles: the platform and the particle
 // pictures are loaded once for the suite.
 class ParticleArtTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         harness_start();
         PARTICLE_load();
@@ -91,7 +91,7 @@ protected:
 // every screen shares (the cursor and its rings, particles, the wipes, the
 // galaxy), loaded once for the suite as the game loads them once for its run.
 class ScreenArtTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         harness_start();
         MEFX_load();

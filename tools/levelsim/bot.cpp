@@ -16,7 +16,7 @@ namespace {
 // of a second: more than the few tenths a turn costs while time is ample, less
 // than a match gives back when it is short.
 const long kProgressWorthAmple = 20, kProgressWorthShort = 8;
-const int kReserve = 30;       // tenths kept in hand over the way's cost before hunting matches
+const int kReserve = 30;        // tenths kept in hand over the way's cost before hunting matches
 const int kWayCostPerMove = 10; // tenths a move of the way costs a player, pause included
 
 int moves[PUZGRID_CELLS];

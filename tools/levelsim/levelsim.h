@@ -12,15 +12,15 @@ enum {
 
 // What one round came to.
 struct LsimRound {
-    int outcome = 0;        // RNDRULE_WON, RNDRULE_LOST or RNDRULE_IN_PLAY (given up, see clicks)
-    int time_left = 0;      // tenths of a second
+    int outcome = 0;   // RNDRULE_WON, RNDRULE_LOST or RNDRULE_IN_PLAY (given up, see clicks)
+    int time_left = 0; // tenths of a second
     int clicks = 0;
-    int ticks = 0;          // ticks in play
-    int lowest_time = 0;    // the lowest the clock stood after the deal's free matches, in tenths
-    int links = 0;          // matching steps, every link of every chain
-    int longest_chain = 0;  // links in the longest chain
-    int opening_links = 0;  // links of the free matches of the deal, before the first click
-    int opening_gain = 0;   // tenths of a second those free matches gave
+    int ticks = 0;         // ticks in play
+    int lowest_time = 0;   // the lowest the clock stood after the deal's free matches, in tenths
+    int links = 0;         // matching steps, every link of every chain
+    int longest_chain = 0; // links in the longest chain
+    int opening_links = 0; // links of the free matches of the deal, before the first click
+    int opening_gain = 0;  // tenths of a second those free matches gave
 };
 
 // Everything a step of play can change, for trying a click and taking it back.

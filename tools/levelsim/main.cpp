@@ -140,13 +140,13 @@ int main(int argc, char **argv) {
             const Row r = measure(level, kDifficulties[d], o);
             const double rate = 100.0 * r.wins / r.seeds;
             std::printf("| %d | %s | %d | %.0f%% | %.1f | %.1f | %.0f | %.0f | %.0f%% | %.1f | %.1f |\n", level,
-                        kDifficultyNames[d], r.seeds, rate, r.time_left, r.lowest_time, r.clicks, r.longest_chain, r.opening_share,
-                        r.opening_gain, r.opening_most / 10.0);
+                        kDifficultyNames[d], r.seeds, rate, r.time_left, r.lowest_time, r.clicks, r.longest_chain,
+                        r.opening_share, r.opening_gain, r.opening_most / 10.0);
             std::fflush(stdout);
             if (csv)
                 std::fprintf(csv, "%d,%d,%d,%d,%.3f,%.1f,%.1f,%.1f,%.1f,%.1f,%.2f,%.1f\n", level, r.colours, r.seeds,
-                             r.wins, rate, r.time_left, r.lowest_time, r.clicks, r.longest_chain, r.opening_share, r.opening_gain,
-                             r.opening_most / 10.0);
+                             r.wins, rate, r.time_left, r.lowest_time, r.clicks, r.longest_chain, r.opening_share,
+                             r.opening_gain, r.opening_most / 10.0);
         }
     }
     if (csv)
