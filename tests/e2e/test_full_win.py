@@ -49,7 +49,9 @@ def scenario(run):
         run.check(not game.princess_at(shot, *driver.ONE_CLICK_START)
                   and game.princess_at(shot, *driver.ONE_CLICK_END, share=0.6),
                   "the princess stands right above the exit (under the reticle)")
-        run.check(game.clear_time_shown(shot), "the win shows its Clear Time line")
+        # The banner may rest short of the hourglass before its slide's time is
+        # up; the line shows when the slide's time ends.
+        run.check(game.watch(game.clear_time_shown, 20, "no-clear-time"), "the win shows its Clear Time line")
         run.check(game.watch(lambda s: new_best_shown(game, s), 20, "no-new-best"),
                   "the first win of the level shows \"New best!\" above the banner")
         run.check(driver.wait_until(lambda: re.search(r"^easy 1 \d+\.\d$", read_text(best_times) or "", re.M), 20),
