@@ -181,6 +181,8 @@ def image_size(path):
 
 # Pictures loaded with their full-size level only (no mipmaps): the galaxies.
 FULL_SIZE_ONLY = re.compile(r"bgscroll\d+\.tga$")
+# Galaxies are uploaded when first shown, and the game shows only the first two.
+NEVER_UPLOADED = re.compile(r"bgscroll[3-6]\.tga$")
 
 
 def texture_memory(build):
@@ -192,7 +194,7 @@ def texture_memory(build):
     for folder, _, files in os.walk(gfx):
         for name in files:
             size = image_size(os.path.join(folder, name))
-            if size:
+            if size and not NEVER_UPLOADED.search(name):
                 key = os.path.relpath(folder, gfx).split(os.sep)[0]
                 levels = 1 if FULL_SIZE_ONLY.search(name) else 4 / 3
                 totals[key] = totals.get(key, 0) + size[0] * size[1] * 4 * levels

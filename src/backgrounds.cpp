@@ -27,6 +27,29 @@ const int kScatterHeight = 600;
 const int kDepths = 3;
 const float kGalaxyDepth = 4, kStarDepth = 3;
 
+void galaxy_path(int image, char *path, size_t size) { std::snprintf(path, size, kGalaxyPathFormat, image + 1); }
+
+// The galaxies are uploaded when they are first to be seen: the game shows
+// only the current, previous and next pictures (the first two in practice),
+// and each of the six takes 4 MiB of texture memory.
+void make_resident(int image) {
+    const bool module_loaded = bkgrnd_star_gfx != 0;
+    if (!module_loaded || bkgrnd_gfx[image] != 0)
+        return;
+    char path[64];
+    galaxy_path(image, path, sizeof path);
+    // Drawn a little smaller than it is (800 of 1024 texels), the galaxy is
+    // sampled from its full-size level: plain linear filtering shows the
+    // same pixels as mipmaps would, and the six need no smaller levels.
+    bkgrnd_gfx[image] = COMMON_load_texture(path, COMMON_FULL_SIZE_ONLY);
+}
+
+void make_shown_images_resident() {
+    make_resident(bkgrnd_curr_image);
+    make_resident(bkgrnd_prev_image);
+    make_resident(bkgrnd_next_image);
+}
+
 int random_depth() { return 1 + std::rand() % kDepths; }
 int star_size(int depth) { return 23 - 3 * depth; }
 int star_grey(int depth) { return 255 - 32 * depth; }
@@ -36,17 +59,18 @@ int star_grey(int depth) { return 255 - 32 * depth; }
 // ==== public operations ======================================================
 
 void BKGRND_load() {
+    // Every galaxy is checked now, so a missing or broken one is reported at
+    // start-up; only those to be shown are uploaded.
     for (int i = 0; i < BKGRND_IMAGES; ++i) {
         char path[64];
-        std::snprintf(path, sizeof path, kGalaxyPathFormat, i + 1);
+        galaxy_path(i, path, sizeof path);
         if (!exists(path))
             COMMON_REPORT(0, "missing asset: %s", path);
-        // Drawn a little smaller than it is (800 of 1024 texels), the galaxy is
-        // sampled from its full-size level: plain linear filtering shows the
-        // same pixels as mipmaps would, and the six need no smaller levels.
-        bkgrnd_gfx[i] = COMMON_load_texture(path, COMMON_FULL_SIZE_ONLY);
+        COMMON_vet_image(path);
+        bkgrnd_gfx[i] = 0;
     }
     bkgrnd_star_gfx = COMMON_load_texture(kStarPath);
+    make_shown_images_resident();
     BKGRND_reset_stars();
 }
 
@@ -61,6 +85,7 @@ void BKGRND_unload() {
 void BKGRND_set_next(int next) {
     // Any value is taken round the six pictures; a negative one as well.
     bkgrnd_next_image = ((next % BKGRND_IMAGES) + BKGRND_IMAGES) % BKGRND_IMAGES;
+    make_resident(bkgrnd_next_image);
 }
 
 void BKGRND_tick_galaxy() {

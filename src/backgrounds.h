@@ -18,8 +18,11 @@ extern int bkgrnd_curr_image, bkgrnd_prev_image, bkgrnd_next_image;
 extern float bkgrnd_galaxy_scroll_amt;
 extern bkgrnd_star bkgrnd_stars[BKGRND_STARS];
 
+// Checks the six galaxies and loads the star; a galaxy's texture is uploaded
+// when it is first to be shown (a handle stays 0 until then).
 void BKGRND_load();
 void BKGRND_unload();
+// Sets the picture of the next hand-over (taken round the six) and uploads it.
 void BKGRND_set_next(int next);
 void BKGRND_tick();
 void BKGRND_tick_galaxy();

@@ -759,17 +759,35 @@ void upload_bitmap(BITMAP *bmp, GLenum format, const char *path) {
 
 } // namespace
 
+namespace {
+
+// Reports a missing image or one that fails the check, in the name of the
+// function that asked; true when the loader may read it.
+bool image_loadable(const char *path, const char *function, int line) {
+    if (!exists(path)) {
+        COMMON_report(-1, __FILE__, function, line, "missing image: %s", path);
+        return false;
+    }
+    if (!COMMON_check_image(path)) {
+        COMMON_report(-1, __FILE__, function, line, "unreadable image: %s", path);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int COMMON_vet_image(const char *path) { return image_loadable(path, __func__, __LINE__); }
+
 GLuint COMMON_load_texture(const char *path, COMMON_texture_levels levels) {
     set_color_depth(24);
     set_color_conversion(COLORCONV_KEEP_ALPHA);
 
     BITMAP *bmp = nullptr;
-    if (exists(path)) {
-        bmp = COMMON_check_image(path) ? load_bitmap(path, nullptr) : nullptr;
+    if (image_loadable(path, __func__, __LINE__)) {
+        bmp = load_bitmap(path, nullptr);
         if (!bmp)
             COMMON_REPORT(-1, "unreadable image: %s", path);
-    } else {
-        COMMON_REPORT(-1, "missing image: %s", path);
     }
 
     const GLuint name = texture_name;

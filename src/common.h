@@ -112,6 +112,10 @@ GLuint COMMON_load_clamped_texture(const char *path, GLint wrap);
 // Non-zero when path is a TGA or PCX file whose header and data Allegro's
 // loader can read safely (sides 1..4096, complete run-length rows).
 int COMMON_check_image(const char *path);
+// Reports a missing or unreadable image as the loader does, without loading
+// it (for a picture loaded later, when it is first needed); non-zero when the
+// loader can read it.
+int COMMON_vet_image(const char *path);
 // Non-zero when path is a PCM WAV or an XM module whose headers, sizes and
 // pattern data Allegro's and DUMB's readers can take safely.
 int COMMON_check_sound(const char *path);

@@ -155,6 +155,28 @@ TEST_F(BackgroundsTest, MissingGalaxiesAreReportedBeforeTheLoaderReportsThem) {
     BKGRND_load();
 }
 
+TEST_F(BackgroundsTest, OnlyTheGalaxiesToBeShownAreUploadedAndTheyAreTheRightPictures) {
+    BKGRND_unload();
+    BKGRND_load(); // the current, previous and next pictures are all the first
+    EXPECT_NE(bkgrnd_gfx[0], 0u);
+    for (int i = 1; i < BKGRND_IMAGES; ++i)
+        EXPECT_EQ(bkgrnd_gfx[i], 0u) << "galaxy " << i + 1 << " is not shown yet";
+    BKGRND_set_next(1); // as the menu does
+    ASSERT_NE(bkgrnd_gfx[1], 0u);
+    EXPECT_EQ(bkgrnd_gfx[2], 0u);
+
+    bkgrnd_curr_image = bkgrnd_prev_image = 1;
+    bkgrnd_galaxy_scroll_amt = 300;
+    begin_frame();
+    BKGRND_draw_galaxy();
+    const std::vector<Rgb> uploaded = frame_pixels();
+    StandInTextures stand_ins;
+    stand_ins.put(bkgrnd_gfx[1], COMMON_load_texture("./gfx/background/bgscroll2.tga", COMMON_FULL_SIZE_ONLY));
+    begin_frame();
+    BKGRND_draw_galaxy();
+    EXPECT_TRUE(frame_pixels() == uploaded) << "the picture of file 2 is in slot 1";
+}
+
 TEST_F(BackgroundsTest, GalaxyMovesDownByTheOffsetWithTheComingPictureAbove) {
     StandInTextures stand_ins;
     stand_ins.put(bkgrnd_gfx[1], solid_texture_loaded({200, 0, 0})); // coming in from the top

@@ -8,6 +8,7 @@
 struct Rgb {
     int r, g, b;
 };
+inline bool operator==(const Rgb &a, const Rgb &b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
 
 // Clears the frame and selects the logical screen, as the main loop does
 // before a state's draw.
