@@ -323,6 +323,15 @@ int puzgrid_block_turns(int x, int y) {
     return -1;
 }
 
+int puzgrid_turn_links(int x, int y, int nx, int ny) {
+    if (nx < 0 || ny < 0 || nx >= PUZGRID_W || ny >= PUZGRID_H)
+        return 0;
+    const int mx = x < nx ? x : nx, my = y < ny ? y : ny;
+    if (ny == y) // side by side: the block above them or the block below
+        return puzgrid_block_turns(mx, y - 1) || puzgrid_block_turns(mx, y) ? -1 : 0;
+    return puzgrid_block_turns(x - 1, my) || puzgrid_block_turns(x, my) ? -1 : 0;
+}
+
 namespace {
 
 // The block's corners in turning order: top-left, top-right, bottom-right,

@@ -114,6 +114,9 @@ int puzgrid_cell_blocks(int x, int y);
 // -1 when the 2x2 block with top-left cell (x, y) lies on the board and holds
 // no wall and no exit, so a click turns it.
 int puzgrid_block_turns(int x, int y);
+// -1 when one quarter turn can carry what stands in cell (x, y) to its side
+// neighbour (nx, ny): the two share a block that turns.
+int puzgrid_turn_links(int x, int y, int nx, int ny);
 void puzgrid_rotate_reticled_gems(int clockwise);
 int puzgrid_swap_gems(int x, int y, int direction); // -1 done, 0 refused (also for a bad direction)
 

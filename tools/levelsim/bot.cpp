@@ -24,16 +24,6 @@ int moves[PUZGRID_CELLS];
 bool blocker(int x, int y) { return puzgrid_cell_blocks(x, y) != 0; }
 bool block_turns(int bx, int by) { return puzgrid_block_turns(bx, by) != 0; }
 
-// One turn carries her between side neighbours that share a turnable block.
-bool turn_links(int x, int y, int nx, int ny) {
-    if (nx < 0 || ny < 0 || nx >= PUZGRID_W || ny >= PUZGRID_H)
-        return false;
-    const int mx = x < nx ? x : nx, my = y < ny ? y : ny;
-    if (ny == y)
-        return block_turns(mx, y - 1) || block_turns(mx, y);
-    return block_turns(x - 1, my) || block_turns(x, my);
-}
-
 const int kSides[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
 
 } // namespace
@@ -71,7 +61,7 @@ void BOT_plan() {
             }
         };
         for (const auto &s : kSides)
-            if (turn_links(x, y, x + s[0], y + s[1]))
+            if (puzgrid_turn_links(x, y, x + s[0], y + s[1]))
                 reach((y + s[1]) * PUZGRID_W + x + s[0], 1);
         if (y > 0 && !blocker(x, y - 1))
             reach(c - PUZGRID_W, BOT_FALL_MOVES); // she falls from above into c
