@@ -230,6 +230,13 @@ void puzgrid_load_map(const char *path) {
     destroy_bitmap(bmp);
 }
 
+void puzgrid_reset_counters() {
+    hold_timer = 0;
+    more_randomness = 0;
+    puzgrid_shine_anim_clock = PUZGRID_SHINE_FIRST_WAIT;
+    puzgrid_shine_anim_colour = 1;
+}
+
 void puzgrid_randomize_puzzle() {
     // Rows 0 and 1 together, column by column. Row 1 is kept apart from its
     // own left neighbour, like every row below it.

@@ -101,6 +101,9 @@ int puzgrid_get_difficulty_level(); // 0 easy, 1 medium, 2 hard
 // A missing map gives the plain default board; an unreadable one too, with a report.
 void puzgrid_load_map(const char *path);
 void puzgrid_randomize_puzzle();
+// Puts the board's running counters (the shine's pace and the refill's spread)
+// back where they stand when the game starts, so a deal replays alike.
+void puzgrid_reset_counters();
 int puzgrid_check_player_at_exit(); // -1 when the princess stands beside the exit
 
 // Reticle and rotation.
