@@ -43,7 +43,7 @@ TEST_F(LevelsimTest, TheBotWinsEveryShippedLevelAtEveryDifficulty) {
             int won_on = 0;
             LsimRound round;
             for (int seed = 1; seed <= deals && !won_on; ++seed) {
-                round = BOT_play(unsigned(seed), BOT_THINK_TICKS);
+                round = BOT_play(unsigned(seed), BOT_THINK_TICKS, BOT_VIEW_CELLS);
                 if (round.outcome == RNDRULE_WON)
                     won_on = seed;
             }
