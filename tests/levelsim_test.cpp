@@ -13,7 +13,7 @@
 
 namespace {
 
-const int kDefaultDeals = 6; // LEVELSIM_TEST_DEALS raises it
+const int kDefaultDeals = 10; // LEVELSIM_TEST_DEALS raises it
 const int kDifficulties[] = {COMMON_DIFFICULTY_EASY, COMMON_DIFFICULTY_MEDIUM, COMMON_DIFFICULTY_HARD};
 
 int deals_to_try() {
