@@ -230,6 +230,13 @@ void puzgrid_load_map(const char *path) {
     destroy_bitmap(bmp);
 }
 
+void puzgrid_reset_counters() {
+    hold_timer = 0;
+    more_randomness = 0;
+    puzgrid_shine_anim_clock = PUZGRID_SHINE_FIRST_WAIT;
+    puzgrid_shine_anim_colour = 1;
+}
+
 void puzgrid_randomize_puzzle() {
     // Rows 0 and 1 together, column by column. Row 1 is kept apart from its
     // own left neighbour, like every row below it.
@@ -321,6 +328,15 @@ int puzgrid_block_turns(int x, int y) {
     if (cell_blocks(x, y) || cell_blocks(x + 1, y) || cell_blocks(x, y + 1) || cell_blocks(x + 1, y + 1))
         return 0;
     return -1;
+}
+
+int puzgrid_turn_links(int x, int y, int nx, int ny) {
+    if (nx < 0 || ny < 0 || nx >= PUZGRID_W || ny >= PUZGRID_H)
+        return 0;
+    const int mx = x < nx ? x : nx, my = y < ny ? y : ny;
+    if (ny == y) // side by side: the block above them or the block below
+        return puzgrid_block_turns(mx, y - 1) || puzgrid_block_turns(mx, y) ? -1 : 0;
+    return puzgrid_block_turns(x - 1, my) || puzgrid_block_turns(x, my) ? -1 : 0;
 }
 
 namespace {

@@ -101,6 +101,9 @@ int puzgrid_get_difficulty_level(); // 0 easy, 1 medium, 2 hard
 // A missing map gives the plain default board; an unreadable one too, with a report.
 void puzgrid_load_map(const char *path);
 void puzgrid_randomize_puzzle();
+// Puts the board's running counters (the shine's pace and the refill's spread)
+// back where they stand when the game starts, so a deal replays alike.
+void puzgrid_reset_counters();
 int puzgrid_check_player_at_exit(); // -1 when the princess stands beside the exit
 
 // Reticle and rotation.
@@ -114,6 +117,9 @@ int puzgrid_cell_blocks(int x, int y);
 // -1 when the 2x2 block with top-left cell (x, y) lies on the board and holds
 // no wall and no exit, so a click turns it.
 int puzgrid_block_turns(int x, int y);
+// -1 when one quarter turn can carry what stands in cell (x, y) to its side
+// neighbour (nx, ny): the two share a block that turns.
+int puzgrid_turn_links(int x, int y, int nx, int ny);
 void puzgrid_rotate_reticled_gems(int clockwise);
 int puzgrid_swap_gems(int x, int y, int direction); // -1 done, 0 refused (also for a bad direction)
 

@@ -15,19 +15,6 @@ const int kLevels = 10;
 const int kUnreached = -1;
 
 bool blocks_turn(int x, int y) { return puzgrid_cell_blocks(x, y) != 0; }
-bool block_turns(int bx, int by) { return puzgrid_block_turns(bx, by) != 0; }
-
-// One turn carries the princess to a side neighbour that shares a turnable
-// block with her (a quarter turn moves every cell of the block one step).
-bool turn_moves(int x, int y, int nx, int ny) {
-    if (nx < 0 || ny < 0 || nx >= PUZGRID_W || ny >= PUZGRID_H)
-        return false;
-    const int mx = x < nx ? x : nx, my = y < ny ? y : ny;
-    if (ny == y)
-        return block_turns(mx, y - 1) || block_turns(mx, y);
-    return block_turns(x - 1, my) || block_turns(x, my);
-}
-
 // She falls one cell when the gems under her go, unless a wall or the exit is there.
 bool falls(int x, int y) { return y < PUZGRID_H - 1 && !blocks_turn(x, y + 1); }
 
@@ -75,7 +62,7 @@ LevelFigures measure() {
         const int x = c % PUZGRID_W, y = c / PUZGRID_W;
         for (const auto &s : kSteps) {
             const int nx = x + s[0], ny = y + s[1], n = ny * PUZGRID_W + nx;
-            if (turn_moves(x, y, nx, ny) && dist[size_t(n)] == kUnreached) {
+            if (puzgrid_turn_links(x, y, nx, ny) && dist[size_t(n)] == kUnreached) {
                 dist[size_t(n)] = dist[size_t(c)] + 1;
                 open.push(n);
             }
@@ -89,7 +76,7 @@ LevelFigures measure() {
         out.clear();
         const int x = c % PUZGRID_W, y = c / PUZGRID_W;
         for (const auto &s : kSteps)
-            if (turn_moves(x, y, x + s[0], y + s[1]))
+            if (puzgrid_turn_links(x, y, x + s[0], y + s[1]))
                 out.push_back((y + s[1]) * PUZGRID_W + x + s[0]);
         if (falls(x, y))
             out.push_back(c + PUZGRID_W);

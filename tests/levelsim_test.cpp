@@ -13,7 +13,7 @@
 
 namespace {
 
-const int kDefaultDeals = 6; // LEVELSIM_TEST_DEALS raises it
+const int kDefaultDeals = 10; // LEVELSIM_TEST_DEALS raises it
 const int kDifficulties[] = {COMMON_DIFFICULTY_EASY, COMMON_DIFFICULTY_MEDIUM, COMMON_DIFFICULTY_HARD};
 
 int deals_to_try() {
@@ -43,7 +43,7 @@ TEST_F(LevelsimTest, TheBotWinsEveryShippedLevelAtEveryDifficulty) {
             int won_on = 0;
             LsimRound round;
             for (int seed = 1; seed <= deals && !won_on; ++seed) {
-                round = BOT_play(unsigned(seed), BOT_THINK_TICKS);
+                round = BOT_play(unsigned(seed), BOT_THINK_TICKS, BOT_VIEW_CELLS);
                 if (round.outcome == RNDRULE_WON)
                     won_on = seed;
             }

@@ -24,14 +24,14 @@ int moves[PUZGRID_CELLS];
 bool blocker(int x, int y) { return puzgrid_cell_blocks(x, y) != 0; }
 bool block_turns(int bx, int by) { return puzgrid_block_turns(bx, by) != 0; }
 
-// One turn carries her between side neighbours that share a turnable block.
-bool turn_links(int x, int y, int nx, int ny) {
-    if (nx < 0 || ny < 0 || nx >= PUZGRID_W || ny >= PUZGRID_H)
-        return false;
-    const int mx = x < nx ? x : nx, my = y < ny ? y : ny;
-    if (ny == y)
-        return block_turns(mx, y - 1) || block_turns(mx, y);
-    return block_turns(x - 1, my) || block_turns(x, my);
+// Whether the block with top-left cell (bx, by) lies within `view` cells of
+// the princess's cell (px, py): some cell of it is that near, side or corner.
+bool in_view(int bx, int by, int px, int py, int view) {
+    if (view < 0)
+        return true;
+    const int dx = bx > px ? bx - px : px > bx + 1 ? px - bx - 1 : 0;
+    const int dy = by > py ? by - py : py > by + 1 ? py - by - 1 : 0;
+    return dx <= view && dy <= view;
 }
 
 const int kSides[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
@@ -71,7 +71,7 @@ void BOT_plan() {
             }
         };
         for (const auto &s : kSides)
-            if (turn_links(x, y, x + s[0], y + s[1]))
+            if (puzgrid_turn_links(x, y, x + s[0], y + s[1]))
                 reach((y + s[1]) * PUZGRID_W + x + s[0], 1);
         if (y > 0 && !blocker(x, y - 1))
             reach(c - PUZGRID_W, BOT_FALL_MOVES); // she falls from above into c
@@ -80,7 +80,7 @@ void BOT_plan() {
 
 int BOT_moves_to_exit(int cell) { return cell < 0 ? BOT_TRAPPED : moves[cell]; }
 
-LsimRound BOT_play(unsigned seed, int think_ticks) {
+LsimRound BOT_play(unsigned seed, int think_ticks, int view) {
     LsimRound round;
     LSIM_deal(seed, &round);
     if (LSIM_settle(&round) != RNDRULE_IN_PLAY)
@@ -89,7 +89,8 @@ LsimRound BOT_play(unsigned seed, int think_ticks) {
     LsimSnapshot now;
     LsimRound trial;
     for (int decision = 0; round.clicks < BOT_CLICK_LIMIT; ++decision) {
-        const int here = BOT_moves_to_exit(LSIM_princess());
+        const int princess = LSIM_princess();
+        const int here = BOT_moves_to_exit(princess);
         if (here >= BOT_TRAPPED) {
             round.outcome = RNDRULE_LOST; // she can never leave: the clock would run out
             round.time_left = 0;
@@ -103,7 +104,8 @@ LsimRound BOT_play(unsigned seed, int think_ticks) {
         int best_x = -1, best_y = -1, best_turn = RNDRULE_TURN_NONE;
         for (int y = PUZGRID_RETICLE_MIN; y <= PUZGRID_RETICLE_MAX; ++y) {
             for (int x = PUZGRID_RETICLE_MIN; x <= PUZGRID_RETICLE_MAX; ++x) {
-                if (!block_turns(x - 1, y - 1))
+                if (!block_turns(x - 1, y - 1) ||
+                    !in_view(x - 1, y - 1, princess % PUZGRID_W, princess / PUZGRID_W, view))
                     continue;
                 for (int turn = RNDRULE_TURN_COUNTER_CLOCKWISE; turn <= RNDRULE_TURN_CLOCKWISE; ++turn) {
                     LSIM_restore(&now);

@@ -77,6 +77,7 @@ bool LSIM_load_level(int level, int difficulty) {
 
 void LSIM_deal(unsigned seed, LsimRound *round) {
     *round = LsimRound();
+    puzgrid_reset_counters(); // nothing of the deal before carries into this one
     std::srand(seed);
     puzgrid_randomize_puzzle();
     std::memset(puzgrid_remove, 0, sizeof puzgrid_remove);

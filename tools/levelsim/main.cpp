@@ -22,6 +22,7 @@ struct Options {
     int seeds = kDefaultSeeds;
     unsigned first_seed = 1;
     int think = BOT_THINK_TICKS;
+    int view = BOT_VIEW_CELLS;
     int first_level = 1, last_level = LSIM_LEVELS;
     std::string data = ".";
     std::string csv;
@@ -29,10 +30,11 @@ struct Options {
 
 void usage(const char *name) {
     std::fprintf(stderr,
-                 "usage: %s [--seeds N] [--first-seed S] [--think TICKS] [--level L | --levels A-B]\n"
+                 "usage: %s [--seeds N] [--first-seed S] [--think TICKS] [--view CELLS] [--level L | --levels A-B]\n"
                  "          [--data DIR] [--csv FILE]\n"
                  "Plays each level at Easy, Medium and Hard over N deals (seeds S .. S+N-1)\n"
-                 "with the bot and prints a Markdown table; DIR holds lvl/ (default: here).\n",
+                 "with the bot and prints a Markdown table; DIR holds lvl/ (default: here).\n"
+                 "The bot weighs the blocks within CELLS of the princess (-1: the whole board).\n",
                  name);
 }
 
@@ -48,6 +50,8 @@ bool parse(int argc, char **argv, Options *o) {
             o->first_seed = unsigned(std::strtoul(v, nullptr, 10));
         else if (!std::strcmp(a, "--think"))
             o->think = std::atoi(v);
+        else if (!std::strcmp(a, "--view"))
+            o->view = std::atoi(v);
         else if (!std::strcmp(a, "--level"))
             o->first_level = o->last_level = std::atoi(v);
         else if (!std::strcmp(a, "--levels")) {
@@ -61,7 +65,7 @@ bool parse(int argc, char **argv, Options *o) {
             return false;
         ++i;
     }
-    return o->seeds > 0 && o->think >= 0 && o->first_level >= 1 && o->last_level <= LSIM_LEVELS &&
+    return o->seeds > 0 && o->think >= 0 && o->view >= BOT_VIEW_WHOLE && o->first_level >= 1 && o->last_level <= LSIM_LEVELS &&
            o->first_level <= o->last_level;
 }
 
@@ -83,7 +87,7 @@ Row measure(int level, int colours, const Options &o) {
     Row r{level, colours, o.seeds, 0, 0, 0, 0, 0, 0, 0, 0};
     std::vector<int> time_left, lowest, clicks, chains, gains;
     for (int k = 0; k < o.seeds; ++k) {
-        const LsimRound round = BOT_play(o.first_seed + unsigned(k), o.think);
+        const LsimRound round = BOT_play(o.first_seed + unsigned(k), o.think, o.view);
         if (round.outcome == RNDRULE_WON) {
             ++r.wins;
             time_left.push_back(round.time_left);
