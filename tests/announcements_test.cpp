@@ -285,9 +285,7 @@ INSTANTIATE_TEST_SUITE_P(Pictures, AnnouncementsContrastTest,
                          CaseName());
 
 TEST_F(AnnouncementsTest, WideScreenMovesComboPicturesRight) {
-    const float saved_width = common_effective_display_width, saved_ratio = common_aspect_ratio;
-    common_effective_display_width = 960;
-    common_aspect_ratio = 1.6f;
+    const ScopedScreenWidth wide(960);
     int lo = 10000, hi = -1;
     // Enough spawns that each end of the 40-wide spread is met (200 missed
     // one end about once in 80 runs).
@@ -300,8 +298,6 @@ TEST_F(AnnouncementsTest, WideScreenMovesComboPicturesRight) {
             hi = std::max(hi, r.x);
         }
     }
-    common_effective_display_width = saved_width;
-    common_aspect_ratio = saved_ratio;
     EXPECT_EQ(lo, 639);
     EXPECT_EQ(hi, 678);
 }

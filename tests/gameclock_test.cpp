@@ -216,9 +216,7 @@ class GameClockNoteTest : public GameClockDrawTest, public ::testing::WithParamI
 
 TEST_P(GameClockNoteTest, NoteStaysInsideTheScreen) {
     const NoteCase &c = GetParam();
-    const float saved_width = common_effective_display_width, saved_ratio = common_aspect_ratio;
-    common_effective_display_width = c.width;
-    common_aspect_ratio = c.width / 600;
+    const ScopedScreenWidth screen(c.width);
     GMCLK_spawn_announcement(c.text);
     const int row = note_with_text(c.text);
     ASSERT_GE(row, 0);
@@ -226,8 +224,6 @@ TEST_P(GameClockNoteTest, NoteStaysInsideTheScreen) {
     ticks(c.ticks);
     begin_frame();
     GMCLK_draw();
-    common_effective_display_width = saved_width;
-    common_aspect_ratio = saved_ratio;
     const float to_pixels = 800.0f / c.width;
     const int y = 344 + 28 * row + 10;
     int first = -1, last = -1;
@@ -273,13 +269,11 @@ TEST_F(GameClockDrawTest, NoteFadesOverItsLastTicks) {
 }
 
 TEST_F(GameClockDrawTest, HourglassKeepsItsDistanceFromTheRightEdgeOnAWideScreen) {
-    const float saved_width = common_effective_display_width, saved_ratio = common_aspect_ratio;
-    common_effective_display_width = 960;
-    common_aspect_ratio = 1.6f;
-    begin_frame(); // 960 units across the 800 pixels
-    GMCLK_draw();
-    common_effective_display_width = saved_width;
-    common_aspect_ratio = saved_ratio;
+    {
+        const ScopedScreenWidth wide(960);
+        begin_frame(); // 960 units across the 800 pixels
+        GMCLK_draw();
+    }
     // The glass spans x 800 .. 928 of 960 units: pixels 667 .. 773.
     EXPECT_TRUE(near_colour(pixel_at(720, 200), {255, 0, 0}));
     EXPECT_TRUE(near_colour(pixel_at(650, 200), {0, 0, 0}));

@@ -176,9 +176,7 @@ class RoundEndRestTest : public RoundEndPaintTest, public ::testing::WithParamIn
 
 TEST_P(RoundEndRestTest, BannerRestsClearOfTheHourglass) {
     const RestCase &c = GetParam();
-    const float saved_width = common_effective_display_width, saved_ratio = common_aspect_ratio;
-    common_effective_display_width = c.width;
-    common_aspect_ratio = c.width / 600;
+    const ScopedScreenWidth screen(c.width);
     const float to_pixels = 800.0f / c.width;
     const Rgb banner = c.type == RNDEND_WIN ? Rgb{0, 255, 0} : Rgb{255, 0, 0};
     RNDEND_start(c.type);
@@ -198,8 +196,6 @@ TEST_P(RoundEndRestTest, BannerRestsClearOfTheHourglass) {
             if (left < 0)
                 left = x;
         }
-    common_effective_display_width = saved_width;
-    common_aspect_ratio = saved_ratio;
     EXPECT_NEAR(left, c.rest_left * to_pixels, 1.5);
     EXPECT_NEAR(right + 1, c.rest_right * to_pixels, 1.5);
     EXPECT_LE(rightmost + 1, (c.width - 184) * to_pixels + 0.5f) << "the banner covers the clock";

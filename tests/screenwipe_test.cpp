@@ -47,18 +47,12 @@ class ScreenWipeTest : public ::testing::Test {
     }
     static void TearDownTestSuite() { SCRNWIPE_unload(); }
     void SetUp() override {
-        saved_width_ = common_effective_display_width;
-        saved_aspect_ = common_aspect_ratio;
         common_effective_display_width = kWidth43;
         scrnwipe_state = SCRNWIPE_IDLE;
         scrnwipe_direction = SCRNWIPE_NONE;
         scrnwipe_hpos = 0;
     }
-    void TearDown() override {
-        common_effective_display_width = saved_width_;
-        common_aspect_ratio = saved_aspect_;
-    }
-    float saved_width_ = 0, saved_aspect_ = 0;
+    const ScopedScreenWidth screen_; // the width and ratio each test finds come back after it
 };
 
 struct LengthCase {

@@ -31,15 +31,7 @@ bool is_black(Rgb c) { return near_colour(c, kBlack, 4); }
 class SplashTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() { harness_start(); }
-    void SetUp() override {
-        saved_width_ = common_effective_display_width;
-        saved_aspect_ = common_aspect_ratio;
-    }
-    void TearDown() override {
-        common_effective_display_width = saved_width_;
-        common_aspect_ratio = saved_aspect_;
-    }
-    float saved_width_ = 0, saved_aspect_ = 0;
+    const ScopedScreenWidth screen_; // the width and ratio each test finds come back after it
 };
 
 // The message of a plain report line "src/splash.cpp, SPLASH_init(), line N: message".

@@ -62,3 +62,26 @@ class ScratchHome : public ScratchDir {
     std::string saved_xdg_;
     bool had_xdg_ = false;
 };
+
+// The logical screen's width and aspect ratio (the globals the drawing code
+// reads) as they were when the object was made come back when it ends, however
+// the test leaves. Made with a width, it sets that width first, with the ratio
+// that goes with it (the height is COMMON_DISPLAY_H). As a fixture member it
+// serves every test of the suite.
+class ScopedScreenWidth {
+  public:
+    ScopedScreenWidth() : saved_width_(common_effective_display_width), saved_ratio_(common_aspect_ratio) {}
+    explicit ScopedScreenWidth(float width) : ScopedScreenWidth() {
+        common_effective_display_width = width;
+        common_aspect_ratio = width / float(COMMON_DISPLAY_H);
+    }
+    ~ScopedScreenWidth() {
+        common_effective_display_width = saved_width_;
+        common_aspect_ratio = saved_ratio_;
+    }
+    ScopedScreenWidth(const ScopedScreenWidth &) = delete;
+    ScopedScreenWidth &operator=(const ScopedScreenWidth &) = delete;
+
+  private:
+    float saved_width_, saved_ratio_;
+};
