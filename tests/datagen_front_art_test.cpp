@@ -4,6 +4,7 @@
 #include "harness.h"
 #include "pixels.h"
 #include "images.h"
+#include "textures.h"
 
 #include <gtest/gtest.h>
 
@@ -164,19 +165,13 @@ TEST_F(DatagenFrontArtTest, CursorTipSitsOnTheHotSpot) {
 }
 
 TEST_F(DatagenFrontArtTest, MockMenuFrameShowsLogoBarStarAndCursor) {
-    const GLuint galaxy = COMMON_load_texture("./gfx/background/bgscroll1.tga");
-    const GLuint logo = COMMON_load_texture("./gfx/mainmenu/logo.tga");
-    const GLuint bar = COMMON_load_texture("./gfx/mainmenu/highlight.pcx");
-    const GLuint star = COMMON_load_texture("./gfx/background/star.tga");
-    const GLuint cursor = COMMON_load_texture("./gfx/mouse/cursor.tga");
-    const GLuint ring = COMMON_load_texture("./gfx/mouse/shockring.pcx");
+    const LoadedPictures art({"./gfx/background/bgscroll1.tga", "./gfx/mainmenu/logo.tga",
+                              "./gfx/mainmenu/highlight.pcx", "./gfx/background/star.tga", "./gfx/mouse/cursor.tga",
+                              "./gfx/mouse/shockring.pcx"});
+    const auto &[galaxy, logo, bar, star, cursor, ring] = art.textures();
     const float w = common_effective_display_width;
 
-    begin_frame();
-    glDisableClientState(GL_COLOR_ARRAY);
-    glEnable(GL_TEXTURE_2D);
-    glDisable(GL_BLEND);
-    glColor3ub(255, 255, 255);
+    begin_picture_frame();
     COMMON_draw_sprite(galaxy, 0, -100, 4, int(w), int(w));
     const Rgb sky_at_bar = pixel_at(int(w / 2), 340);
     const Rgb sky_at_star = pixel_at(110, 510);
@@ -197,9 +192,7 @@ TEST_F(DatagenFrontArtTest, MockMenuFrameShowsLogoBarStarAndCursor) {
     COMMON_draw_sprite(cursor, 600 - 4, 400 - 4, -1, 32, 32);
     glDisable(GL_BLEND);
 
-    const char *dir = std::getenv("PINECREST_FRAMES");
-    if (dir)
-        save_frame_ppm(std::string(dir) + "/front_art.ppm");
+    keep_frame("front_art");
 
     // Gold lettering in the middle of the logo.
     int gold = 0;
@@ -217,9 +210,6 @@ TEST_F(DatagenFrontArtTest, MockMenuFrameShowsLogoBarStarAndCursor) {
     const Rgb arrow = pixel_at(603, 410);
     EXPECT_GT(arrow.r, 200);
     EXPECT_TRUE(near_colour(pixel_at(597, 397), sky_at_cursor, 12));
-
-    for (GLuint t : {galaxy, logo, bar, star, cursor, ring})
-        glDeleteTextures(1, &t);
 }
 
 } // namespace

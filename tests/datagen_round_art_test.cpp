@@ -4,12 +4,12 @@
 #include "harness.h"
 #include "pixels.h"
 #include "images.h"
+#include "textures.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -213,18 +213,11 @@ void draw_cut_sand(GLuint tex, float x, float box_y, float cut_y) {
 int brightness(Rgb c) { return c.r + c.g + c.b; }
 
 TEST_F(DatagenRoundArtTest, MockRoundFrameShowsSandBannerAndAnnouncement) {
-    const GLuint glass = COMMON_load_texture("./gfx/timer/hourglass.tga");
-    const GLuint sand_top = COMMON_load_texture("./gfx/timer/sand-top.tga");
-    const GLuint sand_bottom = COMMON_load_texture("./gfx/timer/sand-bottom.tga");
-    const GLuint ready = COMMON_load_texture("./gfx/round/ready.tga");
-    const GLuint combo = COMMON_load_texture("./gfx/announcement/3combo.pcx");
-    const GLuint heart = COMMON_load_texture("./gfx/particle/heart/01.tga");
+    const LoadedPictures art({"./gfx/timer/hourglass.tga", "./gfx/timer/sand-top.tga", "./gfx/timer/sand-bottom.tga",
+                              "./gfx/round/ready.tga", "./gfx/announcement/3combo.pcx", "./gfx/particle/heart/01.tga"});
+    const auto &[glass, sand_top, sand_bottom, ready, combo, heart] = art.textures();
 
-    begin_frame();
-    glDisable(GL_BLEND);
-    glEnable(GL_TEXTURE_2D);
-    glDisableClientState(GL_COLOR_ARRAY);
-    glColor3ub(255, 255, 255);
+    begin_picture_frame();
     // A dim violet sky where the round goes.
     glDisable(GL_TEXTURE_2D);
     glColor3ub(30, 20, 60);
@@ -250,9 +243,7 @@ TEST_F(DatagenRoundArtTest, MockRoundFrameShowsSandBannerAndAnnouncement) {
     COMMON_draw_sprite(heart, 300, 470, 0.5f, 36, 36);
     glDisable(GL_BLEND);
 
-    const char *dir = std::getenv("PINECREST_FRAMES");
-    if (dir)
-        save_frame_ppm(std::string(dir) + "/round_art.ppm");
+    keep_frame("round_art");
 
     const int mid = int(w) - 96;
     const Rgb top_sand = pixel_at(mid, 120);     // below the top surface (y ~ 74.6)
@@ -278,9 +269,6 @@ TEST_F(DatagenRoundArtTest, MockRoundFrameShowsSandBannerAndAnnouncement) {
         lit += brightness(pixel_at(x, 260)) > 400;
     EXPECT_GT(lit, 10);
     EXPECT_TRUE(near_colour(pixel_at(int(w / 2) - 188, 199), {30, 20, 60}, 6));
-
-    for (GLuint t : {glass, sand_top, sand_bottom, ready, combo, heart})
-        glDeleteTextures(1, &t);
 }
 
 } // namespace

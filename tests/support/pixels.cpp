@@ -55,6 +55,19 @@ bool save_frame_ppm(const std::string &path) {
     return std::fclose(f) == 0;
 }
 
+void begin_picture_frame() {
+    begin_frame();
+    glDisableClientState(GL_COLOR_ARRAY);
+    glEnable(GL_TEXTURE_2D);
+    glDisable(GL_BLEND);
+    glColor3ub(255, 255, 255);
+}
+
+void keep_frame(const char *name) {
+    if (const char *dir = std::getenv("PINECREST_FRAMES"))
+        save_frame_ppm(std::string(dir) + "/" + name + ".ppm");
+}
+
 namespace {
 
 double relative_luminance(Rgb c) {

@@ -21,6 +21,13 @@ std::vector<Rgb> frame_pixels();
 bool near_colour(Rgb actual, Rgb expected, int tolerance = 8);
 // Writes the frame drawn so far as a PNG-convertible PPM (for looking at it).
 bool save_frame_ppm(const std::string &path);
+// Starts a frame for drawing pictures by hand (begin_frame), textured, with
+// no blending and no vertex colours, in white: each picture in its own colours.
+void begin_picture_frame();
+// Saves the frame drawn so far as <name>.ppm into the folder that the
+// environment variable PINECREST_FRAMES names, for a person to look at; does
+// nothing when it is not set.
+void keep_frame(const char *name);
 
 // A box of the logical screen (x0, y0 inclusive; x1, y1 exclusive).
 struct PixelBox {

@@ -1,5 +1,6 @@
-// textures.h -- stand-in textures for drawing tests: flat colours whose drawn
-// shapes can be read back exactly; the particle pictures and live-particle counts.
+// textures.h -- textures for drawing tests: stand-ins of flat colours whose drawn
+// shapes can be read back exactly, generated pictures loaded for a scope, the
+// particle pictures and live-particle counts.
 #pragma once
 
 #include "harness.h"
@@ -11,6 +12,7 @@
 #include "particles.h"
 #include "screenwipe.h"
 
+#include <array>
 #include <cstddef>
 #include <vector>
 
@@ -60,6 +62,25 @@ class StandInTextures {
         GLuint saved, stand_in;
     };
     std::vector<Entry> entries_;
+};
+
+// Pictures of the data tree loaded as the game loads them (COMMON_load_texture)
+// for a test that draws them by hand, and deleted when the object ends:
+//   const LoadedPictures art({"./gfx/mainmenu/logo.tga", "./gfx/background/star.tga"});
+//   const auto &[logo, star] = art.textures();
+template <std::size_t N> class LoadedPictures {
+  public:
+    explicit LoadedPictures(const char *const (&paths)[N]) {
+        for (std::size_t i = 0; i < N; ++i)
+            textures_[i] = COMMON_load_texture(paths[i]);
+    }
+    ~LoadedPictures() { glDeleteTextures(GLsizei(N), textures_.data()); }
+    LoadedPictures(const LoadedPictures &) = delete;
+    LoadedPictures &operator=(const LoadedPictures &) = delete;
+    const std::array<GLuint, N> &textures() const { return textures_; }
+
+  private:
+    std::array<GLuint, N> textures_{};
 };
 
 // A one-pixel texture of one colour, made straight in OpenGL.
