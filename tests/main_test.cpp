@@ -91,6 +91,26 @@ Log changes_only(const Log &log) {
     return out;
 }
 
+// The log of a whole run of the stand-in program around its states' lines:
+// setup, the whole-run loads, the states, the whole-run unloads (the last
+// loaded first) and shutdown.
+Log whole_run(const Log &states) {
+    Log log = {"setup -1", "whole-run load A", "whole-run load B"};
+    log.insert(log.end(), states.begin(), states.end());
+    for (const char *line : {"whole-run unload B", "whole-run unload A", "shutdown"})
+        log.push_back(line);
+    return log;
+}
+
+// The changes (changes_only) of entering each state in turn and leaving it.
+Log visits(const std::vector<int> &states) {
+    Log log;
+    for (int s : states)
+        for (const char *step : {"load ", "init ", "unload "})
+            log.push_back(step + std::to_string(s));
+    return log;
+}
+
 } // namespace
 
 class MainLoopTest : public ::testing::Test {
@@ -141,10 +161,7 @@ TEST_F(MainLoopTest, GameTableNamesTheStatesAndWholeRunModulesInOrder) {
 TEST_F(MainLoopTest, QuitValueUnloadsTheStateThenTheWholeRunModulesThenShutsDown) {
     g_script = [](int, int, int) { change_to(COMMON_STATE_QUIT); };
     EXPECT_EQ(MAIN_run(kFakeProgram), 0);
-    const Log expected = {
-        "setup -1", "whole-run load A",   "whole-run load B",   "load 0",  "init 0", "tick 0", "draw 0",
-        "unload 0", "whole-run unload B", "whole-run unload A", "shutdown"};
-    EXPECT_EQ(g_log, expected);
+    EXPECT_EQ(g_log, whole_run({"load 0", "init 0", "tick 0", "draw 0", "unload 0"}));
     EXPECT_EQ(common_curr_state, COMMON_STATE_QUIT);
 }
 
@@ -201,33 +218,10 @@ TEST_F(MainLoopTest, StateChangeUnloadsTheOldStateThenLoadsAndInitsTheNew) {
         }
     };
     EXPECT_EQ(MAIN_run(kFakeProgram), 0);
-    const Log expected = {"setup -1",
-                          "whole-run load A",
-                          "whole-run load B",
-                          "load 0",
-                          "init 0",
-                          "tick 0",
-                          "draw 0",
-                          "tick 0",
-                          "draw 0", // the asking tick is still drawn
-                          "unload 0",
-                          "load 1",
-                          "init 1",
-                          "tick 1",
-                          "draw 1",
-                          "tick 1",
-                          "draw 1",
-                          "tick 1",
-                          "draw 1",
-                          "unload 1",
-                          "load 2",
-                          "init 2",
-                          "tick 2",
-                          "draw 2",
-                          "unload 2",
-                          "whole-run unload B",
-                          "whole-run unload A",
-                          "shutdown"};
+    // Each state's asking tick is still drawn before the state is unloaded.
+    const Log expected = whole_run({"load 0", "init 0",   "tick 0", "draw 0", "tick 0", "draw 0", "unload 0",
+                                    "load 1", "init 1",   "tick 1", "draw 1", "tick 1", "draw 1", "tick 1",
+                                    "draw 1", "unload 1", "load 2", "init 2", "tick 2", "draw 2", "unload 2"});
     EXPECT_EQ(g_log, expected);
     EXPECT_TRUE(g_draw_saw_identity) << "every draw starts from an identity model-view matrix";
 }
@@ -242,22 +236,7 @@ TEST_F(MainLoopTest, RaisingDoneWithoutANewNumberReentersTheSameState) {
             change_to(COMMON_STATE_QUIT);
     };
     EXPECT_EQ(MAIN_run(kFakeProgram), 0);
-    const Log expected = {"setup -1",
-                          "whole-run load A",
-                          "whole-run load B",
-                          "load 0",
-                          "init 0",
-                          "unload 0",
-                          "load 1",
-                          "init 1",
-                          "unload 1",
-                          "load 1",
-                          "init 1",
-                          "unload 1",
-                          "whole-run unload B",
-                          "whole-run unload A",
-                          "shutdown"};
-    EXPECT_EQ(changes_only(g_log), expected);
+    EXPECT_EQ(changes_only(g_log), whole_run(visits({0, 1, 1})));
     EXPECT_EQ(g_entries[1], 2);
 }
 
@@ -282,9 +261,7 @@ TEST_F(MainLoopTest, StateNumberWithoutATableEntryEndsTheRunWithAReport) {
         const std::string err = capture_stderr([&] { status = MAIN_run(kFakeProgram); });
         EXPECT_EQ(status, 0);
         EXPECT_NE(err.find("no game state " + std::to_string(bad)), std::string::npos) << err;
-        const Log expected = {"setup -1", "whole-run load A",   "whole-run load B",   "load 0",  "init 0",
-                              "unload 0", "whole-run unload B", "whole-run unload A", "shutdown"};
-        EXPECT_EQ(changes_only(g_log), expected);
+        EXPECT_EQ(changes_only(g_log), whole_run(visits({0})));
     }
 }
 
@@ -344,15 +321,10 @@ TEST_F(MainLoopTest, StopSignalsAndTheCloseRequestLeaveThroughTheOrderlyShutdown
         testing::internal::CaptureStderr();
         EXPECT_EQ(MAIN_run(kFakeProgram), c.status);
         const std::string err = testing::internal::GetCapturedStderr();
-        Log expected = {"setup -1", "whole-run load A", "whole-run load B"};
-        for (int s = 0; s <= c.state; ++s) {
-            expected.push_back("load " + std::to_string(s));
-            expected.push_back("init " + std::to_string(s));
-            expected.push_back("unload " + std::to_string(s));
-        }
-        for (const char *line : {"whole-run unload B", "whole-run unload A", "shutdown"})
-            expected.push_back(line);
-        EXPECT_EQ(changes_only(g_log), expected);
+        std::vector<int> states;
+        for (int s = 0; s <= c.state; ++s)
+            states.push_back(s);
+        EXPECT_EQ(changes_only(g_log), whole_run(visits(states)));
         EXPECT_EQ(g_ticks[c.state], 3) << "the request is seen at the next pass";
         if (c.request == ENDINGS_CLOSE) {
             EXPECT_EQ(err.find("received"), std::string::npos) << err;
