@@ -155,11 +155,6 @@ Wave looped_wave(int length, int cycles, const double *amps, int n, const int *s
     return w;
 }
 
-void saw_amps(double *amps, int n, double rolloff) {
-    for (int k = 1; k <= n; ++k)
-        amps[k - 1] = std::exp(-double(k) / rolloff) / k;
-}
-
 void set_single_cycle(SynthPatch *p, const double *amps, int n, uint32_t seed) {
     const int centre[] = {0};
     p->wave = looped_wave(kCycleLength, 1, amps, n, centre, 1, seed);
@@ -262,6 +257,61 @@ void drum_patch(SynthPatch *p, void (*make)(Wave &)) {
 void closed_hat(Wave &w) { hat(w, 0.07, 60.0); }
 void open_hat(Wave &w) { hat(w, 0.4, 9.0); }
 
+// --- held instruments ------------------------------------------------------------
+// Looped: one cycle of the harmonics (with chorus, three cycles detuned from
+// each other), the player's envelope and auto-vibrato. The harmonics are
+// listed, or made as a series: harmonic k at exp(-k / rolloff) / k, every one
+// (a saw's) or only the odd ones (a square's).
+enum HarmonicSeries { HARMONICS_LISTED, HARMONICS_ALL, HARMONICS_ODD };
+constexpr int kMostListedHarmonics = 8;
+constexpr int kMostHarmonics = 20;
+
+struct HeldPatch {
+    const char *name;
+    HarmonicSeries series;
+    int harmonics;                       // how many (1 .. kMostHarmonics)
+    double listed[kMostListedHarmonics]; // their amplitudes, when listed
+    double rolloff;                      // of a series
+    bool chorus;
+    uint32_t seed; // of the cycles' phases
+    struct {
+        double attack_s, decay_s, sustain, release_s;
+    } envelope;
+    struct {
+        int depth, rate, sweep; // XM units; all 0: none
+    } vibrato;
+};
+
+const HeldPatch kHeldPatches[] = {
+    // name, series, harmonics, listed, rolloff, chorus, seed, envelope, vibrato
+    {"flute", HARMONICS_LISTED, 4, {1.0, 0.1, 0.045, 0.015}, 0, false, 101, {0.06, 0.25, 0.8, 0.25}, {6, 14, 40}},
+    {"square", HARMONICS_ODD, 15, {}, 10.0, false, 103, {0.01, 0.3, 0.65, 0.15}, {4, 14, 30}},
+    {"saw", HARMONICS_ALL, 16, {}, 9.0, false, 107, {0.01, 0.4, 0.6, 0.2}, {4, 14, 30}},
+    {"organ", HARMONICS_LISTED, 8, {1.0, 0.6, 0.35, 0.3, 0, 0.15, 0, 0.12}, 0, false, 109, {0.02, 0, 1.0, 0.1}, {}},
+    {"softbass", HARMONICS_LISTED, 4, {1.0, 0.3, 0.1, 0.04}, 0, false, 113, {0.005, 0.6, 0.6, 0.08}, {}},
+    {"synthbass", HARMONICS_ALL, 14, {}, 5.0, false, 127, {0.003, 0.25, 0.45, 0.06}, {}},
+    {"warmpad", HARMONICS_ALL, 20, {}, 6.0, true, 131, {0.5, 1.0, 0.8, 0.8}, {}},
+    {"glasspad", HARMONICS_LISTED, 4, {1.0, 0.35, 0.12, 0.1}, 0, true, 137, {0.3, 0.8, 0.7, 0.9}, {}},
+    {"strings", HARMONICS_ALL, 20, {}, 9.0, true, 139, {0.25, 0.5, 0.85, 0.5}, {3, 12, 60}},
+};
+
+void held_patch(SynthPatch *p, const HeldPatch &h) {
+    double amps[kMostHarmonics] = {};
+    if (h.series == HARMONICS_LISTED)
+        std::copy(h.listed, h.listed + h.harmonics, amps);
+    else
+        for (int k = 1; k <= h.harmonics; k += h.series == HARMONICS_ODD ? 2 : 1)
+            amps[k - 1] = std::exp(-double(k) / h.rolloff) / k;
+    if (h.chorus)
+        set_chorus(p, amps, h.harmonics, h.seed);
+    else
+        set_single_cycle(p, amps, h.harmonics, h.seed);
+    set_envelope(p, h.envelope.attack_s, h.envelope.decay_s, h.envelope.sustain, h.envelope.release_s);
+    p->vibrato_depth = h.vibrato.depth;
+    p->vibrato_rate = h.vibrato.rate;
+    p->vibrato_sweep = h.vibrato.sweep;
+}
+
 // --- the patch table ---------------------------------------------------------------
 struct PatchMaker {
     const char *name;
@@ -276,78 +326,6 @@ const PatchMaker kPatches[] = {
     {"pluck", [](SynthPatch *p) { pluck_patch(p, 72, 0.9, 0.55); }},
     {"harp", [](SynthPatch *p) { pluck_patch(p, 72, 1.4, 0.3); }},
     {"pluckbass", [](SynthPatch *p) { pluck_patch(p, 36, 1.4, 0.2); }},
-    {"flute",
-     [](SynthPatch *p) {
-         const double amps[] = {1.0, 0.1, 0.045, 0.015};
-         set_single_cycle(p, amps, 4, 101);
-         set_envelope(p, 0.06, 0.25, 0.8, 0.25);
-         p->vibrato_depth = 6;
-         p->vibrato_rate = 14;
-         p->vibrato_sweep = 40;
-     }},
-    {"square",
-     [](SynthPatch *p) {
-         double amps[15] = {};
-         for (int k = 1; k <= 15; k += 2)
-             amps[k - 1] = std::exp(-k / 10.0) / k;
-         set_single_cycle(p, amps, 15, 103);
-         set_envelope(p, 0.01, 0.3, 0.65, 0.15);
-         p->vibrato_depth = 4;
-         p->vibrato_rate = 14;
-         p->vibrato_sweep = 30;
-     }},
-    {"saw",
-     [](SynthPatch *p) {
-         double amps[16];
-         saw_amps(amps, 16, 9.0);
-         set_single_cycle(p, amps, 16, 107);
-         set_envelope(p, 0.01, 0.4, 0.6, 0.2);
-         p->vibrato_depth = 4;
-         p->vibrato_rate = 14;
-         p->vibrato_sweep = 30;
-     }},
-    {"organ",
-     [](SynthPatch *p) {
-         const double amps[] = {1.0, 0.6, 0.35, 0.3, 0.0, 0.15, 0.0, 0.12};
-         set_single_cycle(p, amps, 8, 109);
-         set_envelope(p, 0.02, 0.0, 1.0, 0.1);
-     }},
-    {"softbass",
-     [](SynthPatch *p) {
-         const double amps[] = {1.0, 0.3, 0.1, 0.04};
-         set_single_cycle(p, amps, 4, 113);
-         set_envelope(p, 0.005, 0.6, 0.6, 0.08);
-     }},
-    {"synthbass",
-     [](SynthPatch *p) {
-         double amps[14];
-         saw_amps(amps, 14, 5.0);
-         set_single_cycle(p, amps, 14, 127);
-         set_envelope(p, 0.003, 0.25, 0.45, 0.06);
-     }},
-    {"warmpad",
-     [](SynthPatch *p) {
-         double amps[20];
-         saw_amps(amps, 20, 6.0);
-         set_chorus(p, amps, 20, 131);
-         set_envelope(p, 0.5, 1.0, 0.8, 0.8);
-     }},
-    {"glasspad",
-     [](SynthPatch *p) {
-         const double amps[] = {1.0, 0.35, 0.12, 0.1};
-         set_chorus(p, amps, 4, 137);
-         set_envelope(p, 0.3, 0.8, 0.7, 0.9);
-     }},
-    {"strings",
-     [](SynthPatch *p) {
-         double amps[20];
-         saw_amps(amps, 20, 9.0);
-         set_chorus(p, amps, 20, 139);
-         set_envelope(p, 0.25, 0.5, 0.85, 0.5);
-         p->vibrato_depth = 3;
-         p->vibrato_rate = 12;
-         p->vibrato_sweep = 60;
-     }},
     {"kick", [](SynthPatch *p) { drum_patch(p, kick); }},
     {"snare", [](SynthPatch *p) { drum_patch(p, snare); }},
     {"clap", [](SynthPatch *p) { drum_patch(p, clap); }},
@@ -437,14 +415,19 @@ std::vector<int16_t> synth_to_pcm16(const Wave &w) {
 }
 
 bool synth_patch(const std::string &kind, SynthPatch *out) {
-    for (const PatchMaker &m : kPatches)
-        if (kind == m.name) {
-            *out = SynthPatch();
-            m.make(out);
-            synth_normalise(out->wave, kPatchPeak);
-            return true;
-        }
-    return false;
+    *out = SynthPatch();
+    const PatchMaker *maker =
+        std::find_if(std::begin(kPatches), std::end(kPatches), [&](const PatchMaker &m) { return kind == m.name; });
+    const HeldPatch *held = std::find_if(std::begin(kHeldPatches), std::end(kHeldPatches),
+                                         [&](const HeldPatch &h) { return kind == h.name; });
+    if (maker != std::end(kPatches))
+        maker->make(out);
+    else if (held != std::end(kHeldPatches))
+        held_patch(out, *held);
+    else
+        return false;
+    synth_normalise(out->wave, kPatchPeak);
+    return true;
 }
 
 const char *synth_patch_names() {
