@@ -144,6 +144,27 @@ class Run:
         self._games.append(game)
         return game
 
+    def start_at_menu_items(self, sandbox, server, what=None, **kwargs):
+        """Starts the game and waits for its menu with the item list open (the
+        title clicked away); either step failing ends the scenario. what, if
+        given, heads the two checks (as "no bgm/: the menu comes up")."""
+        game = self.start_game(sandbox, server, **kwargs)
+        head = what + ": " if what else ""
+        self.require(game.wait_for_menu(), head + "the menu comes up")
+        self.require(game.open_menu_items(), head + "the item list opens")
+        return game
+
+    def run_parts(self, parts):
+        """Runs each part (a function of no arguments) in turn: a required step
+        that fails ends only its own part, and the games a part leaves running
+        are stopped before the next one."""
+        for part in parts:
+            try:
+                part()
+            except StepFailed as failure:
+                self.log("this part stopped: %s" % failure)
+            self.stop_games()
+
     def stop_games(self):
         """Stops every game of this run that is still running."""
         for game in self._games:
@@ -191,6 +212,11 @@ def report_pattern(module, function, message, red=False):
     else:
         head = r"\nsrc/%s\.cpp, %s\(\), line \d+: " % (module, function)
     return head + message
+
+
+# The main menu's report, on each entry, that the save file could not be read
+# (there is none yet, or it is damaged).
+SAVE_READ_PROBLEM = report_pattern("unlocks", "UNLOCKED_load", r"encountered a problem reading savegame\.")
 
 
 # ---------------------------------------------------------------------------

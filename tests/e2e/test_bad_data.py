@@ -155,13 +155,7 @@ def scenario(run):
     claiming a huge size, and no data tree at all; the game plays on fallbacks."""
     rng = random.Random(9)
     with run.xserver() as x:
-        parts = [lambda k=k: broken_files(run, x, k, rng) for k in KINDS] + [lambda: no_data_tree(run, x)]
-        for part in parts:
-            try:
-                part()
-            except driver.StepFailed as failure:
-                run.log("this part stopped: %s" % failure)
-            run.stop_games()
+        run.run_parts([lambda k=k: broken_files(run, x, k, rng) for k in KINDS] + [lambda: no_data_tree(run, x)])
 
 
 driver.main(scenario)

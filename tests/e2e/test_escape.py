@@ -7,16 +7,12 @@ def scenario(run):
     """Escape in a round returns to the menu; Escape in the menu quits."""
     with run.xserver() as x:
         box = run.sandbox()
-        game = run.start_game(box, x)
-
-        run.require(game.wait_for_menu(), "the menu comes up")
-        run.require(game.open_menu_items(), "the item list opens")
+        game = run.start_at_menu_items(box, x)
         run.require(game.start_round(), "Play starts a round")
         run.require(game.wait_for_play(), "the round is being played")
 
         run.require(game.escape_round(), "Escape during the round returns to the menu")
-        reading = driver.report_pattern("unlocks", "UNLOCKED_load", r"encountered a problem reading savegame\.")
-        run.check(game.wait_for_stderr(reading, count=2, timeout=5),
+        run.check(game.wait_for_stderr(driver.SAVE_READ_PROBLEM, count=2, timeout=5),
                   "entering the menu again reads the save file again")
         run.check(game.running(), "the game is still running in the menu")
         run.check(box.read_save() is None, "leaving a round with Escape saves nothing")

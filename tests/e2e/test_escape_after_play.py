@@ -6,10 +6,7 @@ import driver
 def scenario(run):
     """Play, then Escape during the closing wipe: the game goes on into the round."""
     with run.xserver() as x:
-        box = run.sandbox()
-        game = run.start_game(box, x)
-        run.require(game.wait_for_menu(), "the menu comes up")
-        run.require(game.open_menu_items(), "the item list opens")
+        game = run.start_at_menu_items(run.sandbox(), x)
 
         logo = game.logo_points()
         run.require(game.choose_menu_item(0, lambda s: driver.match_fraction(s, logo) < 0.9, "play-not-taken"),
@@ -26,10 +23,9 @@ def scenario(run):
         run.require(during > 0, "Escape was pressed during the closing wipe")
 
         board = game.board_points()
-        reading = driver.report_pattern("unlocks", "UNLOCKED_load", r"encountered a problem reading savegame\.")
         went_on = driver.wait_until(
             lambda: (not game.running() or driver.match_fraction(game.shot(), board) > 0.85
-                     or game.wait_for_stderr(reading, count=2, timeout=0)), 120)
+                     or game.wait_for_stderr(driver.SAVE_READ_PROBLEM, count=2, timeout=0)), 120)
         run.check(went_on and game.running(), "the game did not quit: the round came up (or a late press left it)")
         if driver.match_fraction(game.shot(), board) > 0.85:
             run.require(game.escape_round(), "Escape in the round returns to the menu")

@@ -26,8 +26,7 @@ def scenario(run):
         run.require(game.wait_for_menu(), "the main menu's logo comes up after the splash")
         game.save_shot("menu-title")
 
-        reading = driver.report_pattern("unlocks", "UNLOCKED_load", r"encountered a problem reading savegame\.")
-        run.check(len(re.findall(reading, game.stderr())) == 1,
+        run.check(len(re.findall(driver.SAVE_READ_PROBLEM, game.stderr())) == 1,
                   "with no save file the menu reports the reading problem once")
 
         run.require(game.open_menu_items(), "a click on the title opens the item list")

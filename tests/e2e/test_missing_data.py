@@ -1,6 +1,8 @@
 # test_missing_data.py -- the game with parts of its data tree gone: no pictures
 # (green placeholders and red reports, yet the menu comes up), no music (the
 # menu can still be left) and no level maps (the fixed default board is played).
+from functools import partial
+
 import driver
 
 
@@ -26,44 +28,42 @@ def without_pictures(run, x):
     quit_from_menu(run, game, "no gfx/")
 
 
-def without_music(run, x):
-    box = run.sandbox("no-bgm", remove=("bgm",))
-    game = run.start_game(box, x)
-    run.require(game.wait_for_menu(), "no bgm/: the menu comes up")
-    run.require(game.open_menu_items(), "no bgm/: the item list opens")
-    run.check(game.start_round(), "no bgm/: leaving the menu for a round completes (the silent fade ends)")
-    run.check(game.escape_round(), "no bgm/: leaving the round for the menu completes")
-    quit_from_menu(run, game, "no bgm/")
-
-
-def without_levels(run, x):
-    box = run.sandbox("no-lvl", remove=("lvl",))
-    game = run.start_game(box, x)
-    run.require(game.wait_for_menu(), "no lvl/: the menu comes up")
-    run.require(game.open_menu_items(), "no lvl/: the item list opens")
-    run.require(game.start_round(), "no lvl/: Play starts a round")
+def default_board_played(run, game, what):
     shot = game.shot()
     game.save_shot("no-lvl-board", shot)
     door = game.cell_points("gfx/puzzle/exit-door.tga", 1, 1, top_skip=10)
     run.check(driver.match_fraction(shot, door) > 0.85,
-              "no lvl/: the default board has its exit door at cell (1, 1)")
+              "%s: the default board has its exit door at cell (1, 1)" % what)
     cells = ((14, 0), (0, 14), (14, 14), (7, 7), (10, 3))
     walls = [c for c in cells if not game.cell_shows_gem(shot, *c)]
-    run.check(not walls, "no lvl/: the default board is open: gems at the corners and the centre",
+    run.check(not walls, "%s: the default board is open: gems at the corners and the centre" % what,
               "cells without a gem: %r" % walls)
-    run.check(game.escape_round(), "no lvl/: Escape returns to the menu")
-    quit_from_menu(run, game, "no lvl/")
+
+
+# Folders whose loss still lets a round be played: the folder, what taking
+# Play shows, and the checks made in the round (None: none beyond leaving it).
+ROUNDS_WITHOUT = (
+    ("bgm", "leaving the menu for a round completes (the silent fade ends)", None),
+    ("lvl", "Play starts a round", default_board_played),
+)
+
+
+def round_without(run, x, folder, started, in_round):
+    what = "no %s/" % folder
+    box = run.sandbox("no-" + folder, remove=(folder,))
+    game = run.start_at_menu_items(box, x, what)
+    run.require(game.start_round(), "%s: %s" % (what, started))
+    if in_round:
+        in_round(run, game, what)
+    run.check(game.escape_round(), "%s: Escape leaves the round for the menu" % what)
+    quit_from_menu(run, game, what)
 
 
 def scenario(run):
     """Missing data: no gfx/, no bgm/, no lvl/ each still give a playable game."""
     with run.xserver() as x:
-        for part in (without_pictures, without_music, without_levels):
-            try:
-                part(run, x)
-            except driver.StepFailed as failure:
-                run.log("this part stopped: %s" % failure)
-            run.stop_games()
+        rounds = [partial(round_without, run, x, *row) for row in ROUNDS_WITHOUT]
+        run.run_parts([partial(without_pictures, run, x)] + rounds)
 
 
 driver.main(scenario)
