@@ -815,6 +815,18 @@ void COMMON_draw_quad(const GLfloat vertices[12], const GLfloat uv[8]) {
     glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
 }
 
+void COMMON_draw_blended_picture(GLuint texture, float left, float top, float right, float bottom, float alpha) {
+    const GLfloat uv[] = {0, 0, 1, 0, 1, 1, 0, 1};
+    const GLfloat vertices[] = {left, top, 0, right, top, 0, right, bottom, 0, left, bottom, 0};
+    glColor4f(1, 1, 1, alpha);
+    COMMON_bind_texture(texture);
+    glEnable(GL_TEXTURE_2D);
+    glDisableClientState(GL_COLOR_ARRAY);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    COMMON_draw_quad(vertices, uv);
+}
+
 GLuint COMMON_load_clamped_texture(const char *path, GLint wrap) {
     const GLuint texture = COMMON_load_texture(path); // leaves it bound
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);

@@ -124,6 +124,10 @@ void COMMON_draw_sprite(GLuint texture, float x, float y, float z, int width, in
 // Draws one quad at once (not batched) as a triangle fan, in the current
 // state: four corners (x, y, z each) and their texture coordinates (u, v each).
 void COMMON_draw_quad(const GLfloat vertices[12], const GLfloat uv[8]);
+// Draws a whole picture at once (not batched) stretched over the box from
+// (left, top) to (right, bottom) at depth 0, blended by its alpha times alpha:
+// the round's Ready, Go, win and loss banners.
+void COMMON_draw_blended_picture(GLuint texture, float left, float top, float right, float bottom, float alpha);
 // Corner brightness: top-left, top-right, bottom-right, bottom-left.
 void COMMON_draw_lit_sprite(GLuint texture, float x, float y, float z, int width, int height, float top_left,
                             float top_right, float bottom_right, float bottom_left);

@@ -65,9 +65,6 @@ const float kClockClearance = 184;
 // The backing panel that keeps the clear time readable over announcements.
 const float kPanelPad = 6, kPanelAlpha = 0.7f;
 
-GLfloat rndend_vert_tmp[4 * 3];
-GLfloat rndend_uv_tmp[4 * 2];
-
 float random_speed(double factor) { return float(double(PARTICLE_random_speed_step()) * factor); }
 
 // One particle with the draws in the order x, x velocity, y velocity, life, image.
@@ -127,8 +124,6 @@ void RNDEND_load_assets() {
     rndend_win_chime = COMMON_LOAD_SAMPLE("./snd/win.wav");
     rndend_loss_chime = COMMON_LOAD_SAMPLE("./snd/loss.wav");
     RNDEND_reset();
-    const GLfloat uv[] = {0, 0, 1, 0, 1, 1, 0, 1};
-    std::copy(uv, uv + 8, rndend_uv_tmp);
 }
 
 void RNDEND_unload_assets() {
@@ -188,16 +183,8 @@ void RNDEND_paint() {
 
     const float slid = w / 2 - float(kArrival - t) * kSlideStep * kTravelShare * (s + w);
     const float centre = std::min(slid, w - kClockClearance - s / 2);
-    const GLfloat quad[] = {centre - s / 2, kBannerTop,    0, centre + s / 2, kBannerTop,    0,
-                            centre + s / 2, kBannerBottom, 0, centre - s / 2, kBannerBottom, 0};
-    std::copy(quad, quad + 12, rndend_vert_tmp);
-    COMMON_bind_texture(win ? rndend_win_gfx : rndend_loss_gfx);
-    glColor4f(1, 1, 1, 1);
-    glEnable(GL_TEXTURE_2D);
-    glDisableClientState(GL_COLOR_ARRAY);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    COMMON_draw_quad(rndend_vert_tmp, rndend_uv_tmp);
+    COMMON_draw_blended_picture(win ? rndend_win_gfx : rndend_loss_gfx, centre - s / 2, kBannerTop, centre + s / 2,
+                                kBannerBottom, 1);
 
     if (t < kArrival)
         return;

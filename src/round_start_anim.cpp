@@ -41,9 +41,6 @@ struct Caption {
 };
 const Caption kCaptions[] = {{"Three...", 96}, {"Two...", 72}, {"One...", 72}};
 
-GLfloat rndstrt_vert_tmp[4 * 3];
-GLfloat rndstrt_uv_tmp[4 * 2];
-
 } // namespace
 
 // ==== assets and reset =========================================================
@@ -54,8 +51,6 @@ void RNDSTRT_load_assets() {
     rndstrt_ready_chime = COMMON_LOAD_SAMPLE("./snd/ready.wav");
     rndstrt_go_chime = COMMON_LOAD_SAMPLE("./snd/go.wav");
     RNDSTRT_reset();
-    const GLfloat uv[] = {0, 0, 1, 0, 1, 1, 0, 1};
-    std::copy(uv, uv + 8, rndstrt_uv_tmp);
 }
 
 void RNDSTRT_unload_assets() {
@@ -112,18 +107,8 @@ void RNDSTRT_paint() {
     const GLuint picture = rndstrt_tick_count < RNDSTRT_GO_START ? rndstrt_ready : rndstrt_go;
     const float off = kFall / float(std::min(p, kFallEnd));
 
-    const GLfloat quad[] = {w / 2 - kHalfW, kTop - off,    0, w / 2 + kHalfW, kTop - off,    0,
-                            w / 2 + kHalfW, kBottom - off, 0, w / 2 - kHalfW, kBottom - off, 0};
-    std::copy(quad, quad + 12, rndstrt_vert_tmp);
-
     const float alpha = p < kFadeFrom ? 1.0f : 1.0f - float(p - kFadeFrom) / kFadeTicks;
-    glColor4f(1, 1, 1, alpha);
-    COMMON_bind_texture(picture);
-    glEnable(GL_TEXTURE_2D);
-    glDisableClientState(GL_COLOR_ARRAY);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    COMMON_draw_quad(rndstrt_vert_tmp, rndstrt_uv_tmp);
+    COMMON_draw_blended_picture(picture, w / 2 - kHalfW, kTop - off, w / 2 + kHalfW, kBottom - off, alpha);
 
     if (rndstrt_tick_count < RNDSTRT_GO_START) {
         const Caption &caption = kCaptions[rndstrt_tick_count / RNDSTRT_STAGE_TICKS];
