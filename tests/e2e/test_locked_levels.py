@@ -12,11 +12,8 @@ def scenario(run):
     with run.xserver() as x:
         box = run.sandbox()
         box.write_level(1, driver.ONE_CLICK_LEVEL)
-        game = run.start_game(box, x)
+        game = run.start_at_menu_items(box, x)
         locked = lambda s: game.menu_text_shown(s, 2, LOCKED_2, driver.RED)
-
-        run.require(game.wait_for_menu(), "the menu comes up")
-        run.require(game.open_menu_items(), "the item list opens")
         run.check(game.choose_menu_item(2, locked, "no-locked-text"),
                   "a left click on the level item asks for level 2, shown locked in red")
         game.save_shot("locked")

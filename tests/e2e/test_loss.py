@@ -8,10 +8,7 @@ def scenario(run):
     with run.xserver() as x:
         box = run.sandbox()
         box.write_level(1, driver.ONE_CLICK_LEVEL)   # nothing on it moves without a click
-        game = run.start_game(box, x)
-
-        run.require(game.wait_for_menu(), "the menu comes up")
-        run.require(game.open_menu_items(), "the item list opens")
+        game = run.start_at_menu_items(box, x)
         run.require(game.start_round(), "Play slides the board in")
         run.require(game.wait_for_play(), "the countdown ends and the clock runs")
         game.move_to(game.screen.W / 2, 580)   # out of the way, no click
