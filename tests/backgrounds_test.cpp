@@ -135,11 +135,7 @@ TEST_F(BackgroundsTest, RespawnCoversTheWholeWidthWhileTheScatterCoversOnly800) 
 
 TEST_F(BackgroundsTest, MissingGalaxiesAreReportedBeforeTheLoaderReportsThem) {
     BKGRND_unload();
-    std::string err;
-    {
-        ScratchDir empty;
-        err = capture_stderr([] { BKGRND_load(); });
-    }
+    const std::string err = capture_stderr_without_data([] { BKGRND_load(); });
     for (int n = 1; n <= BKGRND_IMAGES; ++n) {
         const std::string path = "./gfx/background/bgscroll" + std::to_string(n) + ".tga";
         const size_t ours = err.find("missing asset: " + path);

@@ -462,11 +462,7 @@ TEST_F(MainMenuTest, EntryShowsTheLockOfTheTableJustRead) {
 
 TEST_F(MainMenuTest, MissingSamplesAreReportedAndReplacedBySilence) {
     MAINMENU_unload();
-    std::string err;
-    {
-        ScratchDir empty;
-        err = capture_stderr([] { MAINMENU_load(); });
-    }
+    const std::string err = capture_stderr_without_data([] { MAINMENU_load(); });
     EXPECT_NE(mmenu_click, nullptr);
     EXPECT_NE(mmenu_start, nullptr);
     EXPECT_NE(err.find("missing sound: ./snd/rotate.wav"), std::string::npos) << err;

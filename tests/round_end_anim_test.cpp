@@ -299,13 +299,10 @@ TEST_F(RoundEndPaintTest, DoneDrawsNothing) {
 
 TEST_F(RoundEndTest, MissingSoundsAreReported) {
     RNDEND_unload_assets();
-    {
-        ScratchDir empty;
-        const std::string err = capture_stderr([] { RNDEND_load_assets(); });
-        EXPECT_NE(err.find("\033[31msrc/round_end_anim.cpp, RNDEND_load_assets(), line "), std::string::npos) << err;
-        EXPECT_NE(err.find("missing sound: ./snd/win.wav"), std::string::npos) << err;
-        EXPECT_NE(err.find("missing sound: ./snd/loss.wav"), std::string::npos) << err;
-    }
+    const std::string err = capture_stderr_without_data([] { RNDEND_load_assets(); });
+    EXPECT_NE(err.find("\033[31msrc/round_end_anim.cpp, RNDEND_load_assets(), line "), std::string::npos) << err;
+    EXPECT_NE(err.find("missing sound: ./snd/win.wav"), std::string::npos) << err;
+    EXPECT_NE(err.find("missing sound: ./snd/loss.wav"), std::string::npos) << err;
     arrive(RNDEND_WIN); // plays the silent placeholder
     EXPECT_EQ(rndend_state, RNDEND_STATE_ARRIVED);
 }

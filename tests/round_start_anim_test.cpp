@@ -178,13 +178,10 @@ TEST_F(RoundStartPaintTest, DoneDrawsNothing) {
 
 TEST_F(RoundStartTest, MissingSoundsAreReportedAndPlayAsSilence) {
     RNDSTRT_unload_assets();
-    {
-        ScratchDir empty;
-        const std::string err = capture_stderr([] { RNDSTRT_load_assets(); });
-        EXPECT_NE(err.find("\033[31msrc/round_start_anim.cpp, RNDSTRT_load_assets(), line "), std::string::npos) << err;
-        EXPECT_NE(err.find("missing sound: ./snd/ready.wav"), std::string::npos) << err;
-        EXPECT_NE(err.find("missing sound: ./snd/go.wav"), std::string::npos) << err;
-    }
+    const std::string err = capture_stderr_without_data([] { RNDSTRT_load_assets(); });
+    EXPECT_NE(err.find("\033[31msrc/round_start_anim.cpp, RNDSTRT_load_assets(), line "), std::string::npos) << err;
+    EXPECT_NE(err.find("missing sound: ./snd/ready.wav"), std::string::npos) << err;
+    EXPECT_NE(err.find("missing sound: ./snd/go.wav"), std::string::npos) << err;
     ASSERT_NE(rndstrt_ready_chime, nullptr);
     for (int i = 0; i < 241; ++i)
         RNDSTRT_tick();

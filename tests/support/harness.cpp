@@ -50,6 +50,11 @@ std::string capture_stderr(const std::function<void()> &fn) {
     return text;
 }
 
+std::string capture_stderr_without_data(const std::function<void()> &fn) {
+    ScratchDir empty;
+    return capture_stderr(fn);
+}
+
 bool write_file(const std::string &path, const std::vector<unsigned char> &bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));

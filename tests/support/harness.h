@@ -29,6 +29,9 @@ const std::string &harness_data_dir();
 
 // Runs fn with standard error sent to a file, and returns what it wrote.
 std::string capture_stderr(const std::function<void()> &fn);
+// The same with an empty folder as the working directory while fn runs: a
+// module's load finds none of its data there (for the missing-data reports).
+std::string capture_stderr_without_data(const std::function<void()> &fn);
 
 // Writes bytes to a file (creating or replacing it); false on failure.
 bool write_file(const std::string &path, const std::vector<unsigned char> &bytes);
