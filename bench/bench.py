@@ -217,6 +217,10 @@ def main():
         log = os.path.join(out, f"{scene}.log")
         results[scene] = figures(log, *run([os.path.join(build, "pinecrest-bench")],
                                            dict(env, PINECREST_BENCH_SCENE=scene), log))
+    # The floor again with its quad over the whole screen: what filling every
+    # pixel once a frame costs, the least a screen with a full background pays.
+    log = os.path.join(out, "floor-fill.log")
+    fill = figures(log, *run([os.path.join(build, "pinecrest-floor")], dict(env, PINECREST_FLOOR_FILL="1"), log))
     # Time to the first frame of the game itself (its splash), against the floor's.
     log = os.path.join(out, "start.log")
     start = figures(log, *run([os.path.join(build, "pinecrest")], env, log, until_first_frame=True))
@@ -249,6 +253,9 @@ def main():
         f = floors[SCENES[0]]
         lines.append(f"the game from exec to its first frame (splash): {start['first']:.0f} ms "
                      f"({start['first'] / f['first']:.2f}x the floor's {f['first']:.0f} ms)")
+    if fill:
+        lines.append(f"the floor filling the whole screen once a frame: CPU {fill['cpu']:.2f} ms a frame "
+                     f"(p99 {fill['cpu_p99']:.2f}), {fill['cpu'] / floors[SCENES[0]]['cpu']:.2f}x the floor's")
     lines += texture_memory(build)
     text = "\n".join(lines)
     print(text)

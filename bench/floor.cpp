@@ -1,6 +1,8 @@
 // floor.cpp -- the benchmark's floor: the least an AllegroGL program on this
 // machine costs (800x600 OpenGL display, one textured quad a frame, the same
 // 60 Hz timer and rest(1) wait as the game). Runs PINECREST_BENCH_SECONDS (10).
+// With PINECREST_FLOOR_FILL set, the quad covers the whole screen: the least a
+// frame that fills every pixel once (as a full-screen background does) costs.
 #include <allegro.h>
 #include <alleggl.h>
 
@@ -52,7 +54,11 @@ int main() {
     const char *s = std::getenv("PINECREST_BENCH_SECONDS");
     const long frames = (s && std::atol(s) > 0 ? std::atol(s) : kDefaultSeconds) * kHz;
     const GLfloat uv[] = {0, 0, 1, 0, 1, 1, 0, 1};
-    const GLfloat quad[] = {100, 100, 0, 164, 100, 0, 164, 164, 0, 100, 164, 0};
+    const GLfloat corner = 100, side = kSide;
+    const GLfloat small[] = {corner,        corner,        0, corner + side, corner,        0,
+                             corner + side, corner + side, 0, corner,        corner + side, 0};
+    const GLfloat whole[] = {0, 0, 0, kW, 0, 0, kW, kH, 0, 0, kH, 0};
+    const GLfloat *quad = std::getenv("PINECREST_FLOOR_FILL") ? whole : small;
     for (long frame = 0; frame < frames && !key[KEY_ESC]; ++frame) {
         while (!tick)
             rest(1);
