@@ -894,7 +894,14 @@ class Screen:
     def text_points(self, font, text, x, y, size, spacing, coverage=False):
         """Display pixels that the bitmap font certainly inks for this text
         (opaque white texels in the middle of strokes); with coverage, every
-        pixel that the text touches at all, edges included."""
+        pixel that the text touches at all, edges included. Worked out once
+        for each text and place (a wait tests them on every screenshot)."""
+        key = (id(font), text, x, y, size, spacing, coverage)
+        if key not in self._cache:
+            self._cache[key] = self._text_points(font, text, x, y, size, spacing, coverage)
+        return self._cache[key]
+
+    def _text_points(self, font, text, x, y, size, spacing, coverage):
         cell_w, cell_h = font.width / 16.0, font.height / 8.0
         advance = size + spacing
         quads = []
@@ -1346,19 +1353,25 @@ class Game:
         points = self.logo_points()
         return self.watch(lambda s: match_fraction(s, points) > 0.9, timeout, "no-menu")
 
+    def text_shown(self, shot, text, x, y, size, spacing, colour=WHITE, unlike=()):
+        """Text drawn at logical (x, y) in colour; for each text of unlike
+        (drawn at the same place), the ink where the two differ must show
+        text, not that one."""
+        if ink_fraction(shot, self.screen.text_points(self.font(), text, x, y, size, spacing), colour) <= 0.9:
+            return False
+        for other in unlike:
+            mine = self.exclusive_ink(text, other, x, y, size, spacing)
+            theirs = self.exclusive_ink(other, text, x, y, size, spacing)
+            if ink_fraction(shot, mine, colour) <= 0.85 or ink_fraction(shot, theirs, colour) >= 0.3:
+                return False
+        return True
+
     def menu_text_shown(self, shot, row, text, colour=WHITE, unlike=None):
         """Menu row shows text in colour; with unlike (a text of the same
         length), the ink where the two differ must show text, not unlike."""
-        if ink_fraction(shot, self.menu_text_points(row, text), colour) <= 0.9:
-            return False
-        if unlike is None:
-            return True
-        W = self.screen.W
-        x = (W - len(text) * (MENU_TEXT_SIZE + MENU_TEXT_SPACING)) / 2
-        y = MENU_ROW_Y[row]
-        mine = self.exclusive_ink(text, unlike, x, y, MENU_TEXT_SIZE, MENU_TEXT_SPACING)
-        theirs = self.exclusive_ink(unlike, text, x, y, MENU_TEXT_SIZE, MENU_TEXT_SPACING)
-        return ink_fraction(shot, mine, colour) > 0.85 and ink_fraction(shot, theirs, colour) < 0.3
+        x = (self.screen.W - len(text) * (MENU_TEXT_SIZE + MENU_TEXT_SPACING)) / 2
+        return self.text_shown(shot, text, x, MENU_ROW_Y[row], MENU_TEXT_SIZE, MENU_TEXT_SPACING, colour,
+                               () if unlike is None else (unlike,))
 
     def act_until(self, action, test, label, timeout=ACT_TIMEOUT_S, settle=SETTLE_S):
         """Repeats action until test(screenshot) holds, watching after each
