@@ -80,10 +80,11 @@ def scenario(run):
                 run.check(game.watch(lambda s: best_shown(game, s, level_text, best), 10, "no-best-" + difficulty),
                           "%s: %r beside the level item, in gold" % (where, best))
             else:
-                shot = game.shot()
-                if not run.check(items(shot) and no_best_shown(game, shot, level_text),
-                                 "%s: no best time beside the level item" % where):
-                    run.log("  screenshot: %s" % game.save_shot("best-" + where.replace(" ", "-"), shot))
+                # Watched like the times shown: a single screenshot can catch
+                # the cursor and its trail over the level item's text.
+                run.check(game.watch(lambda s: items(s) and no_best_shown(game, s, level_text), 10,
+                                     "best-" + where.replace(" ", "-")),
+                          "%s: no best time beside the level item" % where)
 
         status = game.escape_menu()
         run.check(status == 0, "Escape in the menu quits with status 0", "status %r" % status)
