@@ -757,10 +757,6 @@ void upload_bitmap(BITMAP *bmp, GLenum format, const char *path) {
     std::free(pixels);
 }
 
-} // namespace
-
-namespace {
-
 // Reports a missing image or one that fails the check, in the name of the
 // function that asked; true when the loader may read it.
 bool image_loadable(const char *path, const char *function, int line) {
@@ -950,9 +946,7 @@ void COMMON_draw_sprite(GLuint texture, float x, float y, float z, int width, in
     glEnable(GL_TEXTURE_2D);
     const GLfloat uv[] = {0, 0, 1, 0, 1, 1, 0, 1};
     const GLfloat vertices[] = {x, y, z, x + w, y, z, x + w, y + h, z, x, y + h, z};
-    glTexCoordPointer(2, GL_FLOAT, 0, uv);
-    glVertexPointer(3, GL_FLOAT, 0, vertices);
-    glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+    COMMON_draw_quad(vertices, uv);
 }
 
 void COMMON_draw_lit_sprite(GLuint texture, float x, float y, float z, int width, int height, float top_left,
@@ -1067,9 +1061,7 @@ void COMMON_glprint(GLuint texture, float x, float y, float z, float size, float
         glEnable(GL_TEXTURE_2D);
         const GLfloat uv[8] = {u0, v0, u1, v0, u1, v1, u0, v1};
         const GLfloat quad[12] = {left, y, z, left + size, y, z, left + size, y + size, z, left, y + size, z};
-        glTexCoordPointer(2, GL_FLOAT, 0, uv);
-        glVertexPointer(3, GL_FLOAT, 0, quad);
-        glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+        COMMON_draw_quad(quad, uv);
     }
 }
 
