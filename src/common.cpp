@@ -1174,7 +1174,11 @@ enum {
     FILE_PATH_MAX = 2 * COMMON_PATH_MAX,
     MAX_LINK_HOPS = 40,  // as the kernel allows
     TEMP_SUFFIX_LEN = 7, // ".XXXXXX"
-    LOCK_TRIES = 50,     // the lock is held for a few milliseconds at most
+    // Another copy holds the lock for a few milliseconds, but its flush can take
+    // seconds on a busy disk (a wait of 1 s once ran out beside a build, and the
+    // racing saves lost a win): wait up to 10 s, then write without the lock, so
+    // a copy stuck while holding it never freezes the game.
+    LOCK_TRIES = 500,
 };
 const long kLockRetryNs = 20L * 1000 * 1000;
 const mode_t kNewFileMode = 0644;

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fcntl.h>
 #include <random>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <pwd.h>
@@ -381,6 +382,37 @@ TEST_F(UnlocksTest, TwoCopiesOfTheGameKeepEachOthersProgress) {
     });
     ASSERT_TRUE(a1.exited && b.exited && a2.exited);
     EXPECT_EQ(read_file(save_file()), (Bytes{4, 2, 1}));
+}
+
+// Another copy's save can hold the lock for seconds on a busy disk (its flush
+// waits on the disk): this save waits for it and merges what it wrote, rather
+// than writing over it unlocked.
+TEST_F(UnlocksTest, SaveWaitsForAnotherCopysSlowSave) {
+    ASSERT_TRUE(write_file(save_file(), Bytes{1, 1, 1}));
+    int locked[2];
+    ASSERT_EQ(pipe(locked), 0);
+    const pid_t other = fork();
+    ASSERT_GE(other, 0);
+    if (other == 0) {
+        // The other copy: takes the lock on the home folder as a save does, and
+        // writes its win 1.5 s later.
+        const int folder = open(home_.path().c_str(), O_RDONLY | O_DIRECTORY);
+        if (folder < 0 || flock(folder, LOCK_EX) != 0 || write(locked[1], "L", 1) != 1)
+            _exit(2);
+        const timespec slow_flush = {1, 500L * 1000 * 1000};
+        nanosleep(&slow_flush, nullptr);
+        _exit(write_file(save_file(), Bytes{5, 1, 1}) ? 0 : 3);
+    }
+    close(locked[1]);
+    char got = 0;
+    ASSERT_EQ(read(locked[0], &got, 1), 1) << "the other copy never took the lock";
+    close(locked[0]);
+    set_table({1, 3, 1});
+    UNLOCKED_save();
+    int status = 0;
+    waitpid(other, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(read_file(save_file()), (Bytes{5, 3, 1}));
 }
 
 TEST_F(UnlocksTest, FullDiskKeepsTheOldFile) {
