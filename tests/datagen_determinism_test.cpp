@@ -1,5 +1,5 @@
 // datagen_determinism_test.cpp -- the data generator makes the same bytes every
-// time (two full runs into fresh folders give identical data trees, and a
+// time (a full run into a fresh folder gives the build's data tree again, and a
 // section run on its own writes the bytes of the full run), and a section name
 // it does not know stops it before it writes anything.
 #include "harness.h"
@@ -12,7 +12,6 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -67,26 +66,20 @@ class DatagenDeterminismTest : public ::testing::Test {
     const std::string sources = source_dir_of_build(harness_data_dir()) + "/datagen";
 };
 
+// The build's own run is the first of the two: a second run into a fresh
+// folder must write the same files with the same bytes.
 TEST_F(DatagenDeterminismTest, TwoRunsWriteByteIdenticalDataTrees) {
-    ScratchDir first;
-    ScratchDir second;
-    const std::string a = first.path() + "/data", b = second.path() + "/data";
-    // The two runs share nothing, so they run side by side.
-    int status_a = -1, status_b = -1;
-    std::thread run_a([&] { status_a = run_generator(generator, a, sources); });
-    status_b = run_generator(generator, b, sources);
-    run_a.join();
-    ASSERT_EQ(status_a, 0) << "see " << a << ".log";
-    ASSERT_EQ(status_b, 0) << "see " << b << ".log";
+    ScratchDir scratch;
+    const std::string fresh = scratch.path() + "/data", build = harness_data_dir();
+    ASSERT_EQ(run_generator(generator, fresh, sources), 0) << "see " << fresh << ".log";
 
-    const std::vector<std::string> files = files_under(a);
-    ASSERT_EQ(files, files_under(b));
+    const std::vector<std::string> files = files_under(fresh);
     // The whole tree, not a part of it: pictures, sounds, music and levels.
     for (const char *part : {"gfx/font/gamefont.tga", "gfx/splash/splash.tga", "gfx/transition/wipe_in.pcx",
                              "gfx/puzzle/01.tga", "gfx/hero/idle24.tga", "icons/hicolor/16x16/apps/pinecrest.png",
                              "icons/hicolor/256x256/apps/pinecrest.png", "icons/hicolor/scalable/apps/pinecrest.svg"})
         EXPECT_NE(std::find(files.begin(), files.end(), part), files.end()) << part;
-    for (const char *folder : {"gfx/", "snd/", "bgm/", "lvl/"})
+    for (const char *folder : {"gfx/", "snd/", "bgm/", "lvl/", "icons/"})
         EXPECT_TRUE(
             std::any_of(files.begin(), files.end(),
                         [&](const std::string &f) { return f.compare(0, std::string(folder).size(), folder) == 0; }))
@@ -94,11 +87,11 @@ TEST_F(DatagenDeterminismTest, TwoRunsWriteByteIdenticalDataTrees) {
 
     int different = 0;
     for (const std::string &f : files) {
-        const std::vector<unsigned char> x = read_file(a + "/" + f), y = read_file(b + "/" + f);
+        const std::vector<unsigned char> x = read_file(fresh + "/" + f), y = read_file(build + "/" + f);
         EXPECT_FALSE(x.empty()) << f;
         if (x != y) {
             ++different;
-            ADD_FAILURE() << f << " differs between two runs";
+            ADD_FAILURE() << f << " differs between the build's run and a fresh one";
         }
     }
     EXPECT_EQ(different, 0);

@@ -427,8 +427,10 @@ TEST_P(GameplayPauseTest, RoundStandsStillUntilResumedAndTheResumingClickTurnsNo
     ASSERT_EQ(gameplay_paused, -1);
     const int remaining = gmclk_time_remaining, elapsed = gmclk_time_elapsed, ticks = gmclk_ticks;
     const int balance = clock_balance();
-    for (int i = 0; i < 120; ++i)
-        drawn_frame(0, kAwayX - i, kAwayY);
+    // Two seconds with the pointer moving; the last frame is drawn for the picture.
+    for (int i = 0; i < 119; ++i)
+        frame(0, kAwayX - i, kAwayY);
+    drawn_frame(0, kAwayX - 119, kAwayY);
     EXPECT_EQ(gameplay_paused, -1);
     EXPECT_EQ(gmclk_time_remaining, remaining);
     EXPECT_EQ(gmclk_time_elapsed, elapsed);
@@ -749,7 +751,7 @@ TEST_F(GameplayTest, WinningLevelTenShowsTheFinaleThenTheMenuOffersLevelTen) {
 
     click(LEFT, 400, 300);
     EXPECT_EQ(gameplay_phase, GAMEPLAY_PHASE_FINALE) << "a click at once is not taken";
-    until([] { return gameplay_finale_clock > 90; }, 200, true);
+    until([] { return gameplay_finale_clock > 90; }, 200);
     drawn_frame();
     save_png("gameplay_finale");
     EXPECT_GT(gold_title_pixels(), 150) << "Congratulations! in gold";
@@ -852,23 +854,26 @@ TEST_F(GameplayTest, EscapeHeldThroughTheWipeStartsAnotherWhileTheMusicFades) {
 TEST_F(GameplayTest, EveryThirdContinueMovesToAnotherTrack) {
     play_quiet_round();
     std::set<std::pair<int, int>> picks; // (playing, picked)
-    for (int round = 0; round < 300; ++round) {
-        const int playing = 1 + round % 6;
+    const int kRoundsPerTrack = 50;      // each track loads once
+    for (int playing = 1; playing <= 6; ++playing) {
         COMMON_set_bgm(playing);
-        std::srand(unsigned(round * 7919));
-        gameplay_phase = GAMEPLAY_PHASE_LOST;
-        gameplay_rounds_till_bgm_switch = 1;
-        RNDEND_start(RNDEND_LOSS);
-        rndend_tick_count = 41;
-        frame(0, 400, 300, false, false);
-        frame(LEFT, 400, 300, false, false);
-        ASSERT_EQ(gameplay_phase, GAMEPLAY_PHASE_SLIDE_OUT);
-        ASSERT_EQ(gameplay_rounds_till_bgm_switch, 3);
-        ASSERT_NE(gameplay_next_bgm, playing) << "never the track already playing";
-        ASSERT_GE(gameplay_next_bgm, 1);
-        ASSERT_LE(gameplay_next_bgm, 6);
-        picks.insert({playing, gameplay_next_bgm});
-        RNDEND_reset();
+        for (int k = 0; k < kRoundsPerTrack; ++k) {
+            std::srand(unsigned((playing * kRoundsPerTrack + k) * 7919));
+            gameplay_phase = GAMEPLAY_PHASE_LOST;
+            gameplay_rounds_till_bgm_switch = 1;
+            RNDEND_start(RNDEND_LOSS);
+            rndend_tick_count = 41;
+            frame(0, 400, 300, false, false);
+            frame(LEFT, 400, 300, false, false);
+            ASSERT_EQ(gameplay_phase, GAMEPLAY_PHASE_SLIDE_OUT);
+            ASSERT_EQ(gameplay_rounds_till_bgm_switch, 3);
+            ASSERT_EQ(COMMON_get_bgm(), playing);
+            ASSERT_NE(gameplay_next_bgm, playing) << "never the track already playing";
+            ASSERT_GE(gameplay_next_bgm, 1);
+            ASSERT_LE(gameplay_next_bgm, 6);
+            picks.insert({playing, gameplay_next_bgm});
+            RNDEND_reset();
+        }
     }
     EXPECT_EQ(picks.size(), 30u) << "each track moves to each of the other five";
 }
