@@ -1010,11 +1010,9 @@ void COMMON_look_at(float eye_x, float eye_y, float eye_z, float target_x, float
     glTranslated(-eye_x, -eye_y, -eye_z);
 }
 
-namespace {
-
-// One frame of music: the fade, then feeding the stream. A fade asked for
-// while no track plays completes after the frames a real fade would take.
-void music_step() {
+// A fade asked for while no track plays completes after the frames a real
+// fade would take.
+void COMMON_step_music() {
     if (!common_duhplyr) {
         if (common_should_fade_bgm && !common_bgm_fade_done && ++silent_fade_frames >= kBgmFadeFrames)
             common_bgm_fade_done = -1;
@@ -1029,11 +1027,9 @@ void music_step() {
     al_poll_duh(common_duhplyr);
 }
 
-} // namespace
-
 void COMMON_flip_buffer() {
     send_batch();
-    music_step();
+    COMMON_step_music();
     allegro_gl_flip();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     ++common_frames_this_sec;

@@ -149,7 +149,7 @@ void COMMON_track_colour(float r, float g, float b, float a);
 void COMMON_to_ortho();
 void COMMON_to_perspective();
 void COMMON_look_at(float eye_x, float eye_y, float eye_z, float target_x, float target_y, float target_z);
-// Ends a frame: music step, buffer swap, clear, frame count.
+// Ends a frame: COMMON_step_music, buffer swap, clear, frame count.
 void COMMON_flip_buffer();
 
 // ---- bitmap font text ------------------------------------------------------
@@ -179,6 +179,9 @@ void COMMON_set_bgm(int track);
 void COMMON_set_muted(int muted);
 int COMMON_get_bgm();
 void COMMON_fade_bgm();
+// One frame of music: the fade, then feeding the stream. COMMON_flip_buffer
+// runs it for every frame shown; a frame ticked but not shown runs it alone.
+void COMMON_step_music();
 
 // ---- reports and sounds ------------------------------------------------------
 // Writes the report header "\n<source>, <function>(), line <n>: " (in red when

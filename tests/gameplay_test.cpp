@@ -145,9 +145,7 @@ class GameplayTest : public ScreenArtTest {
     void TearDown() override {
         if (entered_)
             GAMEPLAY_unload();
-        if (flip_pending_)
-            COMMON_flip_buffer();
-        flip_pending_ = false;
+        end_last_frame();
         mouse_b = 0;
         key[KEY_ESC] = 0;
         key[KEY_P] = 0;
@@ -167,11 +165,11 @@ class GameplayTest : public ScreenArtTest {
     }
 
     // One pass of the main loop: input, tick, draw (the frame stays readable
-    // until the next pass flips it).
+    // until the next pass flips it). A frame not drawn is not shown either
+    // (the swap would show nothing the tests read), but its music runs, at
+    // the same point as a flip would run it.
     void frame(int buttons = 0, int x = kAwayX, int y = kAwayY, bool escape = false, bool draw = false) {
-        if (flip_pending_)
-            COMMON_flip_buffer();
-        flip_pending_ = false;
+        end_last_frame();
         mouse_x = x;
         mouse_y = y;
         mouse_b = buttons;
@@ -182,7 +180,14 @@ class GameplayTest : public ScreenArtTest {
             COMMON_to_ortho();
             GAMEPLAY_draw();
         }
-        flip_pending_ = true;
+        last_frame_ = draw ? FRAME_DRAWN : FRAME_TICKED;
+    }
+    void end_last_frame() {
+        if (last_frame_ == FRAME_DRAWN)
+            COMMON_flip_buffer();
+        else if (last_frame_ == FRAME_TICKED)
+            COMMON_step_music();
+        last_frame_ = FRAME_ENDED;
     }
 
     // Frames until the condition holds; the number of frames it took.
@@ -246,7 +251,7 @@ class GameplayTest : public ScreenArtTest {
 
     ScratchHome dir_;
     bool entered_ = false;
-    bool flip_pending_ = false;
+    enum LastFrame { FRAME_ENDED, FRAME_TICKED, FRAME_DRAWN } last_frame_ = FRAME_ENDED;
 };
 
 // ---- entry, slide-in and countdown ---------------------------------------------

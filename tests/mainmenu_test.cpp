@@ -39,11 +39,12 @@ void tick_with(int x, int y, int buttons) {
     MAINMENU_tick();
 }
 
-// One pass of the main loop: tick and flip (the flip runs the music fade).
-// The drawing is left out here; the drawing tests draw for themselves.
+// One pass of the main loop: tick and the frame's music (its fade). The
+// drawing, and so the flip, is left out here; the drawing tests draw for
+// themselves.
 void pass(int x, int y, int buttons) {
     tick_with(x, y, buttons);
-    COMMON_flip_buffer();
+    COMMON_step_music();
 }
 
 void click(int x, int y, int buttons = kLeft) {
@@ -85,7 +86,7 @@ void enter_item_list() {
 // and checks on every pass that it did not leave before the wipe and the fade.
 int run_until_done() {
     for (int i = 1; i <= kPatience; ++i) {
-        const bool faded = common_bgm_fade_done; // the fade advances in the flip after the tick
+        const bool faded = common_bgm_fade_done; // the fade advances after the tick
         tick_with(kAwayX, kAwayY, 0);
         if (common_curr_state_done) {
             EXPECT_TRUE(faded) << "left before the music had faded";
@@ -93,7 +94,7 @@ int run_until_done() {
             EXPECT_EQ(scrnwipe_direction, SCRNWIPE_OUT);
             return i;
         }
-        COMMON_flip_buffer();
+        COMMON_step_music();
     }
     ADD_FAILURE() << "the menu never finished leaving";
     return -1;

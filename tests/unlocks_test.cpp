@@ -456,7 +456,7 @@ TEST_F(UnlocksTest, NextStartFinishesOrRemovesLeftoverTemporaries) {
 // Many saves killed at random moments, several copies racing: the file is
 // always three valid bytes, no save that finished is lost, and the next start
 // leaves no temporary behind. PINECREST_KILLS sets the number of kills.
-TEST_F(UnlocksTest, KilledWhileSavingNeverLosesAWinNorLeavesABadFile) {
+TEST_F(UnlocksTest, StressKilledWhileSavingNeverLosesAWinNorLeavesABadFile) {
     const char *env = std::getenv("PINECREST_KILLS");
     const int kills_wanted = env ? std::atoi(env) : 1000;
     const int kRacers = 3;
