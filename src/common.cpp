@@ -1010,23 +1010,6 @@ void COMMON_look_at(float eye_x, float eye_y, float eye_z, float target_x, float
     glTranslated(-eye_x, -eye_y, -eye_z);
 }
 
-// A fade asked for while no track plays completes after the frames a real
-// fade would take.
-void COMMON_step_music() {
-    if (!common_duhplyr) {
-        if (common_should_fade_bgm && !common_bgm_fade_done && ++silent_fade_frames >= kBgmFadeFrames)
-            common_bgm_fade_done = -1;
-        return;
-    }
-    if (common_should_fade_bgm) {
-        common_duhvol *= kBgmFadeFactor;
-        al_duh_set_volume(common_duhplyr, common_sound_muted ? 0.0f : common_duhvol);
-        if (common_duhvol < kBgmSilent)
-            common_bgm_fade_done = -1;
-    }
-    al_poll_duh(common_duhplyr);
-}
-
 void COMMON_flip_buffer() {
     send_batch();
     COMMON_step_music();
@@ -1137,6 +1120,23 @@ void COMMON_fade_bgm() {
     if (!common_should_fade_bgm)
         silent_fade_frames = 0;
     common_should_fade_bgm = -1;
+}
+
+// One frame of music: the fade, then feeding the stream. A fade asked for
+// while no track plays completes after the frames a real fade would take.
+void COMMON_step_music() {
+    if (!common_duhplyr) {
+        if (common_should_fade_bgm && !common_bgm_fade_done && ++silent_fade_frames >= kBgmFadeFrames)
+            common_bgm_fade_done = -1;
+        return;
+    }
+    if (common_should_fade_bgm) {
+        common_duhvol *= kBgmFadeFactor;
+        al_duh_set_volume(common_duhplyr, common_sound_muted ? 0.0f : common_duhvol);
+        if (common_duhvol < kBgmSilent)
+            common_bgm_fade_done = -1;
+    }
+    al_poll_duh(common_duhplyr);
 }
 
 // ==== sound effects ==========================================================

@@ -859,11 +859,11 @@ TEST_F(GameplayTest, EscapeHeldThroughTheWipeStartsAnotherWhileTheMusicFades) {
 TEST_F(GameplayTest, EveryThirdContinueMovesToAnotherTrack) {
     play_quiet_round();
     std::set<std::pair<int, int>> picks; // (playing, picked)
-    const int kRoundsPerTrack = 50;      // each track loads once
+    const int kPicksPerTrack = 50;       // each track loads once
     for (int playing = 1; playing <= 6; ++playing) {
         COMMON_set_bgm(playing);
-        for (int k = 0; k < kRoundsPerTrack; ++k) {
-            std::srand(unsigned((playing * kRoundsPerTrack + k) * 7919));
+        for (int k = 0; k < kPicksPerTrack; ++k) {
+            std::srand(unsigned((playing * kPicksPerTrack + k) * 7919));
             gameplay_phase = GAMEPLAY_PHASE_LOST;
             gameplay_rounds_till_bgm_switch = 1;
             RNDEND_start(RNDEND_LOSS);
