@@ -14,11 +14,12 @@ import time
 import driver
 
 MINUTES = float(os.environ.get("PINECREST_SOAK_MINUTES", "10"))
-WARM_UP_SHARE = 0.25          # the first quarter of the run fills caches and pools
+WARM_UP_SHARE = 0.25          # the first quarter of the run fills caches and pools (in each game started)
 RSS_GROWTH_LIMIT_KB = 8192    # growth after the warm-up that still counts as flat
 RSS_MIN_SAMPLES = 6           # samples of one state needed to judge its growth
 HANG_S = 60                   # no change of the picture for this long is a hang
 RSS_SAMPLE_S = 5
+OVERTIME_SHARE = 0.5          # after a clean quit, the run may go on this much longer to judge memory
 SANITIZER = re.compile(r"AddressSanitizer|LeakSanitizer|runtime error:")
 
 
@@ -51,6 +52,12 @@ def rss_growth(samples, warm_from):
     return growth
 
 
+def rss_growth_by_game(games, warm_from):
+    """rss_growth for each game started: (game number, state, early, late, count)."""
+    return [(number, state) + figures for number, samples in enumerate(games, 1)
+            for state, figures in rss_growth(samples, warm_from).items()]
+
+
 def live_textures(log_path):
     try:
         with open(log_path) as f:
@@ -67,12 +74,14 @@ class Soak:
         self.actions = {"move": 0, "left": 0, "right": 0, "escape": 0}
         self.textures = {"menu": set(), "round": set()}
         self.visits = {"menu": 0, "round": 0}
-        self.rss = []                # (seconds, kB, state shown)
+        self.rss = [[]]              # a list per game started: (seconds since it started, kB, state shown)
+        self.game_start = time.monotonic()
         self.last_picture = None
         self.last_change = time.monotonic()
         self.longest_still = 0.0
         self.state = None
         self.restarts = 0
+        self.overtime = 0.0
 
     def look(self):
         """A screenshot: is the picture still changing, and which state shows."""
@@ -115,29 +124,44 @@ class Soak:
                 self.actions["escape"] += 1
 
     def go(self, seconds, restart):
+        """Random input for the given seconds. A clean quit late in the run can
+        leave no game that lived past its warm-up; the run then goes on, for at
+        most OVERTIME_SHARE more, until one has."""
         start = time.monotonic()
         next_rss = start
-        while time.monotonic() - start < seconds:
+        warm_up = seconds * WARM_UP_SHARE
+        while True:
+            elapsed = time.monotonic() - start
+            if elapsed >= seconds * (1 + OVERTIME_SHARE):
+                break
+            if elapsed >= seconds:
+                if rss_growth_by_game(self.rss, warm_up):
+                    break
+                self.overtime = elapsed - seconds
             if not self.game.running():
                 # A clean quit (a click that reached Exit after all) starts a
-                # new game; resident memory is then followed in the new one.
+                # new game; its resident memory is followed apart, with its own
+                # warm-up, and each game that lived long enough is judged.
                 if self.game.wait_exit() != 0:
                     return False
                 self.game = restart()
                 self.restarts += 1
-                self.rss = []
-                self.last_change = time.monotonic()
+                self.rss.append([])
+                self.game_start = self.last_change = time.monotonic()
                 continue
             still = self.look()
             if still > HANG_S:
                 self.run.check(False, "the picture keeps changing", "unchanged for %.0f s" % still)
                 return False
-            self.burst()
-            if time.monotonic() >= next_rss:
+            # Memory is sampled just after a look that told the state: in
+            # between (wipes, banners, sparks over the board's edge) a sample
+            # could not be put with either state.
+            if self.state and time.monotonic() >= next_rss:
                 kb = rss_kb(self.game.proc.pid)
                 if kb:
-                    self.rss.append((time.monotonic() - start, kb, self.state))
-                next_rss += RSS_SAMPLE_S
+                    self.rss[-1].append((time.monotonic() - self.game_start, kb, self.state))
+                next_rss = time.monotonic() + RSS_SAMPLE_S
+            self.burst()
         return True
 
 
@@ -170,23 +194,23 @@ def scenario(run):
                   "status %r" % game.proc.poll())
         err = "".join(g.stderr() for g in games)
         run.check(not SANITIZER.search(err), "no sanitizer report", err[-3000:])
-        run.log("actions: %r; visits: %r; longest still picture %.1f s; clean quits by the input: %d" %
-                (soak.actions, soak.visits, soak.longest_still, soak.restarts))
+        run.log("actions: %r; visits: %r; longest still picture %.1f s; clean quits by the input: %d; "
+                "overtime to judge memory: %.0f s" %
+                (soak.actions, soak.visits, soak.longest_still, soak.restarts, soak.overtime))
         run.check(soak.visits["round"] >= 2 and soak.visits["menu"] >= 2,
                   "the soak went through menus and rounds more than once", repr(soak.visits))
         for state, counts in soak.textures.items():
             run.check(len(counts) == 1, "every visit of the %s has the same live textures" % state,
                       "counts seen: %r" % sorted(counts))
         run.log("live textures: menu %r, round %r" % (sorted(soak.textures["menu"]), sorted(soak.textures["round"])))
-        growth = rss_growth(soak.rss, seconds * WARM_UP_SHARE)
-        for state, (early, late, count) in growth.items():
-            state = state or "soak as a whole"
-            run.log("resident memory in the %s after the warm-up: median %d kB early, %d kB late, growth %d kB "
-                    "(%d samples)" % (state, early, late, late - early, count))
-            run.check(late - early <= RSS_GROWTH_LIMIT_KB, "resident memory in the %s stays flat after the warm-up"
-                      % state, "grew %d kB" % (late - early))
+        growth = rss_growth_by_game(soak.rss, seconds * WARM_UP_SHARE)
+        for number, state, early, late, count in growth:
+            run.log("game %d, resident memory in the %s after the warm-up: median %d kB early, %d kB late, "
+                    "growth %d kB (%d samples)" % (number, state, early, late, late - early, count))
+            run.check(late - early <= RSS_GROWTH_LIMIT_KB, "resident memory in the %s stays flat after the "
+                      "warm-up (game %d)" % (state, number), "grew %d kB" % (late - early))
         run.check(bool(growth), "resident memory was sampled after the warm-up",
-                  "%d samples, none enough for one state" % len(soak.rss))
+                  "samples by game %r, none enough for one state" % [len(s) for s in soak.rss])
         status = game.escape_menu() if soak.state == "menu" else None
         if status is not None:
             run.check(status == 0, "Escape in the menu ends the soaked game cleanly", "status %r" % status)
