@@ -20,8 +20,8 @@ RSS_MIN_SAMPLES = 6           # samples of one state needed to judge its growth
 HANG_S = 60                   # no change of the picture for this long is a hang
 RSS_SAMPLE_S = 5
 OVERTIME_SHARE = 0.5          # after a clean quit, the run may go on this much longer to judge memory
-EXIT_ROW_Y = driver.MENU_ROW_Y[3]   # the menu's Exit row starts just below it, the level row ends above it
-MENU_ROW_MARGIN = 40
+LEVEL_ROW_Y, EXIT_ROW_Y = driver.MENU_ROW_Y[2], driver.MENU_ROW_Y[3]   # each item's row starts just below
+EXIT_ROW_SPAN = 40            # the Exit row and a margin below it
 SANITIZER = re.compile(r"AddressSanitizer|LeakSanitizer|runtime error:")
 
 
@@ -113,11 +113,11 @@ class Soak:
             if roll < 0.5:
                 self.game.move_to(x, y)
                 self.actions["move"] += 1
-            elif self.state == "menu" and EXIT_ROW_Y <= y < EXIT_ROW_Y + MENU_ROW_MARGIN:
+            elif self.state == "menu" and EXIT_ROW_Y <= y < EXIT_ROW_Y + EXIT_ROW_SPAN:
                 continue  # the menu's Exit row would end the soak
             else:
                 button = driver.LEFT if roll < 0.8 else driver.RIGHT
-                if self.state == "menu" and EXIT_ROW_Y - MENU_ROW_MARGIN < y < EXIT_ROW_Y:
+                if self.state == "menu" and LEVEL_ROW_Y <= y < EXIT_ROW_Y:
                     # The level row: a right click lowers the level. Play does
                     # nothing on a locked level, and a level raised by a click
                     # that landed as the menu came up must come back down.
