@@ -7,10 +7,11 @@
 //   PINECREST_BENCH_FRAMES_OUT=path   one tick a frame without waiting for the
 //       timer, and a checksum of every frame written to path (pixel tests)
 //   PINECREST_BENCH_IMMEDIATE=1       every sprite drawn at once, not batched
-#define PINECREST_NO_ENTRY_POINT
-#include "main.cpp"
-
+#include "common.h"
 #include "gameclock.h"
+#include "gameplay.h"
+#include "main.h"
+#include "mainmenu.h"
 #include "puzgrid.h"
 #include "round_end_anim.h"
 
@@ -153,7 +154,7 @@ int main() {
     MAIN_program program = main_pinecrest;
     program.setup = setup;
     program.states = kBenchStates;
-    program.state_count = count_of(kBenchStates);
+    program.state_count = int(sizeof kBenchStates / sizeof kBenchStates[0]);
     const int status = MAIN_run(program);
     if (frames_out)
         std::fclose(frames_out);

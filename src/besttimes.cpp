@@ -5,7 +5,8 @@
 // "easy 3 12.4"; lines starting with # are comments.
 #include "besttimes.h"
 
-#include "common.h"
+#include "common/files.h"
+#include "common/report.h"
 #include "settings.h"
 
 #include <cerrno>

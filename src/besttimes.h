@@ -2,7 +2,7 @@
 // its own file beside the settings ("best-times").
 #pragma once
 
-#include "common.h"
+#include "common/shared.h"
 
 enum {
     BESTTIME_LEVELS = 10, // indexed by level - 1

@@ -3,8 +3,9 @@
 // the X server ends the process at once with a message.
 #include "endings.h"
 
-#include "common.h"
+#include "common/report.h"
 
+#include <allegro.h>
 #include <X11/Xlib.h>
 #include <csignal>
 #include <cstdio>

@@ -1,15 +1,14 @@
-// main.cpp -- Pinecrest's entry point: start-up, the table of game states, the
-// 60 Hz loop that ticks and draws the current state, and shutdown.
+// main.cpp -- one run of the game: start-up, the table of game states, the
+// 60 Hz loop that ticks and draws the current state, and shutdown (the entry
+// point that calls it is in program.cpp).
 #include "main.h"
 
 #include "backgrounds.h"
 #include "common.h"
 #include "endings.h"
 #include "gameplay.h"
-#include "guard.h"
 #include "mainmenu.h"
 #include "mouse_effects.h"
-#include "options.h"
 #include "particles.h"
 #include "screenwipe.h"
 #include "settings.h"
@@ -130,14 +129,3 @@ int MAIN_run(const MAIN_program &program, int fullscreen) {
 int main_fullscreen = MAIN_FULLSCREEN;
 
 int MAIN_play() { return MAIN_run(main_pinecrest, main_fullscreen); }
-
-// The tests compile this file with PINECREST_NO_ENTRY_POINT to drive MAIN_run.
-#ifndef PINECREST_NO_ENTRY_POINT
-// The options are read first; the guard runs the game in a child process and
-// puts the desktop's video mode back if the game dies without doing so itself.
-int main(int argc, char **argv) {
-    const int status = OPTIONS_parse(argc, argv, stdout, stderr, &main_fullscreen);
-    return status == OPTIONS_PLAY ? GUARD_run(MAIN_play) : status;
-}
-END_OF_MAIN()
-#endif

@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 
 int mmenu_internal_state = MMENU_TITLE;
 int mmenu_anim_clock = 0;
@@ -51,21 +50,22 @@ const int kHighlightBreath = 48; // the bar's width swings by up to this much
 const int kLogoWidth = 360, kLogoHeight = 180, kLogoTop = 40;
 const int kTextRow[] = {256, 292, 328, 364}; // one per item
 const float kTextSize = 32, kTextSpacing = -8;
-const int kTextAdvance = 24; // size + spacing: the width of one character
+// The menu's lines stand half a glyph's overlap (-kTextSpacing / 2) right of
+// the centre of their glyphs, as they always have.
+const float kLineNudge = -kTextSpacing / 2;
 const float kTextDepth = 3, kSpriteDepth = 4;
 // The level's best time, in smaller type right of the level item.
 const float kBestSize = 20, kBestSpacing = -6, kBestGap = 12, kBestDrop = 8, kBestMargin = 4;
 
-// Difficulty item text and the width it is centred with.
+// Difficulty item text.
 struct DifficultyText {
     int code;
     const char *text;
-    int width;
 };
 const DifficultyText kDifficultyTexts[] = {
-    {COMMON_DIFFICULTY_EASY, "Difficulty: Easy", 384},
-    {COMMON_DIFFICULTY_MEDIUM, "Difficulty: Medium", 432},
-    {COMMON_DIFFICULTY_HARD, "Difficulty: Hard", 384},
+    {COMMON_DIFFICULTY_EASY, "Difficulty: Easy"},
+    {COMMON_DIFFICULTY_MEDIUM, "Difficulty: Medium"},
+    {COMMON_DIFFICULTY_HARD, "Difficulty: Hard"},
 };
 
 int left_clicked = 0, right_clicked = 0; // ticks held; 1 on the tick of a press
@@ -132,12 +132,12 @@ void tick_item_list(int left, int right) {
     act_on_item(left, right);
 }
 
-void draw_text(const char *text, int width, int row) {
-    const float w = common_effective_display_width;
-    COMMON_glprint(common_gamefont, (w - float(width)) / 2, float(row), kTextDepth, kTextSize, kTextSpacing, text);
-}
+// The left edge of a menu line.
+float line_left(const char *text) { return COMMON_centred_text_left(text, kTextSize, kTextSpacing) + kLineNudge; }
 
-int text_width(const char *text) { return kTextAdvance * int(std::strlen(text)); }
+void draw_text(const char *text, int row) {
+    COMMON_glprint(common_gamefont, line_left(text), float(row), kTextDepth, kTextSize, kTextSpacing, text);
+}
 
 void draw_highlight(float t) {
     const float w = common_effective_display_width;
@@ -163,8 +163,10 @@ void draw_best_time() {
     char text[32];
     std::snprintf(text, sizeof text, kBestFormat, best / 10, best % 10);
     const float w = common_effective_display_width;
-    const float x = (w + float(text_width(mmenu_lvl_skip_buf))) / 2 + kBestGap;
-    const float width = (kBestSize + kBestSpacing) * float(std::strlen(text) - 1) + kBestSize;
+    // kBestGap after the place where one more glyph of the level line would start.
+    const char *line = mmenu_lvl_skip_buf;
+    const float x = line_left(line) + COMMON_text_width(line, kTextSize, kTextSpacing) + kTextSpacing + kBestGap;
+    const float width = COMMON_text_width(text, kBestSize, kBestSpacing);
     if (x + width > w - kBestMargin)
         return;
     glColor4f(1, 0.85f, 0.3f, 1);
@@ -178,16 +180,16 @@ void draw_items(float t) {
         draw_highlight(t);
     glColor4f(1, 1, 1, 1);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    draw_text(kPlayText, text_width(kPlayText), kTextRow[MMENU_ITEM_PLAY]);
+    draw_text(kPlayText, kTextRow[MMENU_ITEM_PLAY]);
     for (const DifficultyText &d : kDifficultyTexts)
         if (d.code == mmenu_difficulty)
-            draw_text(d.text, d.width, kTextRow[MMENU_ITEM_DIFFICULTY]);
+            draw_text(d.text, kTextRow[MMENU_ITEM_DIFFICULTY]);
     if (mmenu_is_level_locked)
         glColor4f(1, 0, 0, 1);
-    draw_text(mmenu_lvl_skip_buf, text_width(mmenu_lvl_skip_buf), kTextRow[MMENU_ITEM_LEVEL]);
+    draw_text(mmenu_lvl_skip_buf, kTextRow[MMENU_ITEM_LEVEL]);
     glColor4f(1, 1, 1, 1);
     draw_best_time();
-    draw_text(kExitText, text_width(kExitText), kTextRow[MMENU_ITEM_EXIT]);
+    draw_text(kExitText, kTextRow[MMENU_ITEM_EXIT]);
 }
 
 } // namespace
@@ -284,7 +286,7 @@ void MAINMENU_draw() {
 
     if (mmenu_internal_state == MMENU_TITLE) {
         glColor4f(1, 1, 1, (std::sin(t * 0.016051365f) + 1) / 2);
-        draw_text(kTitlePrompt, text_width(kTitlePrompt), kTextRow[MMENU_ITEM_PLAY]);
+        draw_text(kTitlePrompt, kTextRow[MMENU_ITEM_PLAY]);
     } else {
         draw_items(t);
     }

@@ -10,7 +10,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 int rndend_state;
 int rndend_type;
@@ -49,7 +48,9 @@ const float kTravelShare = 0.5f;
 const int kAnyImage = -1, kDimSpark = 0; // burst_particle's image: a random one, the dim spark
 
 const float kTextZ = 3, kTextSize = 28, kTextSpacing = -8;
-const float kTextAdvance = kTextSize + kTextSpacing;
+// The round's end lines stand half a glyph's overlap (-kTextSpacing / 2) right
+// of the centre of their glyphs, as they always have.
+const float kLineNudge = -kTextSpacing / 2;
 const float kClearTimeTop = 392, kLeftPromptTop = 427, kRightPromptTop = 455;
 const float kPulse = 0.024271844f; // 1 / 41.2
 const float kTenth = 0.1f;
@@ -100,7 +101,7 @@ void click_burst() {
 }
 
 float centred_left(const char *text) {
-    return (common_effective_display_width - kTextAdvance * float(std::strlen(text))) / 2;
+    return COMMON_centred_text_left(text, kTextSize, kTextSpacing) + kLineNudge;
 }
 
 void print_centred(const char *text, float y) {

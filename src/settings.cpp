@@ -2,9 +2,14 @@
 // the XDG config folder, the M key that mutes, and the note that shows it.
 #include "settings.h"
 
-#include "common.h"
+#include "common/audio.h"
+#include "common/files.h"
+#include "common/flush_before_gl.h"
+#include "common/report.h"
+#include "common/shared.h"
+#include "common/text.h"
 
-#include <GL/gl.h>
+#include <allegro.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>

@@ -2,7 +2,9 @@
 // three-byte save file in the home directory.
 #include "unlocks.h"
 
-#include "common.h"
+#include "common/files.h"
+#include "common/report.h"
+#include "common/shared.h"
 
 #include <cstdio>
 

@@ -2,7 +2,7 @@
 // three-byte save file in the home directory.
 #pragma once
 
-#include "common.h"
+#include "common/shared.h"
 
 enum {
     UNLOCKED_MIN_LEVEL = 1,

@@ -2,9 +2,18 @@
 // order, state changes, the quit value, shutdown and the one-pending-tick rule.
 #include "harness.h"
 
-// The loop itself, compiled here without the program's entry point.
-#define PINECREST_NO_ENTRY_POINT
-#include "main.cpp"
+#include "main.h"
+
+#include "backgrounds.h"
+#include "common.h"
+#include "endings.h"
+#include "gameplay.h"
+#include "mainmenu.h"
+#include "mouse_effects.h"
+#include "particles.h"
+#include "screenwipe.h"
+#include "settings.h"
+#include "splash.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,362 @@
+// gfx.cpp -- textures, the sprite batch, the projections and the flip (see
+// gfx.h). Every OpenGL call here goes through common/flush_before_gl.h.
+#include "common/gfx.h"
+
+#include "common/audio.h"
+#include "common/file_checks.h"
+#include "common/report.h"
+#include "common/shared.h"
+
+#include <GL/gl.h>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+
+// ==== module-private state ===================================================
+
+namespace {
+
+const double kDegreesPerRadian = 57.29577951308232;
+const double kOrthoNear = -10, kOrthoFar = 100; // depths drawing uses lie between
+
+GLuint texture_name = 1; // next handle handed out
+GLuint prev_tex = 0;     // bind cache: the texture OpenGL has bound
+
+} // namespace
+
+// ==== textures ================================================================
+
+namespace {
+
+GLenum format_for_depth(int depth) {
+    if (depth == 8)
+        return GL_LUMINANCE;
+    if (depth == 32)
+        return GL_RGBA;
+    return GL_RGB;
+}
+
+// The placeholder for a missing or unreadable image: one pure green pixel,
+// uploaded from here so that it needs no allocation that could fail.
+void upload_green_placeholder() {
+    static const unsigned char kGreen[3] = {0, 255, 0};
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 1, 1, 0, GL_RGB, GL_UNSIGNED_BYTE, kGreen);
+}
+
+// Copies the bitmap's pixels as tightly packed R, G, B(, A) bytes, top row
+// first, reading each row of the memory bitmap straight (no getpixel a pixel).
+// Without the memory for the copy the texture gets the placeholder.
+void upload_bitmap(BITMAP *bmp, GLenum format, const char *path) {
+    const int depth = bitmap_color_depth(bmp);
+    const int channels = format == GL_RGBA ? 4 : format == GL_LUMINANCE ? 1 : 3;
+    const size_t bytes = size_t(bmp->w) * size_t(bmp->h) * size_t(channels);
+    unsigned char *pixels = static_cast<unsigned char *>(std::malloc(bytes ? bytes : 1));
+    if (!pixels) {
+        COMMON_REPORT(-1, "out of memory for the image %s (%zu bytes)", path, bytes);
+        upload_green_placeholder();
+        return;
+    }
+    unsigned char *out = pixels;
+    const int bytes_per_pixel = (depth + 7) / 8;
+    for (int y = 0; y < bmp->h; ++y) {
+        const unsigned char *in = bmp->line[y];
+        for (int x = 0; x < bmp->w; ++x, in += bytes_per_pixel) {
+            int c = 0;
+            std::memcpy(&c, in, size_t(bytes_per_pixel)); // little-endian, as Allegro stores it
+            if (channels == 1) {
+                *out++ = (unsigned char)(c & 0xff);
+                continue;
+            }
+            const bool wide = depth == 32;
+            *out++ = (unsigned char)(wide ? getr32(c) : depth == 24 ? getr24(c) : getr_depth(depth, c));
+            *out++ = (unsigned char)(wide ? getg32(c) : depth == 24 ? getg24(c) : getg_depth(depth, c));
+            *out++ = (unsigned char)(wide ? getb32(c) : depth == 24 ? getb24(c) : getb_depth(depth, c));
+            if (channels == 4)
+                *out++ = (unsigned char)(wide ? geta32(c) : geta_depth(depth, c));
+        }
+    }
+    glTexImage2D(GL_TEXTURE_2D, 0, GLint(format), bmp->w, bmp->h, 0, format, GL_UNSIGNED_BYTE, pixels);
+    std::free(pixels);
+}
+
+// Reports a missing image or one that fails the check, in the name of the
+// function that asked; true when the loader may read it.
+bool image_loadable(const char *path, const char *function, int line) {
+    if (!exists(path)) {
+        COMMON_report(-1, __FILE__, function, line, "missing image: %s", path);
+        return false;
+    }
+    if (!COMMON_check_image(path)) {
+        COMMON_report(-1, __FILE__, function, line, "unreadable image: %s", path);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int COMMON_vet_image(const char *path) { return image_loadable(path, __func__, __LINE__); }
+
+GLuint COMMON_load_texture(const char *path, COMMON_texture_levels levels) {
+    set_color_depth(24);
+    set_color_conversion(COLORCONV_KEEP_ALPHA);
+
+    BITMAP *bmp = nullptr;
+    if (image_loadable(path, __func__, __LINE__)) {
+        bmp = load_bitmap(path, nullptr);
+        if (!bmp)
+            COMMON_REPORT(-1, "unreadable image: %s", path);
+    }
+
+    const GLuint name = texture_name;
+    glBindTexture(GL_TEXTURE_2D, name);
+    prev_tex = name;
+    const bool mipmapped = levels == COMMON_MIPMAPPED;
+    glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, mipmapped ? GL_TRUE : GL_FALSE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmapped ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (bmp) {
+        upload_bitmap(bmp, format_for_depth(bitmap_color_depth(bmp)), path);
+        destroy_bitmap(bmp);
+    } else {
+        upload_green_placeholder();
+    }
+
+    ++texture_name;
+    return name;
+}
+
+void COMMON_draw_quad(const GLfloat vertices[12], const GLfloat uv[8]) {
+    glTexCoordPointer(2, GL_FLOAT, 0, uv);
+    glVertexPointer(3, GL_FLOAT, 0, vertices);
+    glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+}
+
+void COMMON_draw_blended_picture(GLuint texture, float left, float top, float right, float bottom, float alpha) {
+    const GLfloat uv[] = {0, 0, 1, 0, 1, 1, 0, 1};
+    const GLfloat vertices[] = {left, top, 0, right, top, 0, right, bottom, 0, left, bottom, 0};
+    glColor4f(1, 1, 1, alpha);
+    COMMON_bind_texture(texture);
+    glEnable(GL_TEXTURE_2D);
+    glDisableClientState(GL_COLOR_ARRAY);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    COMMON_draw_quad(vertices, uv);
+}
+
+GLuint COMMON_load_clamped_texture(const char *path, GLint wrap) {
+    const GLuint texture = COMMON_load_texture(path); // leaves it bound
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    return texture;
+}
+
+void COMMON_bind_texture(GLuint texture) {
+    COMMON_SPRITE_BARRIER(); // queued sprites are drawn with the texture bound now
+    if (texture != prev_tex) {
+        glBindTexture(GL_TEXTURE_2D, texture);
+        prev_tex = texture;
+    }
+}
+
+// ==== the sprite batch ========================================================
+
+int common_sprites_queued = 0;
+long common_sprite_draw_calls = 0;
+
+namespace {
+
+// Room for this many quads (two triangles each); a full batch is sent at once.
+const int kBatchQuads = 1024;
+const int kQuadVertices = 6;
+const int kBatchVertices = kBatchQuads * kQuadVertices;
+// A lit sprite is a fan of four triangles around its centre.
+const int kLitVertices = 12;
+
+struct BatchVertex {
+    GLfloat x, y, z;
+    GLfloat u, v;
+    GLfloat r, g, b, a;
+};
+
+BatchVertex batch[kBatchVertices];
+int batch_vertices = 0;
+GLuint batch_texture = 0;
+int batching = 1;
+GLfloat colour[4] = {1, 1, 1, 1}; // the colour the game last asked for
+
+struct Corner {
+    GLfloat x, y, u, v, level;
+};
+
+// Sends the queued triangles, all with the batch texture.
+void send_batch() {
+    const int count = batch_vertices;
+    batch_vertices = 0;
+    common_sprites_queued = 0;
+    if (count == 0)
+        return;
+    COMMON_bind_texture(batch_texture);
+    glEnable(GL_TEXTURE_2D);
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glVertexPointer(3, GL_FLOAT, sizeof(BatchVertex), &batch[0].x);
+    glTexCoordPointer(2, GL_FLOAT, sizeof(BatchVertex), &batch[0].u);
+    glColorPointer(4, GL_FLOAT, sizeof(BatchVertex), &batch[0].r);
+    glDrawArrays(GL_TRIANGLES, 0, count);
+    ++common_sprite_draw_calls;
+    glDisableClientState(GL_COLOR_ARRAY);
+    // The current colour is left as the game set it, whatever the array held.
+    (glColor4f)(colour[0], colour[1], colour[2], colour[3]);
+}
+
+// Makes room for n more vertices of texture's run: a new texture or a full
+// batch sends what is queued first.
+BatchVertex *reserve(GLuint texture, int n) {
+    if (batch_vertices > 0 && (texture != batch_texture || batch_vertices + n > kBatchVertices))
+        send_batch();
+    batch_texture = texture;
+    BatchVertex *out = batch + batch_vertices;
+    batch_vertices += n;
+    common_sprites_queued = 1;
+    return out;
+}
+
+// One vertex of the batch, in the colour rgba.
+void put(BatchVertex *out, const Corner &c, GLfloat z, const GLfloat *rgba) {
+    *out = BatchVertex{c.x, c.y, z, c.u, c.v, rgba[0], rgba[1], rgba[2], rgba[3]};
+}
+
+// Queues the quad a, b, c, d (clockwise from the top-left) as the triangles
+// a-b-c and a-c-d: the two a four-vertex fan a, b, c, d draws.
+void queue_quad(GLuint texture, const Corner (&k)[4], GLfloat z) {
+    BatchVertex *out = reserve(texture, kQuadVertices);
+    const int order[kQuadVertices] = {0, 1, 2, 0, 2, 3};
+    for (int i : order)
+        put(out++, k[i], z, colour);
+}
+
+} // namespace
+
+void COMMON_track_colour(float r, float g, float b, float a) {
+    colour[0] = r;
+    colour[1] = g;
+    colour[2] = b;
+    colour[3] = a;
+}
+
+void COMMON_flush_sprites() { send_batch(); }
+
+void COMMON_set_sprite_batching(int on) {
+    send_batch();
+    batching = on;
+}
+
+void COMMON_draw_sprite(GLuint texture, float x, float y, float z, int width, int height) {
+    const float w = float(width), h = float(height);
+    if (batching) {
+        const Corner k[4] = {{x, y, 0, 0, 1}, {x + w, y, 1, 0, 1}, {x + w, y + h, 1, 1, 1}, {x, y + h, 0, 1, 1}};
+        queue_quad(texture, k, z);
+        return;
+    }
+    COMMON_bind_texture(texture);
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glEnable(GL_TEXTURE_2D);
+    const GLfloat uv[] = {0, 0, 1, 0, 1, 1, 0, 1};
+    const GLfloat vertices[] = {x, y, z, x + w, y, z, x + w, y + h, z, x, y + h, z};
+    COMMON_draw_quad(vertices, uv);
+}
+
+void COMMON_draw_lit_sprite(GLuint texture, float x, float y, float z, int width, int height, float top_left,
+                            float top_right, float bottom_right, float bottom_left) {
+    const float w = float(width), h = float(height);
+    const float centre = (top_left + top_right + bottom_right + bottom_left) * 0.25f;
+    // The fan: centre, then the corners clockwise from the top-left and back.
+    const Corner fan[6] = {
+        {x + w / 2, y + h / 2, 0.5f, 0.5f, centre}, {x, y, 0, 0, top_left},        {x + w, y, 1, 0, top_right},
+        {x + w, y + h, 1, 1, bottom_right},         {x, y + h, 0, 1, bottom_left}, {x, y, 0, 0, top_left}};
+    if (batching) {
+        BatchVertex *out = reserve(texture, kLitVertices);
+        for (int t = 1; t <= 4; ++t) {
+            for (const Corner &c : {fan[0], fan[t], fan[t + 1]}) {
+                const GLfloat grey[4] = {c.level, c.level, c.level, 1.0f};
+                put(out++, c, z, grey);
+            }
+        }
+        return;
+    }
+    COMMON_bind_texture(texture);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glEnable(GL_TEXTURE_2D);
+    GLfloat vertices[6 * 3], uv[6 * 2], colours[6 * 4];
+    for (int i = 0; i < 6; ++i) {
+        const GLfloat v[3] = {fan[i].x, fan[i].y, z}, t[2] = {fan[i].u, fan[i].v};
+        const GLfloat c[4] = {fan[i].level, fan[i].level, fan[i].level, 1.0f};
+        std::memcpy(vertices + i * 3, v, sizeof v);
+        std::memcpy(uv + i * 2, t, sizeof t);
+        std::memcpy(colours + i * 4, c, sizeof c);
+    }
+    glColorPointer(4, GL_FLOAT, 0, colours);
+    glTexCoordPointer(2, GL_FLOAT, 0, uv);
+    glVertexPointer(3, GL_FLOAT, 0, vertices);
+    glDrawArrays(GL_TRIANGLE_FAN, 0, 6);
+}
+
+void COMMON_draw_texture_cell(GLuint texture, float left, float top, float z, float size, float u0, float v0, float u1,
+                              float v1) {
+    const Corner k[4] = {{left, top, u0, v0, 1},
+                         {left + size, top, u1, v0, 1},
+                         {left + size, top + size, u1, v1, 1},
+                         {left, top + size, u0, v1, 1}};
+    if (batching) {
+        queue_quad(texture, k, z);
+        return;
+    }
+    COMMON_bind_texture(texture);
+    glDisableClientState(GL_COLOR_ARRAY);
+    glEnable(GL_TEXTURE_2D);
+    const GLfloat uv[8] = {u0, v0, u1, v0, u1, v1, u0, v1};
+    const GLfloat quad[12] = {left, top, z, left + size, top, z, left + size, top + size, z, left, top + size, z};
+    COMMON_draw_quad(quad, uv);
+}
+
+// ==== projections and the frame ================================================
+
+void COMMON_to_ortho() {
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, double(COMMON_DISPLAY_H) * common_aspect_ratio, COMMON_DISPLAY_H, 0, kOrthoNear, kOrthoFar);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}
+
+void COMMON_to_perspective() {
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glFrustum(-common_aspect_ratio, common_aspect_ratio, -1, 1, 2, 4096);
+    glEnable(GL_DEPTH_TEST);
+    glMatrixMode(GL_MODELVIEW);
+}
+
+void COMMON_look_at(float eye_x, float eye_y, float eye_z, float target_x, float target_y, float target_z) {
+    const double dx = double(target_x) - eye_x, dy = double(target_y) - eye_y, dz = double(target_z) - eye_z;
+    glRotated(-std::atan2(dy, std::hypot(dx, dz)) * kDegreesPerRadian, 1, 0, 0);
+    glRotated(-std::atan2(-dx, -dz) * kDegreesPerRadian, 0, 1, 0);
+    glTranslated(-eye_x, -eye_y, -eye_z);
+}
+
+void COMMON_flip_buffer() {
+    send_batch();
+    COMMON_step_music();
+    allegro_gl_flip();
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    ++common_frames_this_sec;
+}

@@ -1,0 +1,316 @@
+// setup.cpp -- the platform under the game (see setup.h): Allegro, the OpenGL
+// display, sound and input brought up and down, the data and home folders,
+// the timers that pace the loop, and the mouse in logical units.
+#include "common/setup.h"
+
+#include "common/audio.h"
+#include "common/gfx.h"
+#include "common/report.h"
+#include "common/shared.h"
+#include "common/text.h"
+#include "endings.h"
+
+#include <aldumb.h> // dumb_exit, dumb_register_stdfiles
+#include <xalleg.h> // xwin_set_window_name
+
+#include <GL/gl.h>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <malloc.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// ==== module-private state ===================================================
+
+// Where an installed game keeps its data tree (gfx/, snd/, bgm/, lvl/), set
+// when the game is configured: as seen from the program's folder (so the
+// installed tree can move to another prefix), and as a full path. A build
+// tree keeps its data beside the executable instead.
+#ifndef PINECREST_DATA_FROM_BINDIR
+#define PINECREST_DATA_FROM_BINDIR "../share/games/pinecrest"
+#endif
+#ifndef PINECREST_INSTALL_DATA_DIR
+#define PINECREST_INSTALL_DATA_DIR "/usr/local/share/games/pinecrest"
+#endif
+
+namespace {
+
+// The logical screen is COMMON_DISPLAY_H units high and as wide as the
+// display's shape makes it; mouse x is read in the 800-unit-wide window's
+// pixels and rescaled to it.
+const float kLogicalUnitsPerWindowPixel = float(COMMON_DISPLAY_H) / float(COMMON_DISPLAY_W); // times the aspect
+const int kHeapKeptFree = 64 << 20;
+const int kHeapGrowthStep = 4 << 20;
+
+// The window's title and X class (instance and class names).
+const char kWindowTitle[] = "Pinecrest";
+const char kWindowInstance[] = "pinecrest";
+const char kWindowClass[] = "Pinecrest";
+const int kLeastDesktopDepth = 24; // bits a pixel
+
+} // namespace
+
+// ==== timers and the mouse =================================================
+
+void game_heartbeat() { common_time_for_logic = 1; }
+END_OF_FUNCTION(game_heartbeat)
+
+void sample_framerate() { common_frames_per_sec = common_frames_this_sec.exchange(0); }
+END_OF_FUNCTION(sample_framerate)
+
+void COMMON_fixup_mouse_coords() {
+    const float factor = kLogicalUnitsPerWindowPixel * common_aspect_ratio;
+    mouse_x = int(factor * float(mouse_x));
+}
+
+void COMMON_count_buttons_held(int *left_held, int *right_held) {
+    *left_held = COMMON_count_held(*left_held, mouse_b & COMMON_MOUSE_LEFT);
+    *right_held = COMMON_count_held(*right_held, mouse_b & COMMON_MOUSE_RIGHT);
+}
+
+// ==== platform setup and shutdown ==========================================
+
+void COMMON_keep_heap_still() {
+    // Mesa allocates and frees buffers every frame. With glibc's defaults the
+    // top of the heap is given back to the system whenever enough of it is free
+    // and taken again a moment later: in the first rounds that trim-and-regrow
+    // cycle (memmove, sysmalloc, systrim) took 20-40 ms a frame. Keeping up to
+    // 64 MiB of free heap, and asking for heap in steps of 4 MiB, stops it.
+    mallopt(M_TRIM_THRESHOLD, kHeapKeptFree);
+    mallopt(M_TOP_PAD, kHeapGrowthStep);
+}
+
+namespace {
+
+// The folder of the running executable (from /proc/self/exe, else Allegro's
+// guess), without a trailing slash except for the root itself.
+void executable_dir(char *out, size_t size) {
+    char exe[COMMON_PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (n > 0)
+        exe[n] = '\0';
+    else
+        get_executable_name(exe, sizeof exe);
+    char *slash = std::strrchr(exe, '/');
+    if (!slash) {
+        std::snprintf(out, size, ".");
+        return;
+    }
+    slash[slash == exe ? 1 : 0] = '\0'; // the root keeps its slash
+    std::snprintf(out, size, "%s", exe);
+}
+
+// The 800x600 picture needs a screen at least that big: a smaller desktop
+// with no 800x600 video mode to switch to would show only part of it. On a
+// desktop of fewer than 24 bits a pixel the OpenGL picture stays black (seen
+// with Mesa on a 16-bit display), so the game says so instead.
+bool display_is_usable() {
+    const int depth = desktop_color_depth();
+    if (depth != 0 && depth < kLeastDesktopDepth) {
+        std::fprintf(stderr, "Pinecrest needs a desktop of 24 or 32 bits a pixel; this display has %d.\n", depth);
+        return false;
+    }
+    int desktop_w = 0, desktop_h = 0;
+    if (get_desktop_resolution(&desktop_w, &desktop_h) != 0 || desktop_w <= 0 || desktop_h <= 0)
+        return true; // unknown: try
+    if (desktop_w >= COMMON_DISPLAY_W && desktop_h >= COMMON_DISPLAY_H)
+        return true;
+    bool has_mode = false;
+    if (GFX_MODE_LIST *modes = get_gfx_mode_list(GFX_XWINDOWS_FULLSCREEN)) {
+        for (int i = 0; i < modes->num_modes; ++i)
+            if (modes->mode[i].width == COMMON_DISPLAY_W && modes->mode[i].height == COMMON_DISPLAY_H)
+                has_mode = true;
+        destroy_gfx_mode_list(modes);
+    }
+    if (has_mode)
+        return true;
+    std::fprintf(stderr, "Pinecrest needs a screen of at least %dx%d pixels; this display is %dx%d.\n",
+                 int(COMMON_DISPLAY_W), int(COMMON_DISPLAY_H), desktop_w, desktop_h);
+    return false;
+}
+
+// The folders of the data tree, and the places it is looked for ("." is the
+// game's own folder, the working directory once setup has moved there).
+const char *const kDataFolders[] = {"gfx", "snd", "bgm", "lvl"};
+
+bool is_directory(const char *place, const char *folder) {
+    char path[COMMON_PATH_MAX];
+    struct stat st;
+    const int n = std::snprintf(path, sizeof path, "%s/%s", place, folder);
+    return n > 0 && n < int(sizeof path) && stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// One line naming the data folders found in none of the places, and where
+// they were looked for; the per-file reports follow as the game loads.
+void report_missing_data_folders(const char *const places[], int count) {
+    char missing[64] = "", looked[2 * COMMON_PATH_MAX] = "";
+    size_t used = 0;
+    for (const char *folder : kDataFolders) {
+        bool found = false;
+        for (int i = 0; i < count; ++i)
+            found = found || (places[i] && is_directory(places[i], folder));
+        if (!found)
+            used += size_t(std::snprintf(missing + used, sizeof missing - used, "%s%s/", used ? ", " : "", folder));
+    }
+    if (!used)
+        return;
+    used = 0;
+    for (int i = 0; i < count; ++i) {
+        if (!places[i])
+            continue;
+        const int n = std::snprintf(looked + used, sizeof looked - used, "%s%s", used ? ", " : "", places[i]);
+        if (n < 0 || size_t(n) >= sizeof looked - used)
+            break;
+        used += size_t(n);
+    }
+    COMMON_REPORT(-1, "data missing: no %s in %s; the game goes on without it", missing, looked);
+}
+
+// Enters the folder that holds the data tree: all data files are opened by
+// paths relative to it.
+void move_to_data_dir() {
+    char exe_dir[COMMON_PATH_MAX];
+    char installed[COMMON_PATH_MAX + sizeof PINECREST_DATA_FROM_BINDIR + 1];
+    executable_dir(exe_dir, sizeof exe_dir);
+    std::snprintf(installed, sizeof installed, "%s/%s", exe_dir, PINECREST_DATA_FROM_BINDIR);
+    const char *const places[] = {exe_dir, installed, PINECREST_INSTALL_DATA_DIR};
+    const int count = int(sizeof places / sizeof places[0]);
+    report_missing_data_folders(places, count);
+    const char *dir = COMMON_find_data_dir(places, count);
+    if (chdir(dir) != 0)
+        COMMON_REPORT(-1, "cannot enter the game's directory %s", dir);
+}
+
+void shape_logical_screen(int fullscreen) {
+    int desktop_w = 0, desktop_h = 0;
+    if (fullscreen && get_desktop_resolution(&desktop_w, &desktop_h) == 0 && desktop_h > 0) {
+        const double ratio = double(desktop_w) / double(desktop_h);
+        common_aspect_ratio = float(ratio);
+        common_effective_display_width = float(double(COMMON_DISPLAY_H) * ratio);
+    } else {
+        common_aspect_ratio = COMMON_WINDOW_ASPECT;
+        common_effective_display_width = float(COMMON_DISPLAY_W);
+    }
+}
+
+} // namespace
+
+int COMMON_has_data_tree(const char *dir) {
+    for (const char *folder : kDataFolders)
+        if (is_directory(dir, folder))
+            return -1;
+    return 0;
+}
+
+const char *COMMON_find_data_dir(const char *const places[], int count) {
+    for (int i = 0; i < count; ++i)
+        if (places[i] && COMMON_has_data_tree(places[i]))
+            return places[i];
+    return places[0];
+}
+
+void COMMON_find_home_path() {
+    const char *home = std::getenv("HOME");
+    if (!home || !*home) {
+        const struct passwd *pw = getpwuid(getuid());
+        home = (pw && pw->pw_dir) ? pw->pw_dir : "";
+    }
+    if (std::strlen(home) >= sizeof common_user_home_path) {
+        COMMON_REPORT(-1, "the home directory's name is too long (%zu characters); progress will not be saved",
+                      std::strlen(home));
+        home = "";
+    }
+    std::snprintf(common_user_home_path, sizeof common_user_home_path, "%s", home);
+}
+
+int COMMON_setup(int fullscreen) {
+    COMMON_keep_heap_still();
+    std::srand(unsigned(std::time(nullptr)));
+
+    // A stop signal during start-up is kept and ends the run at its first pass.
+    ENDINGS_save_crash_handlers();
+    ENDINGS_catch_signals();
+    ENDINGS_catch_x_loss();
+    if (install_allegro(SYSTEM_AUTODETECT, &errno, atexit) != 0) {
+        const char *display = std::getenv("DISPLAY");
+        if (allegro_error[0])
+            std::fprintf(stderr, "Pinecrest cannot start Allegro: %s\n", allegro_error);
+        else if (!display || !*display)
+            std::fprintf(stderr, "Pinecrest cannot start: no X display (DISPLAY is not set).\n");
+        else
+            std::fprintf(stderr, "Pinecrest cannot start: the X display %s cannot be opened.\n", display);
+        return -1;
+    }
+    ENDINGS_catch_signals(); // Allegro has just put in its own handlers
+    if (!display_is_usable())
+        return -1;
+    install_allegro_gl();
+    if (install_sound(DIGI_AUTODETECT, MIDI_NONE, nullptr) != 0 || !digi_driver || digi_driver->id == DIGI_NONE)
+        COMMON_REPORT(0, "no sound device could be opened: the game plays without sound.");
+    install_keyboard();
+    install_mouse();
+    if (install_joystick(JOY_TYPE_AUTODETECT) == 0)
+        common_have_joysticks = -1;
+    atexit(&dumb_exit);
+    dumb_register_stdfiles();
+
+    COMMON_find_home_path();
+    move_to_data_dir();
+    shape_logical_screen(fullscreen);
+
+    const int depth = desktop_color_depth();
+    set_color_depth(depth != 0 ? depth : 16);
+    allegro_gl_set(AGL_Z_DEPTH, get_color_depth());
+    allegro_gl_set(AGL_COLOR_DEPTH, get_color_depth());
+    allegro_gl_set(AGL_FULLSCREEN, fullscreen);
+    allegro_gl_set(AGL_DOUBLEBUFFER, -1);
+    allegro_gl_set(AGL_SUGGEST, AGL_FULLSCREEN | AGL_Z_DEPTH | AGL_DOUBLEBUFFER | AGL_COLOR_DEPTH);
+    // The window's title, and its class so that a desktop can match it to the
+    // game's menu entry.
+    xwin_set_window_name(kWindowInstance, kWindowClass);
+    set_window_title(kWindowTitle);
+    if (set_gfx_mode(GFX_OPENGL, COMMON_DISPLAY_W, COMMON_DISPLAY_H, 0, 0) != 0) {
+        std::fprintf(stderr, "Pinecrest cannot open its 800x600 OpenGL display (no OpenGL visual?): %s\n",
+                     allegro_gl_error[0] ? allegro_gl_error : allegro_error);
+        return -1;
+    }
+    ENDINGS_catch_close_button();
+    ENDINGS_catch_x_loss(); // again, in case the display driver set its own
+
+    if (exists("./gfx/font/gamefont.tga")) {
+        common_gamefont = COMMON_load_texture("./gfx/font/gamefont.tga");
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    } else {
+        COMMON_REPORT(-1, "missing image: ./gfx/font/gamefont.tga"); // text is drawn without it
+    }
+
+    glFogf(GL_FOG_MODE, GL_LINEAR);
+    glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_FASTEST);
+    glHint(GL_FOG_HINT, GL_FASTEST);
+    glAlphaFunc(GL_GREATER, 0.5f);
+
+    common_time_for_logic = 0;
+    LOCK_FUNCTION(game_heartbeat);
+    LOCK_FUNCTION(sample_framerate);
+    install_int_ex(game_heartbeat, BPS_TO_TIMER(COMMON_LOGIC_HZ));
+    install_int_ex(sample_framerate, SECS_TO_TIMER(1));
+
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    return 0;
+}
+
+void COMMON_shutdown() {
+    std::fputs("\n", stderr);
+    COMMON_stop_music();
+    clear_keybuf();
+    remove_int(game_heartbeat);
+    remove_int(sample_framerate);
+    glDeleteTextures(1, &common_gamefont);
+    common_gamefont = 0;
+    set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
+}

@@ -1,0 +1,68 @@
+// text.cpp -- the bitmap-font text (see text.h): glyphs queued in the sprite
+// batch, its one measure and centring, the backing panel and the FPS line.
+#include "common/text.h"
+
+#include "common/gfx.h"
+#include "common/shared.h"
+
+#include <cstdio>
+#include <cstring>
+
+GLuint common_gamefont = 0;
+
+// ==== module-private state ===================================================
+
+namespace {
+
+// The font image: 16 glyphs a row, 8 rows, from the space (character 32).
+const int kFontColumns = 16, kFontRows = 8, kFirstGlyph = 32;
+// The frame-rate line: red below 30 frames a second, yellow below 40.
+const int kFpsLow = 30, kFpsFair = 40;
+const float kFpsLeft = 8, kFpsTop = 8, kFpsSize = 16;
+
+} // namespace
+
+// ==== bitmap font text =======================================================
+
+void COMMON_glprint(GLuint texture, float x, float y, float z, float size, float spacing, const char *text) {
+    const float advance = size + spacing;
+    for (size_t i = 0; text[i]; ++i) {
+        const int m = int(static_cast<signed char>(text[i])) - kFirstGlyph;
+        const float column = float(m % kFontColumns), row = float(m / kFontColumns);
+        const float left = x + float(i) * advance;
+        const float u0 = column / kFontColumns, u1 = (column + 1) / kFontColumns, v0 = row / kFontRows,
+                    v1 = (row + 1) / kFontRows;
+        COMMON_draw_texture_cell(texture, left, y, z, size, u0, v0, u1, v1);
+    }
+}
+
+float COMMON_text_width(const char *text, float size, float spacing) {
+    const size_t n = std::strlen(text);
+    return n ? (size + spacing) * float(n - 1) + size : 0;
+}
+
+float COMMON_centred_text_left(const char *text, float size, float spacing) {
+    return (common_effective_display_width - COMMON_text_width(text, size, spacing)) / 2;
+}
+
+void COMMON_draw_panel(float left, float top, float right, float bottom, float alpha) {
+    glDisable(GL_TEXTURE_2D);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glColor4f(0, 0, 0, alpha);
+    glRectf(left, top, right, bottom);
+    glEnable(GL_TEXTURE_2D);
+}
+
+void COMMON_show_fps() {
+    const int fps = common_frames_per_sec;
+    if (fps < kFpsLow)
+        glColor4f(1, 0, 0, 1);
+    else if (fps < kFpsFair)
+        glColor4f(1, 1, 0, 1);
+    else
+        glColor4f(0, 1, 0, 1);
+    char text[16];
+    std::snprintf(text, sizeof text, "FPS: %03d", fps);
+    COMMON_glprint(common_gamefont, kFpsLeft, kFpsTop, 0, kFpsSize, 0, text);
+}
