@@ -36,6 +36,8 @@ INSTANTIATE_TEST_SUITE_P(Sources, ReportTest, ::testing::ValuesIn(kReportCases),
 
 TEST(ReportMacroTest, NamesThisFileAndFunction) {
     const std::string err = capture_stderr([] { COMMON_REPORT(0, "%s", "here"); });
-    EXPECT_EQ(err.rfind("\ntests/common/report_test.cpp, operator()(), line ", 0), 0u) << err;
+    // The build may hand the compiler this file by a relative name (../../tests/...).
+    EXPECT_EQ(err.rfind("\n", 0), 0u) << err;
+    EXPECT_NE(err.find("tests/common/report_test.cpp, operator()(), line "), std::string::npos) << err;
     EXPECT_EQ(err.substr(err.size() - 6), ": here") << err;
 }
