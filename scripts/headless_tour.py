@@ -3,13 +3,14 @@
 # watching (the virtual display of scripts/virtual-display.sh) and saves
 # screenshots of what it shows.  Usage: headless_tour.py BUILD_DIR SHOT_DIR
 """Starts a copy of the game with a home folder of its own on the display in
-$DISPLAY, through the whole-game test driver (tests/e2e/driver.py): waits for
-the splash lines on standard error, shoots the splash, the title and the item
-list, starts level 1 and shoots the round, leaves it with Escape and chooses
-Exit. Every step waits on what the screen shows; whatever happens, the game is
+$DISPLAY, through the whole-game test driver (the package tests/e2e/driver):
+waits for the splash lines on standard error, shoots the splash, the title and
+the item list, starts level 1 and shoots the round, leaves it with Escape and
+chooses Exit. Every step waits on what the screen shows; whatever happens, the game is
 ended (by Exit, or by its id)."""
 
 import os
+import re
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -31,7 +32,7 @@ def tour(run, shot_dir):
         width, height = x.size()   # the game's logical screen is 600 units high, 800 or wider
         box = run.sandbox()
         game = run.start_game(box, x, logical_width=max(800.0, 600.0 * width / height))
-        lines = "|".join(driver.re.escape(line) for line in SPLASH_LINES)
+        lines = "|".join(re.escape(line) for line in SPLASH_LINES)
         run.require(game.wait_for_stderr(lines, count=len(SPLASH_LINES)), "the splash writes its lines")
         for line in game.stderr().splitlines():
             if any(mark in line for mark in SPLASH_LINES):
