@@ -16,6 +16,16 @@ namespace {
 
 const float kWide = 600.0f * 16.0f / 9.0f;
 
+// Mean difference per channel (0..255) between two rows of a drawn frame.
+double row_step(const std::vector<Rgb> &frame, int y0, int y1) {
+    double sum = 0.0;
+    for (int x = 0; x < COMMON_DISPLAY_W; ++x) {
+        const Rgb a = frame[size_t(y0) * COMMON_DISPLAY_W + x], b = frame[size_t(y1) * COMMON_DISPLAY_W + x];
+        sum += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+    }
+    return sum / (3.0 * COMMON_DISPLAY_W);
+}
+
 } // namespace
 
 class BackgroundsTest : public ::testing::Test {
@@ -171,6 +181,43 @@ TEST_F(BackgroundsTest, OnlyTheGalaxiesToBeShownAreUploadedAndTheyAreTheRightPic
     begin_frame();
     BKGRND_draw_galaxy();
     EXPECT_TRUE(frame_pixels() == uploaded) << "the picture of file 2 is in slot 1";
+}
+
+// Wherever the picture coming in above meets the one going out below, the
+// two rows either side of the join differ no more than neighbouring rows of
+// the pictures themselves: no line crawls down the screen, for any two of the
+// six (the menu shows 1 over 1, 2 over 1 and 2 over 2; the rest may come).
+TEST_F(BackgroundsTest, TheJoinOfAnyTwoGalaxiesShowsNoStep) {
+    for (int i = 0; i < BKGRND_IMAGES; ++i)
+        BKGRND_set_next(i); // every picture uploaded
+    BKGRND_set_next(0);
+    const int join = 300; // the scroll offset: the coming picture ends on the row above
+    bkgrnd_galaxy_scroll_amt = float(join);
+    for (int above = 0; above < BKGRND_IMAGES; ++above) {
+        for (int below = 0; below < BKGRND_IMAGES; ++below) {
+            bkgrnd_curr_image = above;
+            bkgrnd_prev_image = below;
+            begin_frame();
+            BKGRND_draw_galaxy(); // the stars fall across the join: left out
+            const std::vector<Rgb> frame = frame_pixels();
+            // The pictures' own change from row to row, away from the join.
+            double own = 0.0;
+            int pairs = 0;
+            for (int y = 20; y < COMMON_DISPLAY_H - 20; y += 10) {
+                if (std::abs(y - join) < 20)
+                    continue;
+                own += row_step(frame, y, y + 1);
+                ++pairs;
+            }
+            own /= pairs;
+            const double step = row_step(frame, join - 1, join);
+            EXPECT_LE(step, own * 1.5 + 0.5)
+                << "galaxy " << above + 1 << " over galaxy " << below + 1 << ": step " << step << " at the join, "
+                << own << " between neighbouring rows";
+        }
+    }
+    bkgrnd_curr_image = bkgrnd_prev_image = 0;
+    bkgrnd_galaxy_scroll_amt = 0;
 }
 
 TEST_F(BackgroundsTest, GalaxyMovesDownByTheOffsetWithTheComingPictureAbove) {

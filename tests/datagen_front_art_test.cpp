@@ -78,6 +78,39 @@ TEST_F(DatagenFrontArtTest, GalaxiesContinueFromBottomRowToTopRow) {
     }
 }
 
+// The scroll stacks any galaxy over any other: the bottom row of the one above
+// continues into the top row of the one below as neighbouring rows do.
+TEST_F(DatagenFrontArtTest, EveryGalaxysBottomRowContinuesIntoEveryGalaxysTopRow) {
+    std::vector<BitmapPtr> galaxies;
+    std::vector<double> neighbours;
+    for (int n = 1; n <= 6; ++n) {
+        galaxies.push_back(load_picture(galaxy_path(n)));
+        ASSERT_NE(galaxies.back(), nullptr);
+        BITMAP *bmp = galaxies.back().get();
+        double sum = 0.0;
+        const int samples = 16;
+        for (int k = 0; k < samples; ++k) {
+            const int y = 8 + k * (bmp->h - 16) / samples;
+            sum += row_difference(bmp, y, y + 1);
+        }
+        neighbours.push_back(sum / samples);
+    }
+    for (size_t above = 0; above < galaxies.size(); ++above) {
+        for (size_t below = 0; below < galaxies.size(); ++below) {
+            BITMAP *a = galaxies[above].get(), *b = galaxies[below].get();
+            double sum = 0.0;
+            for (int x = 0; x < a->w; ++x) {
+                const Px p = px(a, x, a->h - 1), q = px(b, x, 0);
+                sum += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b);
+            }
+            const double seam = sum / (3.0 * a->w);
+            const double own = std::max(neighbours[above], neighbours[below]);
+            EXPECT_LE(seam, own * 1.5 + 0.5)
+                << "galaxy " << above + 1 << " over galaxy " << below + 1 << ": seam " << seam << " vs " << own;
+        }
+    }
+}
+
 TEST_F(DatagenFrontArtTest, SixGalaxiesDifferAndStayDark) {
     std::vector<BitmapPtr> galaxies;
     for (int n = 1; n <= 6; ++n) {

@@ -8,6 +8,7 @@
 #include "paint/text.h"
 #include "sections.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -81,9 +82,12 @@ Image make_highlight() {
 
 // ---- galaxies ----------------------------------------------------------------
 // Every layer of a galaxy picture repeats with the picture's height, so the
-// scroll can stack a picture on itself without a seam.
+// scroll can stack a picture on itself without a seam. The scroll also stacks
+// one picture on another (the one coming in above the one going out), so the
+// edges of all six fade into one shared sky: see join_the_shared_band.
 
 constexpr int kGalaxySide = 1024; // drawn as a W x W square
+constexpr int kBandRows = 112;    // rows at the top and at the bottom that fade into the shared sky
 
 struct Spiral {
     float x, y;   // centre, fraction of the picture
@@ -158,7 +162,8 @@ float spiral_light(const Spiral &s, float u, float v, float mottle, Light &tone)
     return (disc + core) * fade;
 }
 
-Image make_galaxy(const GalaxyLook &g) {
+// The light of a galaxy picture, before it is flattened for the game.
+Layer galaxy_light(const GalaxyLook &g) {
     const int n = kGalaxySide;
     Layer sky(n, n);
     const float inv = 1.0f / float(n);
@@ -213,7 +218,28 @@ Image make_galaxy(const GalaxyLook &g) {
         if (bright > 0.55f)
             splat(sky, cx, cy, 4.0f, c, bright * 0.07f);
     }
-    return on_black(sky);
+    return sky;
+}
+
+// Fades the picture's first and last kBandRows rows into the same rows of the
+// shared sky, fully at the edge rows. The shared sky repeats with its height
+// like every galaxy, so its last row and its first are neighbours: wherever a
+// picture's bottom meets another's top on screen, the two rows on either side
+// of the join are neighbouring rows of one sky, whichever two pictures they are.
+void join_the_shared_band(Layer &sky, const Layer &shared) {
+    const int n = sky.h;
+    for (int y = 0; y < n; ++y) {
+        const int from_edge = std::min(y, n - 1 - y); // 0 on the first and the last row
+        if (from_edge >= kBandRows)
+            continue;
+        const float k = smoothstep(float(kBandRows), 0.0f, float(from_edge));
+        for (int x = 0; x < sky.w; ++x) {
+            float *p = sky.at(x, y);
+            const float *q = shared.at(x, y);
+            for (int c = 0; c < 4; ++c)
+                p[c] += (q[c] - p[c]) * k;
+        }
+    }
 }
 
 const GalaxyLook kGalaxies[6] = {
@@ -302,6 +328,12 @@ const GalaxyLook kGalaxies[6] = {
      {{0.42f, 0.55f, 0.26f, 0.85f, 0.3f, 3.0f}, {}},
      160},
 };
+
+// The sky every galaxy's top and bottom edges fade into: a dim blue-violet
+// night with faint clouds and ordinary stars, between the six in colour.
+const GalaxyLook kSharedSky = {
+    707, {0.015f, 0.015f, 0.062f}, {0.32f, 0.24f, 0.78f}, {0.2f, 0.3f, 0.8f}, 0.4f, 0.48f, 0.15f, 0.5f, 3, 1300, 0,
+    {{}, {}}, 25};
 
 // A soft star for the falling star field (drawn additively, 14 to 20 units).
 Image make_star() {
@@ -393,9 +425,12 @@ void gen_front_art() {
     save_tga("gfx/mainmenu/logo.tga", make_logo(), true);
     save_pcx("gfx/mainmenu/highlight.pcx", make_highlight());
     char name[64];
+    const Layer shared = galaxy_light(kSharedSky);
     for (int i = 0; i < 6; ++i) {
         std::snprintf(name, sizeof name, "gfx/background/bgscroll%d.tga", i + 1);
-        save_tga(name, make_galaxy(kGalaxies[i]), false);
+        Layer sky = galaxy_light(kGalaxies[i]);
+        join_the_shared_band(sky, shared);
+        save_tga(name, on_black(sky), false);
     }
     save_tga("gfx/background/star.tga", make_star(), false);
     save_tga("gfx/mouse/cursor.tga", make_cursor(), true);
