@@ -78,19 +78,33 @@ void leave_for(int next_state) {
     leaving = true;
 }
 
+// The highest level the unlock table lets the player start at the chosen
+// difficulty (level 1 is always open).
+int highest_open_level() {
+    const int index = mmenu_difficulty - COMMON_DIFFICULTY_EASY;
+    const int unlocked = index >= 0 && index < COMMON_DIFFICULTIES ? int(unlockables[index]) : int(UNLOCKED_MIN_LEVEL);
+    return std::max(unlocked, int(UNLOCKED_MIN_LEVEL));
+}
+
 void update_level_text() {
     const int level = gameplay_curr_level;
-    const int index = mmenu_difficulty - COMMON_DIFFICULTY_EASY;
-    int unlocked = index >= 0 && index < COMMON_DIFFICULTIES ? int(unlockables[index]) : int(UNLOCKED_MIN_LEVEL);
-    if (unlocked < UNLOCKED_MIN_LEVEL)
-        unlocked = UNLOCKED_MIN_LEVEL; // level 1 is always open
-    if (level > unlocked) {
+    if (level > highest_open_level()) {
         std::snprintf(mmenu_lvl_skip_buf, sizeof mmenu_lvl_skip_buf, kLockedFormat, level, level - 1);
         mmenu_is_level_locked = -1;
     } else {
         std::snprintf(mmenu_lvl_skip_buf, sizeof mmenu_lvl_skip_buf, kUnlockedFormat, level);
         mmenu_is_level_locked = 0;
     }
+}
+
+// One step round the difficulties. A level still locked at the new difficulty
+// comes down to the highest one open there, so a change of difficulty never
+// leaves the menu on a level that Play refuses.
+void next_difficulty() {
+    mmenu_difficulty = mmenu_difficulty == COMMON_DIFFICULTY_HARD ? COMMON_DIFFICULTY_EASY : mmenu_difficulty + 1;
+    const int open = std::min(highest_open_level(), int(GAMEPLAY_LAST_LEVEL));
+    gameplay_curr_level = std::min(gameplay_curr_level, open);
+    update_level_text();
 }
 
 void act_on_item(int left, int right) {
@@ -102,8 +116,7 @@ void act_on_item(int left, int right) {
         }
         break;
     case MMENU_ITEM_DIFFICULTY:
-        mmenu_difficulty = mmenu_difficulty == COMMON_DIFFICULTY_HARD ? COMMON_DIFFICULTY_EASY : mmenu_difficulty + 1;
-        update_level_text();
+        next_difficulty();
         break;
     case MMENU_ITEM_LEVEL:
         if (left)

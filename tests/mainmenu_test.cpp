@@ -14,6 +14,7 @@
 #include "unlocks.h"
 
 #include <GL/gl.h>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -254,18 +255,77 @@ TEST_F(MainMenuTest, LevelTextAndLockFollowTheUnlockTableOfTheDifficulty) {
     for (const auto &c : cases) {
         write_unlocks(c.easy, c.medium, c.hard);
         gameplay_curr_level = c.level;
+        // The difficulty kept from an earlier visit (a click on the difficulty
+        // would bring a locked level down: see the test below).
+        mmenu_difficulty = c.difficulty;
         enter_item_list();
-        // Arrive at the difficulty by a click on its item, as the player does.
-        mmenu_difficulty = c.difficulty == COMMON_DIFFICULTY_EASY ? COMMON_DIFFICULTY_HARD : c.difficulty - 1;
-        click(kCentreX, kDifficultyY);
         ASSERT_EQ(mmenu_difficulty, c.difficulty);
         EXPECT_STREQ(mmenu_lvl_skip_buf, c.text);
         EXPECT_EQ(mmenu_is_level_locked, c.locked) << c.text;
+        // A click on the level item above the open ones shows the lock too.
+        const unsigned char saved[] = {c.easy, c.medium, c.hard};
+        const int open = std::clamp(int(saved[c.difficulty - COMMON_DIFFICULTY_EASY]), int(UNLOCKED_MIN_LEVEL),
+                                    int(GAMEPLAY_LAST_LEVEL));
+        if (open < GAMEPLAY_LAST_LEVEL) {
+            gameplay_curr_level = open;
+            click(kCentreX, kLevelY);
+            EXPECT_EQ(gameplay_curr_level, open + 1);
+            EXPECT_EQ(mmenu_is_level_locked, -1) << "one past level " << open;
+        }
+    }
+}
+
+TEST_F(MainMenuTest, DifficultyChangeBringsALockedLevelDownToTheHighestOpenOne) {
+    const struct {
+        unsigned char easy, medium, hard;
+        int from_difficulty, from_level;
+        int difficulty, level; // after one click on the difficulty item
+        const char *text;
+    } cases[] = {
+        // Medium 4 with 5,4,1 saved: at Hard only level 1 is open.
+        {5, 4, 1, COMMON_DIFFICULTY_MEDIUM, 4, COMMON_DIFFICULTY_HARD, 1, "Play Level 1"},
+        {5, 4, 1, COMMON_DIFFICULTY_EASY, 5, COMMON_DIFFICULTY_MEDIUM, 4, "Play Level 4"},
+        {3, 1, 2, COMMON_DIFFICULTY_EASY, 3, COMMON_DIFFICULTY_MEDIUM, 1, "Play Level 1"},
+        {1, 7, 3, COMMON_DIFFICULTY_HARD, 3, COMMON_DIFFICULTY_EASY, 1, "Play Level 1"},
+        // An open level stays where it is; the change never raises it.
+        {5, 4, 1, COMMON_DIFFICULTY_EASY, 3, COMMON_DIFFICULTY_MEDIUM, 3, "Play Level 3"},
+        {2, 9, 9, COMMON_DIFFICULTY_MEDIUM, 2, COMMON_DIFFICULTY_HARD, 2, "Play Level 2"},
+        // Every level won (11 saved): the last level is the highest there is.
+        {11, 11, 2, COMMON_DIFFICULTY_HARD, 2, COMMON_DIFFICULTY_EASY, 2, "Play Level 2"},
+        {3, 11, 11, COMMON_DIFFICULTY_MEDIUM, 10, COMMON_DIFFICULTY_HARD, 10, "Play Level 10"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        write_unlocks(c.easy, c.medium, c.hard);
+        mmenu_difficulty = c.from_difficulty;
+        gameplay_curr_level = 1;
+        enter_item_list();
+        // Up to the level by clicks, as the player does; it may be locked here.
+        while (gameplay_curr_level < c.from_level)
+            click(kCentreX, kLevelY);
+        ASSERT_EQ(gameplay_curr_level, c.from_level);
+        click(kCentreX, kDifficultyY);
+        ASSERT_EQ(mmenu_difficulty, c.difficulty);
+        EXPECT_EQ(gameplay_curr_level, c.level);
+        EXPECT_STREQ(mmenu_lvl_skip_buf, c.text);
+        EXPECT_EQ(mmenu_is_level_locked, 0);
+        // Play now starts that level.
+        click(kCentreX, kPlayY);
+        EXPECT_EQ(common_next_state, COMMON_STATE_GAMEPLAY);
+        EXPECT_EQ(common_next_state_param, c.difficulty);
+        run_until_done(); // the menu has left: the next visit opens afresh
+        EXPECT_EQ(gameplay_curr_level, c.level);
     }
 }
 
 TEST_F(MainMenuTest, LockedLevelIsDrawnInRedAndAnOpenLevelInWhite) {
     enter_item_list();
+    // A plain night sky behind the text: a star of the galaxy pictures can be
+    // as pure a white as the glyphs, wherever the scroll has brought it.
+    StandInTextures sky;
+    sky.put(bkgrnd_gfx[bkgrnd_curr_image], solid_texture_loaded({12, 8, 40}));
+    if (bkgrnd_prev_image != bkgrnd_curr_image)
+        sky.put(bkgrnd_gfx[bkgrnd_prev_image], solid_texture_loaded({12, 8, 40}));
     const struct {
         int level;
         bool locked;

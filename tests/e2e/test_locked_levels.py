@@ -1,6 +1,7 @@
 # test_locked_levels.py -- levels beyond the unlocked one: shown in red and not
-# playable; after winning level 1 (and continuing) level 2 is playable at Easy
-# and still locked at Medium and Hard.
+# playable; after winning level 1 (and continuing) level 2 is playable at Easy,
+# and a change to Medium or Hard, where it is still locked, brings the level
+# item down to level 1.
 import driver
 
 LOCKED_2 = "Level 2 Locked - Play 1 First"
@@ -47,15 +48,16 @@ def scenario(run):
                                         "no-level-2"),
                   "the level item now offers level 2, in white: it is unlocked")
 
-        for difficulty, text, colour in (("Medium", LOCKED_2, driver.RED),
-                                         ("Hard", LOCKED_2, driver.RED),
-                                         ("Easy", "Play Level 2", driver.WHITE)):
-            unlike = "Play Level 1" if text == "Play Level 2" else None
+        # Level 2 is locked at Medium: the change of difficulty brings the
+        # level down to the highest open there, and a change never raises it.
+        for difficulty in ("Medium", "Hard", "Easy"):
             shown = lambda s: (game.menu_text_shown(s, 1, "Difficulty: " + difficulty)
-                               and game.menu_text_shown(s, 2, text, colour, unlike))
+                               and game.menu_text_shown(s, 2, "Play Level 1", unlike="Play Level 2"))
             ok = game.choose_menu_item(1, shown, "difficulty-" + difficulty)
-            run.check(ok, "at %s level 2 reads %r in %s"
-                      % (difficulty, text, "red" if colour == driver.RED else "white"))
+            run.check(ok, "at %s the level item reads 'Play Level 1' in white" % difficulty)
+        run.check(game.choose_menu_item(2, lambda s: game.menu_text_shown(s, 2, "Play Level 2", unlike="Play Level 1"),
+                                        "no-level-2-again"),
+                  "at Easy a left click on the level item offers level 2 again, in white")
 
         run.require(game.start_round(), "Play now starts level 2")
         run.check(game.caption_shown(game.shot(), 2, 1), "the round is captioned Level 2")
