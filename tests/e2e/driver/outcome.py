@@ -6,7 +6,6 @@ class StepFailed(Exception):
     """A required step failed; the scenario cannot go on."""
 
 
-
 def report_pattern(module, function, message, red=False):
     """Regular expression of one report on standard error: the header naming
     src/<module>.cpp, the function and a line, then the message."""
