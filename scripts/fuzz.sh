@@ -5,13 +5,13 @@
 # target (scripts/virtual-display.sh scripts/fuzz.sh) and the data tree of
 # build/ for the game's font. Prints each target's executions; a crash, a
 # sanitizer report or a failed check stops with the input saved in build-fuzz/.
-#   scripts/fuzz.sh [TARGET...]     (level image save wav xm glprint)
+#   scripts/fuzz.sh [TARGET...]     (level image save besttimes settings wav xm glprint)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${PINECREST_FUZZ_SECONDS:-20}
 out="$root/build-fuzz"
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(level image save wav xm glprint)
+[ ${#targets[@]} -gt 0 ] || targets=(level image save besttimes settings wav xm glprint)
 
 unset CMAKE_CXX_COMPILER_LAUNCHER # a shared compiler cache once fed clang a torn file
 CC=clang CXX=clang++ cmake -S "$root/tests/fuzz" -B "$out" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

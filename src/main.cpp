@@ -106,7 +106,8 @@ int MAIN_run(const MAIN_program &program, int fullscreen) {
         poll_mouse();
         COMMON_fixup_mouse_coords();
         program.states[common_curr_state].tick();
-        SETTINGS_tick(); // M mutes on every screen
+        SETTINGS_tick();              // M mutes on every screen
+        COMMON_retry_pending_saves(); // saves that wait for another copy of the game
         common_time_for_logic = 0;
         COMMON_to_ortho();
         program.states[common_curr_state].draw();

@@ -25,8 +25,14 @@ bool SETTINGS_make_folder();
 // Reads the settings file; a missing or bad one leaves the sound on and says
 // so on standard error. Applies the sound setting.
 void SETTINGS_load();
-// Writes the settings file (atomically); a failure is reported, not fatal.
+// Writes the settings file (atomically; pending while another copy of the game
+// holds the lock), keeping the file's other lines; a failure is reported, not fatal.
 void SETTINGS_save();
+// Reads the sound setting from length bytes of the file's text: a line
+// "muted=yes" or "muted=no" (blanks, CR line ends and any case allowed), the
+// last one wins; other lines are skipped. False with the line number when the
+// value is neither.
+bool SETTINGS_parse(const char *text, size_t length, int *muted, int *bad_line);
 // Mutes or unmutes music and effects, shows the note and saves the setting.
 void SETTINGS_toggle_mute();
 // One tick: M (a new press) toggles the sound; the note ages.

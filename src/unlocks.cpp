@@ -7,6 +7,7 @@
 #include "common/shared.h"
 
 #include <cstdio>
+#include <cstring>
 
 unsigned char unlockables[COMMON_DIFFICULTIES];
 
@@ -53,14 +54,41 @@ bool raise_from(unsigned char *table, const unsigned char *content, size_t size)
 }
 
 // Another copy of the game may have saved since this one read the file: keep
-// the higher entry of each difficulty.
-void merge_saved(const unsigned char *current, size_t size, void *) { raise_from(unlockables, current, size); }
+// the higher entry of each difficulty, and write the table.
+long produce_save(const unsigned char *current, size_t size, bool, unsigned char *out, size_t out_size, char *,
+                  size_t, void *) {
+    raise_from(unlockables, current, size);
+    if (out_size < sizeof unlockables)
+        return -1;
+    std::memcpy(out, unlockables, sizeof unlockables);
+    return long(sizeof unlockables);
+}
 
-// A complete save that was killed before it replaced the file, and is newer
-// than the file, still holds a win.
-void take_leftover(const unsigned char *content, size_t size, bool newer, void *context) {
+// A temporary of this save holds at most the three entries, each a level (the
+// game never writes another byte): anything else is not the game's and stays.
+// A complete one that is newer than the file still holds a win.
+bool take_leftover(const unsigned char *content, size_t size, bool newer, void *context) {
+    if (size > COMMON_DIFFICULTIES)
+        return false;
+    for (size_t i = 0; i < size; ++i)
+        if (content[i] < UNLOCKED_MIN_LEVEL || content[i] > UNLOCKED_MAX_LEVEL)
+            return false;
     if (newer && size == COMMON_DIFFICULTIES)
         raise_from(static_cast<unsigned char *>(context), content, size);
+    return true;
+}
+
+// One try of the save; another copy holding the lock leaves it pending.
+COMMON_write_status save_now(char *why, size_t why_size) {
+    char path[PATH_BUFFER], reason[WHY_BUFFER];
+    if (!save_path(path, reason)) {
+        COMMON_report(0, __FILE__, "UNLOCKED_save", __LINE__, "encountered a problem writing savegame. %s", reason);
+        return COMMON_WRITE_FAILED;
+    }
+    const COMMON_write_status status = COMMON_write_file_produced(path, produce_save, nullptr, why, why_size, 0);
+    if (status == COMMON_WRITE_FAILED)
+        COMMON_report(0, __FILE__, "UNLOCKED_save", __LINE__, "encountered a problem writing savegame. %s", why);
+    return status;
 }
 
 } // namespace
@@ -84,6 +112,9 @@ void UNLOCKED_load() {
     const long n = COMMON_read_file(path, bytes, sizeof bytes, why, sizeof why);
     if (n < 0) {
         COMMON_REPORT(0, "encountered a problem reading savegame. %s", why);
+    } else if (COMMON_save_is_pending(save_now)) {
+        // A win still waits for another copy's lock: it stays in the table.
+        raise_from(unlockables, bytes, size_t(n));
     } else {
         // A short file: the missing entries are level 1.
         for (long i = 0; i < COMMON_DIFFICULTIES; ++i)
@@ -93,9 +124,4 @@ void UNLOCKED_load() {
         UNLOCKED_save(); // finish the save that was killed
 }
 
-void UNLOCKED_save() {
-    char path[PATH_BUFFER], why[WHY_BUFFER];
-    if (!save_path(path, why) ||
-        !COMMON_write_file_atomically(path, unlockables, sizeof unlockables, why, sizeof why, merge_saved))
-        COMMON_REPORT(0, "encountered a problem writing savegame. %s", why);
-}
+void UNLOCKED_save() { COMMON_save_soon(save_now); }

@@ -409,6 +409,7 @@ TEST_F(UnlocksTest, SaveWaitsForAnotherCopysSlowSave) {
     close(locked[0]);
     set_table({1, 3, 1});
     UNLOCKED_save();
+    COMMON_finish_pending_saves(COMMON_LOCK_WAIT_MS); // as the game does each frame, and at its end
     int status = 0;
     waitpid(other, &status, 0);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
@@ -441,16 +442,109 @@ TEST_F(UnlocksTest, NextStartFinishesOrRemovesLeftoverTemporaries) {
         const timespec times[2] = {{when, 0}, {when, 0}};
         utimensat(AT_FDCWD, path.c_str(), times, 0);
     };
+    const std::string temp = save_file() + COMMON_TEMP_MARKER;
     put(save_file(), {3, 1, 1}, 2000);
-    put(save_file() + ".aaaaaa", {9, 9, 9}, 1000);                                // older than the save: stale
-    put(save_file() + ".bbbbbb", {4, 6}, 3000);                                   // cut short
-    put(save_file() + ".cccccc", {2, 1, 5}, 3000);                                // complete and newer
+    put(temp + "aaaaaa", {9, 9, 9}, 1000);                                        // older than the save: stale
+    put(temp + "bbbbbb", {4, 6}, 3000);                                           // cut short
+    put(temp + "cccccc", {2, 1, 5}, 3000);                                        // complete and newer
     ASSERT_TRUE(write_file(home_.path() + "/.pinecrest_unlocked.txt", Bytes{9})); // not one of ours
     const std::string err = capture_stderr([] { UNLOCKED_load(); });
     EXPECT_EQ(err, "");
     EXPECT_EQ(table(), (Bytes{3, 1, 5}));
     EXPECT_EQ(read_file(save_file()), (Bytes{3, 1, 5}));
     EXPECT_EQ(stray_files(), 1) << "only the file that is not a temporary of the save stays";
+}
+
+// Files a player keeps beside the save, under names a temporary of the old
+// scheme had ("<file>." and six characters), and files under the game's own
+// temporary name whose content the game never writes: none is ever touched,
+// even when one is newer and three bytes long.
+TEST_F(UnlocksTest, PlayersOwnFilesBesideTheSaveAreNeverTouched) {
+    ASSERT_TRUE(write_file(save_file(), Bytes{2, 1, 1}));
+    const std::string temp = save_file() + COMMON_TEMP_MARKER;
+    const struct {
+        std::string path;
+        Bytes content;
+    } files[] = {
+        {save_file() + ".backup", {5, 5, 5}},
+        {save_file() + ".bak001", {1, 2, 3, 4, 5, 6, 7}},
+        {save_file() + ".notes1", {9, 9, 9}}, // newer and three bytes: once taken in and removed
+        {temp + "notes1", {'h', 'i', '!'}},    // bytes that are not levels
+        {temp + "long01", Bytes(4, 2)},        // longer than any save
+        {temp + "dots.1", {2, 2, 2}},          // not six letters or digits
+    };
+    for (const auto &f : files) {
+        ASSERT_TRUE(write_file(f.path, f.content));
+        const timespec later[2] = {{4000000000, 0}, {4000000000, 0}};
+        utimensat(AT_FDCWD, f.path.c_str(), later, 0);
+    }
+    for (int entry = 0; entry < 3; ++entry) { // three menu entries
+        const std::string err = capture_stderr([] { UNLOCKED_load(); });
+        EXPECT_EQ(err, "");
+    }
+    for (const auto &f : files) {
+        EXPECT_EQ(read_file(f.path), f.content) << f.path;
+    }
+    EXPECT_EQ(table(), (Bytes{2, 1, 1})) << "nothing of the player's files taken in";
+    EXPECT_EQ(read_file(save_file()), (Bytes{2, 1, 1}));
+}
+
+// Another copy of the game holds the folder's lock and does not let go: a save
+// returns at once (the picture goes on), writes nothing without the lock, stays
+// pending across a menu entry without losing the win, and is made as soon as
+// the lock is free; a run that ends while it waits says the save was not made.
+TEST_F(UnlocksTest, SaveNeverWaitsForALockHeldByAnotherCopyAndFollowsWhenItIsFree) {
+    ASSERT_TRUE(write_file(save_file(), Bytes{1, 1, 1}));
+    int locked[2], release[2];
+    ASSERT_EQ(pipe(locked), 0);
+    ASSERT_EQ(pipe(release), 0);
+    const pid_t other = fork();
+    ASSERT_GE(other, 0);
+    if (other == 0) {
+        const int folder = open(home_.path().c_str(), O_RDONLY | O_DIRECTORY);
+        char go = 0;
+        if (folder < 0 || flock(folder, LOCK_EX) != 0 || write(locked[1], "L", 1) != 1 ||
+            read(release[0], &go, 1) != 1)
+            _exit(2);
+        _exit(0); // the lock goes with the process
+    }
+    close(locked[1]);
+    close(release[0]);
+    char got = 0;
+    ASSERT_EQ(read(locked[0], &got, 1), 1) << "the other copy never took the lock";
+    close(locked[0]);
+
+    const ChildRun ended = run_in_child([] {
+        set_table({4, 1, 1});
+        UNLOCKED_save();
+        COMMON_finish_pending_saves(200); // the run ends while the lock is held
+    });
+    ASSERT_TRUE(ended.exited);
+    EXPECT_NE(ended.err.find("this save could not be made before the game ended"), std::string::npos) << ended.err;
+    EXPECT_EQ(read_file(save_file()), (Bytes{1, 1, 1})) << "never written without the lock";
+
+    set_table({3, 1, 1});
+    const std::string err = capture_stderr([] { UNLOCKED_save(); });
+    EXPECT_NE(err.find(home_.path() + "/.pinecrest_unlocked: another copy of the game is saving in this folder; "
+                                      "the save waits for it and follows"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(read_file(save_file()), (Bytes{1, 1, 1})) << "never written without the lock";
+    capture_stderr([] { UNLOCKED_load(); }); // a menu entry while the save waits
+    EXPECT_EQ(table(), (Bytes{3, 1, 1})) << "the waiting win stays in the table";
+    for (int frame = 0; frame < 5; ++frame)
+        COMMON_retry_pending_saves();
+    EXPECT_EQ(read_file(save_file()), (Bytes{1, 1, 1}));
+
+    ASSERT_EQ(write(release[1], "G", 1), 1);
+    close(release[1]);
+    int status = 0;
+    waitpid(other, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    COMMON_retry_pending_saves(); // the next frame
+    EXPECT_EQ(read_file(save_file()), (Bytes{3, 1, 1}));
+    const std::string quiet = capture_stderr([] { UNLOCKED_save(); });
+    EXPECT_EQ(quiet, "") << "nothing waits any more";
 }
 
 // Many saves killed at random moments, several copies racing: the file is
@@ -481,6 +575,7 @@ TEST_F(UnlocksTest, StressKilledWhileSavingNeverLosesAWinNorLeavesABadFile) {
                     set_table({1, 1, 1});
                     unlockables[r] = (unsigned char)level;
                     UNLOCKED_save();
+                    COMMON_finish_pending_saves(COMMON_LOCK_WAIT_MS); // the racers wait on each other's locks
                     done[r] = (unsigned char)level;
                 }
                 _exit(0);

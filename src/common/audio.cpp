@@ -52,13 +52,13 @@ void COMMON_set_bgm(int track) {
     char path[2048];
     std::snprintf(path, sizeof path, "./bgm/%02d.xm", track);
     stop_music();
-    if (!exists(path)) {
+    if (COMMON_file_missing(path)) {
         COMMON_REPORT(-1, "missing music: %s", path);
         return;
     }
     common_duh = COMMON_check_sound(path) ? dumb_load_xm_quick(path) : nullptr;
     if (!common_duh)
-        COMMON_REPORT(-1, "unreadable music: %s", path);
+        COMMON_REPORT(-1, "unreadable music: %s (%s)", path, COMMON_unreadable_reason(path));
     else
         common_duhplyr = al_start_duh(common_duh, 2, 0, common_sound_muted ? 0.0f : kBgmStartVolume, 4096, 44100);
     common_bgm_fade_done = 0;
@@ -107,12 +107,13 @@ void COMMON_step_music() {
 
 SAMPLE *COMMON_load_sample(const char *path, const char *source_file, const char *function, int line) {
     SAMPLE *sample = nullptr;
-    if (!exists(path)) {
+    if (COMMON_file_missing(path)) {
         COMMON_report(-1, source_file, function, line, "missing sound: %s", path);
     } else {
         sample = COMMON_check_sound(path) ? load_sample(path) : nullptr;
         if (!sample)
-            COMMON_report(-1, source_file, function, line, "unreadable sound: %s", path);
+            COMMON_report(-1, source_file, function, line, "unreadable sound: %s (%s)", path,
+                          COMMON_unreadable_reason(path));
     }
     // The silent placeholder; should even it fail, the sound stays null,
     // which COMMON_play_sample and destroy_sample both accept.

@@ -2,11 +2,15 @@
 // walks a file's headers and data as the library that will read it does.
 #include "common/file_checks.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
 #include <vector>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 // ==== images ====================================================================
 
@@ -49,6 +53,34 @@ bool read_whole_file(const char *path, long max_bytes, std::vector<unsigned char
     std::fclose(f);
     return ok;
 }
+
+// True when path names a regular file (a FIFO in its place would block the reader).
+bool is_regular_file(const char *path) {
+    struct stat st;
+    return stat(path, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+} // namespace
+
+bool COMMON_file_missing(const char *path) {
+    struct stat st;
+    return stat(path, &st) != 0 && (errno == ENOENT || errno == ENOTDIR);
+}
+
+const char *COMMON_unreadable_reason(const char *path) {
+    struct stat st;
+    if (stat(path, &st) != 0)
+        return errno == EACCES ? "permission denied" : std::strerror(errno);
+    if (!S_ISREG(st.st_mode))
+        return S_ISDIR(st.st_mode) ? "a folder, not a file" : "not a regular file";
+    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return errno == EACCES ? "permission denied" : std::strerror(errno);
+    close(fd);
+    return "damaged: its header or data is not what it should be";
+}
+
+namespace {
 
 bool side_ok(int side) { return side >= 1 && side <= kMaxImageSide; }
 
@@ -128,7 +160,7 @@ int COMMON_check_image(const char *path) {
     if (!tga && !pcx)
         return 0;
     std::vector<unsigned char> data;
-    if (!read_whole_file(path, kMaxImageFileBytes, &data))
+    if (!is_regular_file(path) || !read_whole_file(path, kMaxImageFileBytes, &data))
         return 0;
     return tga ? tga_is_sane(data.data(), data.size()) : pcx_is_sane(data.data(), data.size());
 }
@@ -336,7 +368,7 @@ bool xm_is_sane(const unsigned char *data, size_t size) {
 int COMMON_check_sound(const char *path) {
     const bool wav = has_extension(path, ".wav"), xm = has_extension(path, ".xm");
     std::vector<unsigned char> data;
-    if ((!wav && !xm) || !read_whole_file(path, kMaxSoundFileBytes, &data))
+    if ((!wav && !xm) || !is_regular_file(path) || !read_whole_file(path, kMaxSoundFileBytes, &data))
         return 0;
     return wav ? wav_is_sane(data.data(), data.size()) : xm_is_sane(data.data(), data.size());
 }

@@ -83,12 +83,12 @@ void upload_bitmap(BITMAP *bmp, GLenum format, const char *path) {
 // Reports a missing image or one that fails the check, in the name of the
 // function that asked; true when the loader may read it.
 bool image_loadable(const char *path, const char *function, int line) {
-    if (!exists(path)) {
+    if (COMMON_file_missing(path)) {
         COMMON_report(-1, __FILE__, function, line, "missing image: %s", path);
         return false;
     }
     if (!COMMON_check_image(path)) {
-        COMMON_report(-1, __FILE__, function, line, "unreadable image: %s", path);
+        COMMON_report(-1, __FILE__, function, line, "unreadable image: %s (%s)", path, COMMON_unreadable_reason(path));
         return false;
     }
     return true;
@@ -106,7 +106,7 @@ GLuint COMMON_load_texture(const char *path, COMMON_texture_levels levels) {
     if (image_loadable(path, __func__, __LINE__)) {
         bmp = load_bitmap(path, nullptr);
         if (!bmp)
-            COMMON_REPORT(-1, "unreadable image: %s", path);
+            COMMON_REPORT(-1, "unreadable image: %s (%s)", path, COMMON_unreadable_reason(path));
     }
 
     const GLuint name = texture_name;

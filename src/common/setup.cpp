@@ -3,6 +3,8 @@
 // the timers that pace the loop, and the mouse in logical units.
 #include "common/setup.h"
 
+#include "common/files.h"
+
 #include "common/audio.h"
 #include "common/gfx.h"
 #include "common/report.h"
@@ -305,6 +307,7 @@ int COMMON_setup(int fullscreen) {
 }
 
 void COMMON_shutdown() {
+    COMMON_finish_pending_saves(COMMON_FINAL_SAVE_WAIT_MS); // a save that waited for another copy's lock
     std::fputs("\n", stderr);
     COMMON_stop_music();
     clear_keybuf();

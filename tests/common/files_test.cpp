@@ -42,8 +42,9 @@ struct Leftover {
     bool newer;
 };
 
-void keep_leftover(const unsigned char *content, size_t size, bool newer, void *context) {
+bool keep_leftover(const unsigned char *content, size_t size, bool newer, void *context) {
     static_cast<std::vector<Leftover> *>(context)->push_back({std::string(content, content + size), newer});
+    return true;
 }
 
 } // namespace
@@ -111,7 +112,8 @@ TEST(FilesTest, WhatIsNotARegularFileIsNeitherReadNorReplaced) {
 
 TEST(FilesTest, LeftoversOfAKilledWriteAreHandedOnAndRemoved) {
     ScratchDir dir;
-    ASSERT_TRUE(write_file("save.Ab12Cd", std::string("left")));
+    ASSERT_TRUE(write_file("save" COMMON_TEMP_MARKER "Ab12Cd", std::string("left")));
+    ASSERT_TRUE(write_file("save.Ab12Cd", std::string("not ours"))); // a player's file, not the game's marker
     ASSERT_TRUE(write_file("save.bak", std::string("not ours")));
     ASSERT_TRUE(write_file("other.Ab12Cd", std::string("not ours")));
     std::vector<Leftover> taken;
@@ -119,5 +121,5 @@ TEST(FilesTest, LeftoversOfAKilledWriteAreHandedOnAndRemoved) {
     ASSERT_EQ(taken.size(), 1u);
     EXPECT_EQ(taken[0].content, "left");
     EXPECT_TRUE(taken[0].newer) << "no saved file: the leftover is newer";
-    EXPECT_EQ(folder_names(), (std::vector<std::string>{"other.Ab12Cd", "save.bak"}));
+    EXPECT_EQ(folder_names(), (std::vector<std::string>{"other.Ab12Cd", "save.Ab12Cd", "save.bak"}));
 }

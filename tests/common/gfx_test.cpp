@@ -8,6 +8,10 @@
 
 #include <string>
 #include <vector>
+#include <filesystem>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 // ---- texture handles and the placeholder -------------------------------------
 
@@ -171,5 +175,63 @@ TEST_F(CommonTest, LitSpriteShadesBetweenItsCorners) {
                 << "at " << p.x << "," << p.y << ": " << rgb_text(pixel_at(p.x, p.y));
     }
     glDeleteTextures(1, &tex);
+}
+
+// A data file the game may not use is reported with the reason, so a player
+// can tell a permission or a wrong kind of file from a damaged one. Each load
+// runs as an ordinary player (uid 65534) in a child process when the tests
+// run as root, who could read a mode-0600 file.
+TEST_F(CommonTest, UnusableDataFilesAreReportedWithTheReason) {
+    ScratchDir dir;
+    chmod(dir.path().c_str(), 0755);
+    const Bytes good = make_tga(4, 4, 24, TGA_RAW, false, [](int, int) { return kGreen; });
+    ASSERT_TRUE(write_file("private.tga", good));
+    chmod("private.tga", 0600);
+    ASSERT_TRUE(write_file("private.wav", Bytes{'R', 'I', 'F', 'F'}));
+    chmod("private.wav", 0600);
+    std::filesystem::create_directory("folder.tga");
+    ASSERT_EQ(mkfifo("pipe.tga", 0644), 0);
+    ASSERT_TRUE(write_file("damaged.tga", cut(good, 10)));
+    ASSERT_TRUE(write_file("damaged.wav", Bytes{'R', 'I', 'F', 'F', 1, 2}));
+    const struct {
+        const char *path;
+        bool sound;
+        const char *report;
+    } cases[] = {
+        {"private.tga", false, "unreadable image: private.tga (permission denied)"},
+        {"private.wav", true, "unreadable sound: private.wav (permission denied)"},
+        {"folder.tga", false, "unreadable image: folder.tga (a folder, not a file)"},
+        {"pipe.tga", false, "unreadable image: pipe.tga (not a regular file)"},
+        {"damaged.tga", false, "unreadable image: damaged.tga (damaged: its header or data is not what it should be)"},
+        {"damaged.wav", true, "unreadable sound: damaged.wav (damaged: its header or data is not what it should be)"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path);
+        int out[2];
+        ASSERT_EQ(pipe(out), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            dup2(out[1], STDERR_FILENO);
+            if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+                _exit(2);
+            if (c.sound)
+                COMMON_LOAD_SAMPLE(c.path); // the placeholder is not freed: the child ends here
+            else
+                COMMON_vet_image(c.path);
+            std::fflush(stderr);
+            _exit(0);
+        }
+        close(out[1]);
+        std::string err;
+        char buffer[512];
+        for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;)
+            err.append(buffer, size_t(n));
+        close(out[0]);
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        EXPECT_NE(err.find(c.report), std::string::npos) << err;
+    }
 }
 

@@ -75,6 +75,11 @@ def main():
     put("image", "pcx", b"\0" + pcx24(5, 3))
     put("save", "first_run", bytes([1, 1, 1]))
     put("save", "some_won", bytes([5, 3, 11]))
+    put("besttimes", "written", b"# Pinecrest best clear times: difficulty, level, seconds\n"
+        b"easy 1 12.4\nmedium 10 99.9\nhard 3 0.0\n")
+    put("besttimes", "by_hand", b"# mine\r\nEASY 2 7.05 \r\n\thard 4 9\r\n")
+    put("settings", "written", b"# Pinecrest settings\nmuted=yes\n")
+    put("settings", "by_hand", b"volume=3\r\n Muted = NO \r\n# end")
     put("wav", "mono16", wav(1, 16, 12))
     put("wav", "stereo8", wav(2, 8, 9))
     put("xm", "one_note", xm())
