@@ -45,12 +45,16 @@ STEP_TIMEOUT_S = 300
 BUILDER = "pinecrest-builder"
 
 
-def stream(run, args, what, timeout, cwd=None):
+def stream(run, args, what, timeout, cwd=None, answer=None):
     """Runs a command, showing its output line by line as progress; returns
-    (status, output). A command past its bound is ended."""
+    (status, output). answer is typed in when the command asks (apt's "Do you
+    want to continue?"). A command past its bound is ended."""
     run.log("$ %s  (%s)" % (" ".join(args), what))
-    proc = subprocess.Popen(args, cwd=cwd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                            start_new_session=True)
+    proc = subprocess.Popen(args, cwd=cwd, stdin=subprocess.PIPE if answer else subprocess.DEVNULL,
+                            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, start_new_session=True)
+    if answer:
+        proc.stdin.write(answer.encode())
+        proc.stdin.close()
     deadline = time.monotonic() + timeout
     lines = []
     for raw in proc.stdout:
@@ -231,7 +235,9 @@ def readme_route(run):
                 debs = build_packages(run, BUILDER, src, command)
                 check_packages(run, src, debs)
             else:
-                status, _ = stream(run, ["bash", "-c", command], "as root", patient(STEP_TIMEOUT_S), cwd=src)
+                # The player answers apt's question with "y".
+                status, _ = stream(run, ["bash", "-c", command], "as root", patient(STEP_TIMEOUT_S), cwd=src,
+                                   answer="y\n")
                 run.require(status == 0, "`%s` succeeds as root" % command)
                 if command.startswith("apt install"):
                     run.require(all(is_installed(p) for p in PACKAGES), "apt installs both packages")
