@@ -15,8 +15,9 @@ packages=(
   python3 sox xserver-xorg-core xserver-xorg-video-dummy
   # the fuzzers (libFuzzer)
   clang libclang-rt-14-dev
-  # the Debian package and its checks (scripts/package.sh, tests/e2e/test_package.py)
-  dpkg-dev lintian desktop-file-utils appstream
+  # the Debian packages and their checks (scripts/package.sh, debian/,
+  # tests/e2e/test_package.py)
+  dpkg-dev debhelper lintian desktop-file-utils appstream
 )
 
 missing=()

@@ -1,5 +1,5 @@
-// options.cpp -- the command line: --window, --fullscreen, --help and --version,
-// read before the game starts.
+// options.cpp -- the command line: --window, --fullscreen, --help (-h) and
+// --version (-v), read before the game starts.
 #include "options.h"
 
 #include "main.h"
@@ -12,13 +12,13 @@
 
 namespace {
 
-const char kUsage[] = "Usage: " OPTIONS_PROGRAM_NAME " [--window | --fullscreen] [--help] [--version]\n"
+const char kUsage[] = "Usage: " OPTIONS_PROGRAM_NAME " [--window | --fullscreen] [-h | --help] [-v | --version]\n"
                       "Turn blocks of gems to lead the princess to the exit before the clock runs out.\n"
                       "\n"
                       "  --window      play in an 800x600 window\n"
                       "  --fullscreen  play full screen (the default)\n"
-                      "  --help        show this help and exit\n"
-                      "  --version     show the version and exit\n"
+                      "  -h, --help    show this help and exit\n"
+                      "  -v, --version show the version and exit\n"
                       "\n"
                       "Keys: P pauses a round, M mutes the sound, Escape leaves a round or the game.\n";
 
@@ -33,8 +33,15 @@ const Option kOptions[] = {
     {"--window", OPTION_WINDOW},
     {"--fullscreen", OPTION_FULLSCREEN},
     {"--help", OPTION_HELP},
+    {"-h", OPTION_HELP},
     {"--version", OPTION_VERSION},
+    {"-v", OPTION_VERSION},
 };
+
+// "--" ends the options; the game takes no other arguments.
+const char kEndOfOptions[] = "--";
+// An argument is shown at most this long in an error (then "...").
+const size_t kShownArgumentBytes = 64;
 
 const Option *find_option(const char *arg) {
     for (const Option &option : kOptions)
@@ -43,17 +50,45 @@ const Option *find_option(const char *arg) {
     return nullptr;
 }
 
+// Writes the argument as printable ASCII: control bytes, bytes above 127,
+// the backslash and the quote as \xHH escapes, so no terminal escape
+// sequence reaches the terminal; cut after kShownArgumentBytes.
+void put_escaped(std::FILE *err, const char *arg) {
+    size_t i = 0;
+    for (; arg[i] && i < kShownArgumentBytes; ++i) {
+        const unsigned char c = static_cast<unsigned char>(arg[i]);
+        if (c < ' ' || c > '~' || c == '\\' || c == '\'')
+            std::fprintf(err, "\\x%02x", c);
+        else
+            std::fputc(c, err);
+    }
+    if (arg[i])
+        std::fputs("...", err);
+}
+
+int bad_usage(std::FILE *err, const char *what, const char *arg) {
+    std::fprintf(err, "%s: %s '", OPTIONS_PROGRAM_NAME, what);
+    put_escaped(err, arg);
+    std::fprintf(err, "'\n%s", kUsage);
+    return OPTIONS_BAD_USAGE;
+}
+
 } // namespace
 
 int OPTIONS_parse(int argc, const char *const *argv, std::FILE *out, std::FILE *err, int *fullscreen) {
     *fullscreen = MAIN_FULLSCREEN;
     bool help = false, version = false;
+    bool options_ended = false;
     for (int i = 1; i < argc; ++i) {
-        const Option *option = find_option(argv[i]);
-        if (!option) {
-            std::fprintf(err, "%s: unknown option '%s'\n%s", OPTIONS_PROGRAM_NAME, argv[i], kUsage);
-            return OPTIONS_BAD_USAGE;
+        if (options_ended)
+            return bad_usage(err, "unexpected argument", argv[i]);
+        if (std::strcmp(argv[i], kEndOfOptions) == 0) {
+            options_ended = true;
+            continue;
         }
+        const Option *option = find_option(argv[i]);
+        if (!option)
+            return bad_usage(err, "unknown option", argv[i]);
         switch (option->kind) {
         case OPTION_WINDOW:
             *fullscreen = MAIN_WINDOWED;

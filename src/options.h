@@ -1,5 +1,5 @@
-// options.h -- the command line: --window, --fullscreen, --help and --version,
-// read before the game starts.
+// options.h -- the command line: --window, --fullscreen, --help (-h) and
+// --version (-v), read before the game starts.
 #pragma once
 
 #include <cstdio>
@@ -14,6 +14,6 @@ enum {
 
 // Reads the options. Sets *fullscreen (-1 full screen, the default; 0 an
 // 800x600 window). Returns OPTIONS_PLAY to start the game, or the exit status
-// after printing the usage or the version on out, or an error and the usage
-// on err.
+// after printing the usage or the version on out, or an error (the bad
+// argument escaped) and the usage on err. "--" ends the options.
 int OPTIONS_parse(int argc, const char *const *argv, std::FILE *out, std::FILE *err, int *fullscreen);

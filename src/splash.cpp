@@ -14,6 +14,12 @@ GLuint splash_gfx = 0;
 
 // ==== module-private state ====================================================
 
+// The build's date and time in __DATE__ __TIME__ layout, set by the build
+// from SOURCE_DATE_EPOCH (cmake/buildtime.cmake) so that builds repeat.
+#ifndef PINECREST_BUILD_TIME
+#define PINECREST_BUILD_TIME "Jan  1 1970 00:00:00"
+#endif
+
 namespace {
 
 const char *const kSplashPath = "./gfx/splash/splash.tga";
@@ -79,7 +85,7 @@ void SPLASH_unload() {
 
 void SPLASH_init() {
     COMMON_REPORT(0, "Public Demo #2");
-    COMMON_REPORT(0, "Build number #%04d at %s %s", SPLASH_BUILD_NUMBER, __DATE__, __TIME__);
+    COMMON_REPORT(0, "Build number #%04d at %s", SPLASH_BUILD_NUMBER, PINECREST_BUILD_TIME);
     COMMON_REPORT(0, "Will write savegames to %s\n", common_user_home_path);
 }
 

@@ -55,11 +55,25 @@ const Case kCases[] = {
     {{"--window", "--fullscreen"}, OPTIONS_PLAY, MAIN_FULLSCREEN, "", ""},
     {{"--fullscreen", "--window"}, OPTIONS_PLAY, MAIN_WINDOWED, "", ""},
     {{"--help"}, OPTIONS_DONE, MAIN_FULLSCREEN, "Usage: pinecrest [--window | --fullscreen]", ""},
-    {{"--window", "--help"}, OPTIONS_DONE, MAIN_WINDOWED, "--version     show the version", ""},
+    {{"--window", "--help"}, OPTIONS_DONE, MAIN_WINDOWED, "-v, --version show the version", ""},
     {{"--version"}, OPTIONS_DONE, MAIN_FULLSCREEN, "pinecrest " PINECREST_VERSION "\n", ""},
     {{"--windowed"}, OPTIONS_BAD_USAGE, MAIN_FULLSCREEN, "", "pinecrest: unknown option '--windowed'\nUsage: "},
     {{"--help", "-x"}, OPTIONS_BAD_USAGE, MAIN_FULLSCREEN, "", "pinecrest: unknown option '-x'\n"},
     {{""}, OPTIONS_BAD_USAGE, MAIN_FULLSCREEN, "", "pinecrest: unknown option ''\n"},
+    {{"-h"}, OPTIONS_DONE, MAIN_FULLSCREEN, "Usage: pinecrest [--window | --fullscreen] [-h | --help]", ""},
+    {{"-v"}, OPTIONS_DONE, MAIN_FULLSCREEN, "pinecrest " PINECREST_VERSION "\n", ""},
+    {{"--window", "--"}, OPTIONS_PLAY, MAIN_WINDOWED, "", ""},
+    {{"--"}, OPTIONS_PLAY, MAIN_FULLSCREEN, "", ""},
+    {{"--", "--help"}, OPTIONS_BAD_USAGE, MAIN_FULLSCREEN, "", "pinecrest: unexpected argument '--help'\n"},
+    {{"--", "--"}, OPTIONS_BAD_USAGE, MAIN_FULLSCREEN, "", "pinecrest: unexpected argument '--'\n"},
+    // The bad argument is shown escaped: no terminal control sequence, no
+    // raw byte above 127, no quote that would end the quoted text.
+    {{"\x1b]0;owned\x07\x1b[2J"}, OPTIONS_BAD_USAGE, MAIN_FULLSCREEN, "",
+     "pinecrest: unknown option '\\x1b]0;owned\\x07\\x1b[2J'\n"},
+    {{"a\nb\tc\\d'e"}, OPTIONS_BAD_USAGE, MAIN_FULLSCREEN, "", "pinecrest: unknown option 'a\\x0ab\\x09c\\x5cd\\x27e'\n"},
+    {{"\xc3\xa9\x9b"}, OPTIONS_BAD_USAGE, MAIN_FULLSCREEN, "", "pinecrest: unknown option '\\xc3\\xa9\\x9b'\n"},
+    {{"-xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"}, OPTIONS_BAD_USAGE,
+     MAIN_FULLSCREEN, "", "pinecrest: unknown option '-xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...'\n"},
 };
 
 TEST(Options, EachCommandLineGivesItsStatusModeAndText) {

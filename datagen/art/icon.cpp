@@ -1,6 +1,8 @@
 // icon.cpp -- the game's icon for the desktop: a 2 x 2 block of the board's gems
-// framed in gold on the night sky, as PNG at 16 to 256 pixels and as SVG.
+// framed in gold on the night sky, as PNG at 16 to 256 pixels and as SVG, and
+// as the TGA the game puts on its window (gfx/icon/window.tga).
 #include "art/figures.h"
+#include "formats/image.h"
 #include "formats/output.h"
 #include "sections.h"
 
@@ -12,6 +14,7 @@ namespace {
 
 constexpr double kUnits = 256; // the icon is drawn in a 256-unit square
 const int kSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
+const int kWindowIconSize = 48; // the window's own icon (_NET_WM_ICON)
 const int kBlockColours[4] = {0, 1, 3, 2}; // ruby, sapphire / emerald, topaz in reading order
 
 void paint_icon(cairo_t *cr) {
@@ -77,6 +80,14 @@ void gen_icons() {
         char name[96];
         std::snprintf(name, sizeof name, "icons/hicolor/%dx%d/apps/pinecrest.png", size, size);
         if (!write_png(output_path(name), canvas.finish()))
+            output_failed(name);
+    }
+    {
+        Canvas canvas(kWindowIconSize, kWindowIconSize, 8);
+        cairo_scale(canvas.cr(), kWindowIconSize / kUnits, kWindowIconSize / kUnits);
+        paint_icon(canvas.cr());
+        const char *name = "gfx/icon/window.tga";
+        if (!write_tga(output_path(name), canvas.finish(), true))
             output_failed(name);
     }
     const char *svg_name = "icons/hicolor/scalable/apps/pinecrest.svg";

@@ -2,6 +2,7 @@
 #include "formats/image.h"
 
 #include <cstdio>
+#include <cstring>
 
 Canvas::Canvas(int width, int height, int scale)
     : w_(width), h_(height), scale_(scale),
@@ -92,27 +93,69 @@ bool close_checked(std::FILE *f) {
     return (std::fclose(f) == 0) && ok;
 }
 
+// TGA run-length packets: a head byte, then one pixel repeated (run) or
+// the pixels as they are (raw); at most kTgaMaxPacket pixels a packet.
+const int kTgaTrueColourRle = 10;
+const int kTgaMaxPacket = 128;
+const int kTgaRunPacket = 0x80;
+
+bool same_pixel(const uint8_t *row, int a, int b, int pixel_bytes) {
+    return std::memcmp(row + size_t(a) * size_t(pixel_bytes), row + size_t(b) * size_t(pixel_bytes),
+                       size_t(pixel_bytes)) == 0;
+}
+
+// Codes one row of BGR(A) pixels. Two equal pixels already make a run: a run
+// packet of two costs no more than the same two pixels in a raw packet.
+void write_tga_row(std::FILE *f, const uint8_t *row, int width, int pixel_bytes) {
+    int x = 0;
+    while (x < width) {
+        int run = 1;
+        while (x + run < width && run < kTgaMaxPacket && same_pixel(row, x, x + run, pixel_bytes))
+            ++run;
+        if (run > 1) {
+            std::fputc(kTgaRunPacket | (run - 1), f);
+            std::fwrite(row + size_t(x) * size_t(pixel_bytes), 1, size_t(pixel_bytes), f);
+            x += run;
+            continue;
+        }
+        // Raw pixels up to the next pair of equal ones.
+        int raw = 1;
+        while (x + raw < width && raw < kTgaMaxPacket &&
+               !(x + raw + 1 < width && same_pixel(row, x + raw, x + raw + 1, pixel_bytes)))
+            ++raw;
+        std::fputc(raw - 1, f);
+        std::fwrite(row + size_t(x) * size_t(pixel_bytes), 1, size_t(raw) * size_t(pixel_bytes), f);
+        x += raw;
+    }
+}
+
 } // namespace
 
 bool write_tga(const std::string &path, const Image &img, bool with_alpha) {
     std::FILE *f = std::fopen(path.c_str(), "wb");
     if (!f)
         return false;
-    const unsigned char header[12] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    const unsigned char header[12] = {0, 0, kTgaTrueColourRle, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     std::fwrite(header, 1, sizeof header, f);
     put16(f, unsigned(img.w));
     put16(f, unsigned(img.h));
-    std::fputc(with_alpha ? 32 : 24, f);
+    const int pixel_bytes = with_alpha ? 4 : 3;
+    std::fputc(pixel_bytes * 8, f);
     std::fputc(with_alpha ? (0x20 | 8) : 0x20, f); // top-left origin, alpha bits
+    // One row at a time: packets never cross the end of a row (Allegro's
+    // reader and the game's check expect that).
+    std::vector<uint8_t> row(size_t(img.w) * size_t(pixel_bytes));
     for (int y = 0; y < img.h; ++y) {
         for (int x = 0; x < img.w; ++x) {
             const uint8_t *p = img.at(x, y);
-            std::fputc(p[2], f);
-            std::fputc(p[1], f);
-            std::fputc(p[0], f);
+            uint8_t *q = &row[size_t(x) * size_t(pixel_bytes)];
+            q[0] = p[2];
+            q[1] = p[1];
+            q[2] = p[0];
             if (with_alpha)
-                std::fputc(p[3], f);
+                q[3] = p[3];
         }
+        write_tga_row(f, row.data(), img.w, pixel_bytes);
     }
     return close_checked(f);
 }

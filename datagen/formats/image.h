@@ -45,8 +45,9 @@ Image image_from_surface(cairo_surface_t *surface);
 // Averages factor x factor blocks (in premultiplied space, so edges stay clean).
 Image downsample(const Image &src, int factor);
 
-// Writes an uncompressed TGA, top-left origin: 32-bit BGRA with straight alpha
-// when with_alpha is set, else 24-bit BGR. Returns false on a write error.
+// Writes a run-length coded TGA (type 10), top-left origin, no packet crossing
+// a row: 32-bit BGRA with straight alpha when with_alpha is set, else 24-bit
+// BGR. Returns false on a write error.
 bool write_tga(const std::string &path, const Image &img, bool with_alpha);
 // Writes a 24-bit (three planes, RLE) PCX. Alpha is dropped.
 bool write_pcx24(const std::string &path, const Image &img);

@@ -11,6 +11,7 @@
 #include "common/shared.h"
 #include "common/text.h"
 #include "endings.h"
+#include "wmhints.h"
 
 #include <aldumb.h> // dumb_exit, dumb_register_stdfiles
 #include <xalleg.h> // xwin_set_window_name
@@ -282,6 +283,7 @@ int COMMON_setup(int fullscreen) {
     }
     ENDINGS_catch_close_button();
     ENDINGS_catch_x_loss(); // again, in case the display driver set its own
+    WMHINTS_set(WMHINTS_ICON_PATH);
 
     if (exists("./gfx/font/gamefont.tga")) {
         common_gamefont = COMMON_load_texture("./gfx/font/gamefont.tga");
