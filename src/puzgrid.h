@@ -32,7 +32,8 @@ extern GLuint puzgrid_player_gfx;
 // code is reported and gives Medium.
 void puzgrid_set_difficulty_level(int code);
 int puzgrid_get_difficulty_level(); // 0 easy, 1 medium, 2 hard
-// A missing map gives the plain default board; an unreadable one too, with a report.
+// A missing map gives the plain default board; an unreadable one too, with a
+// report, and so does a map with no start, several starts or several exits.
 void puzgrid_load_map(const char *path);
 
 // Aims the reticle from a point in the logical screen, over the board as it

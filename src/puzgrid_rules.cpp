@@ -84,6 +84,16 @@ void puzgrid_set_event_handler(puzgrid_event_handler handler) { event_handler = 
 // ==== board model and level maps ============================================
 
 int puzgrid_read_map(const int colours[PUZGRID_MAP_W * PUZGRID_MAP_H]) {
+    // One princess and at most one door: a damaged map with a row of starts
+    // (or none) would deal a row of princesses (or none) and is refused whole.
+    int starts = 0, exits = 0;
+    for (int i = 0; i < PUZGRID_CELLS; ++i) {
+        const int code = cell_code_for(colours[i]);
+        starts += code == PUZGRID_CELL_START;
+        exits += code == PUZGRID_CELL_EXIT;
+    }
+    if (starts != 1 || exits > 1)
+        return 0;
     for (int i = 0; i < PUZGRID_CELLS; ++i)
         puzgrid_walls[i] = (unsigned char)cell_code_for(colours[i]);
     for (int x = 0; x < PUZGRID_W; ++x) {
