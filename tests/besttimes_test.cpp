@@ -14,7 +14,7 @@ namespace {
 
 class BestTimesTest : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() { harness_start(); }
+    static void SetUpTestSuite() { harness_start_headless(); }
     std::string file() const { return dir_.path() + "/.config/pinecrest/best-times"; }
     ScratchHome dir_;
 };

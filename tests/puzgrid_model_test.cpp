@@ -1,6 +1,6 @@
-// puzgrid_model_test.cpp -- the board model: difficulty, level maps read from
-// real files (good, tiny, odd-coloured, missing, broken and damaged), the deal
-// and the princess at the exit.
+// puzgrid_model_test.cpp -- the board model, with no display: difficulty, level
+// maps read from real files (good, tiny, odd-coloured, missing, broken and
+// damaged), the deal and the princess at the exit.
 #include "harness.h"
 
 #include "puzgrid_boards.h"
@@ -11,7 +11,7 @@
 
 class BoardModelTest : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() { harness_start(); }
+    static void SetUpTestSuite() { harness_start_headless(); }
     void SetUp() override {
         clear_board();
         puzgrid_set_difficulty_level(COMMON_DIFFICULTY_EASY);
