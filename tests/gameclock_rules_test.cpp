@@ -133,10 +133,12 @@ TEST_F(GameClockTest, FifthNoteReplacesTheFirstInItsRow) {
 TEST_F(GameClockTest, RestoredClockIsTheWholeClock) {
     GMCLK_add(16);
     ticks(7);
+    const int row = note_with_text("+1.6 sec");
+    ASSERT_GE(row, 0);
     gmclk_snapshot saved;
     GMCLK_save(&saved);
     const int remaining = gmclk_time_remaining, elapsed = gmclk_time_elapsed, clock_ticks = gmclk_ticks;
-    const gmclk_note note = gmclk_announcement_pool[0];
+    const gmclk_note note = gmclk_announcement_pool[row];
 
     GMCLK_add(5); // a note in the next row
     GMCLK_add(-40);
@@ -148,10 +150,10 @@ TEST_F(GameClockTest, RestoredClockIsTheWholeClock) {
     EXPECT_EQ(gmclk_time_elapsed, elapsed);
     EXPECT_EQ(gmclk_ticks, clock_ticks);
     EXPECT_EQ(GMCLK_should_count_down, -1);
-    EXPECT_EQ(gmclk_announcement_pool[0].timer, note.timer);
-    EXPECT_STREQ(gmclk_announcement_pool[0].text, note.text);
+    EXPECT_EQ(gmclk_announcement_pool[row].timer, note.timer);
+    EXPECT_STREQ(gmclk_announcement_pool[row].text, note.text);
     EXPECT_EQ(live_notes(), 1);
     // The next gain takes the row after the first, as it would have without the detour.
     GMCLK_add(3);
-    EXPECT_EQ(note_with_text("+0.3 sec"), 1);
+    EXPECT_EQ(note_with_text("+0.3 sec"), (row + 1) % GMCLK_NOTES);
 }
