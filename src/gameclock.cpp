@@ -122,6 +122,24 @@ int GMCLK_get_time_remaining() { return gmclk_time_remaining; }
 
 int GMCLK_get_total_time_elapsed() { return gmclk_time_elapsed; }
 
+void GMCLK_save(gmclk_snapshot *s) {
+    s->time_remaining = gmclk_time_remaining;
+    s->time_elapsed = gmclk_time_elapsed;
+    s->ticks = gmclk_ticks;
+    s->should_count_down = GMCLK_should_count_down;
+    std::memcpy(s->notes, gmclk_announcement_pool, sizeof s->notes);
+    s->next_note = last_used;
+}
+
+void GMCLK_restore(const gmclk_snapshot *s) {
+    gmclk_time_remaining = s->time_remaining;
+    gmclk_time_elapsed = s->time_elapsed;
+    gmclk_ticks = s->ticks;
+    GMCLK_should_count_down = s->should_count_down;
+    std::memcpy(gmclk_announcement_pool, s->notes, sizeof gmclk_announcement_pool);
+    last_used = s->next_note;
+}
+
 // ==== drawing ===================================================================
 
 void GMCLK_draw() {

@@ -32,4 +32,14 @@ void GMCLK_add(int amount);
 void GMCLK_spawn_announcement(const char *text);
 int GMCLK_get_time_remaining();
 int GMCLK_get_total_time_elapsed();
+
+// The whole clock: the time, its count of ticks, whether it counts, and its
+// gain notes (with the note the next gain takes).
+struct gmclk_snapshot {
+    int time_remaining, time_elapsed, ticks, should_count_down;
+    gmclk_note notes[GMCLK_NOTES];
+    int next_note;
+};
+void GMCLK_save(gmclk_snapshot *s);
+void GMCLK_restore(const gmclk_snapshot *s);
 void GMCLK_draw();

@@ -137,8 +137,7 @@ void gameplay_record_win() {
     level_advance_owed = true;
 }
 
-void gameplay_check_round_over() {
-    const int outcome = RNDRULE_outcome();
+void gameplay_check_round_over(int outcome) {
     if (outcome == RNDRULE_WON) {
         gameplay_prev_outcome = 1;
         gameplay_record_win();
@@ -158,22 +157,19 @@ void gameplay_check_round_over() {
 void gameplay_handle_playing() {
     if (!RNDSTRT_done)
         return; // the countdown holds the clock and the input
-    GMCLK_tick();
     gameplay_get_mouse_state_debounced();
     if (COMMON_clicked(gameplay_left_clicked) || COMMON_clicked(gameplay_right_clicked))
         MEFX_spawn_shockring(float(mouse_x), float(mouse_y));
     puzgrid_move_reticle(mouse_x + kReticleReach, mouse_y + kReticleReach);
-    if (puzgrid_animation_clock != 0)
-        return; // nothing is decided while the board moves
 
-    // Both buttons down on one tick: one turn, clockwise, charged once.
+    // Both buttons down on one tick: one turn, clockwise, charged once. The
+    // play tick ignores it while the board moves.
     int turn = RNDRULE_TURN_NONE;
     if (COMMON_clicked(gameplay_left_clicked))
         turn = gameplay_right_clicked ? RNDRULE_TURN_CLOCKWISE : RNDRULE_TURN_COUNTER_CLOCKWISE;
     else if (COMMON_clicked(gameplay_right_clicked))
         turn = RNDRULE_TURN_CLOCKWISE;
-    RNDRULE_step(turn);
-    gameplay_check_round_over();
+    gameplay_check_round_over(RNDRULE_play_tick(turn));
 }
 
 void gameplay_handle_won() {
@@ -355,6 +351,7 @@ void GAMEPLAY_init() {
     puzgrid_move_reticle(kReticleStart, kReticleStart);
 
     puzgrid_set_difficulty_level(common_next_state_param);
+    RNDRULE_wire_board();
     BESTTIME_load();
     gameplay_paused = 0;
     focus_lost = 0;

@@ -1,9 +1,8 @@
-// puzgrid.cpp -- the puzzle board: cells and gems, level maps, the deal, the
-// reticle and rotation, matching, removal and collapse, and its drawing.
+// puzgrid.cpp -- the puzzle board on screen: its pictures and sounds, reading a
+// level map file, drawing the board and the reticle, and the effects of its
+// events (sounds, particles) where it was drawn. The rules are in puzgrid_rules.cpp.
 #include "puzgrid.h"
 
-#include "announcements.h"
-#include "gameclock.h"
 #include "particles.h"
 #include "round_start_anim.h"
 
@@ -14,25 +13,15 @@
 #include <cstdlib>
 #include <cstring>
 
-// ==== board state ============================================================
+static_assert(int(PUZGRID_FEWEST_COLOURS) == int(COMMON_DIFFICULTY_EASY) &&
+                  int(PUZGRID_MOST_COLOURS) == int(COMMON_DIFFICULTY_HARD),
+              "a board deals as many colours as the difficulty code says");
+static_assert(int(PUZGRID_COUNTER_WRAP) == int(COMMON_CLOCK_WRAP), "the board's counters wrap as the game's clocks");
 
-unsigned char puzgrid_walls[PUZGRID_CELLS];
-signed char puzgrid_gems[PUZGRID_CELLS];
-unsigned char puzgrid_remove[PUZGRID_CELLS];
-unsigned char puzgrid_animations[PUZGRID_CELLS];
-int puzgrid_difficulty = COMMON_DIFFICULTY_EASY;
-int puzgrid_animation_clock = 0;
+// ==== screen state and assets ===================================================
+
 int PUZGRID_BORDER_HPOS = 0, PUZGRID_BORDER_VPOS = 0;
 int PUZGRID_GEM_HPOS = 0, PUZGRID_GEM_VPOS = 0;
-int puzgrid_reticle_x = 0, puzgrid_reticle_y = 0;
-int puzgrid_cursor_is_inside = 0;
-int puzgrid_max_monsters = 0, puzgrid_turns_between_monsters = 0;
-int puzgrid_combo_length = 0;
-int puzgrid_num_colours_matched = 0;
-int puzgrid_multi_directions_matched = 0;
-int puzgrid_square_matched = 0;
-int puzgrid_four_or_more_matched = 0;
-int puzgrid_shine_anim_clock = PUZGRID_SHINE_FIRST_WAIT, puzgrid_shine_anim_colour = 1;
 SAMPLE *puzgrid_rotate_smp;
 SAMPLE *puzgrid_match1_smp, *puzgrid_match2_smp, *puzgrid_match3_smp, *puzgrid_match4_smp, *puzgrid_match5_smp;
 GLuint puzgrid_wall_gfx, puzgrid_exit_gfx, puzgrid_exit_sign_gfx, puzgrid_exit_sign_below_gfx;
@@ -47,14 +36,6 @@ int puzgrid_hold_idle = 0;
 
 namespace {
 
-const int kDefaultExitX = 1, kDefaultExitY = 1; // the board of a missing map
-const int kDefaultStartX = 5, kDefaultStartY = 5;
-const int kMapRows = PUZGRID_H + 2; // cell rows, then the two monster rows
-const int kMonsterCountRow = PUZGRID_H;
-const int kMonsterIntervalRow = PUZGRID_H + 1;
-
-const int kPrincessCharge = -3;                         // tenths of a second, on top of the click
-const int kShineRandomWait = 100;                       // the shine returns after 100 + rand % 100 steps
 const double kParticleBurstSpeed = 0.26666666666666666; // removal: 4/15 units a tick per step
 const double kParticleDropSpeed = 0.08888888888888888;  // refill: 4/45
 const int kParticleLifeBase = 223;
@@ -76,21 +57,11 @@ const int kExitSignBelow = 30; // the sign under a door near the top
 const int kExitSignBob = 5;
 const int kExitSignInkTop = 4, kExitSignInkSide = 14; // clear margins of the sign pictures
 
-int hold_timer = 0;        // shine countdown moves on odd counts
 int player_anim_clock = 0; // drawn frames within the idle cycle
 int reticle_hue = 0;
 int exit_hue = 0;
-int more_randomness = 0; // spreads the top-row refill away from its left neighbour
 
 inline int cell(int x, int y) { return y * PUZGRID_W + x; }
-
-inline bool blocks(int code) { return code == PUZGRID_CELL_WALL || code == PUZGRID_CELL_EXIT; }
-
-inline bool cell_blocks(int x, int y) { return blocks(puzgrid_walls[cell(x, y)]); }
-
-inline int bump(int v) { return (v + 1) % puzgrid_difficulty; }
-
-inline int draw_colour() { return std::rand() % puzgrid_difficulty; }
 
 inline double spread_step() { return double(PARTICLE_random_speed_step()); }
 
@@ -118,27 +89,6 @@ int map_colour(BITMAP *bmp, int x, int y) {
     const int depth = bitmap_color_depth(bmp);
     const int c = getpixel(bmp, x, y);
     return (getr_depth(depth, c) << 16) | (getg_depth(depth, c) << 8) | getb_depth(depth, c);
-}
-
-int cell_code_for(int colour) {
-    switch (colour) {
-    case PUZGRID_MAP_WALL:
-        return PUZGRID_CELL_WALL;
-    case PUZGRID_MAP_START:
-        return PUZGRID_CELL_START;
-    case PUZGRID_MAP_EXIT:
-        return PUZGRID_CELL_EXIT;
-    default:
-        return PUZGRID_CELL_OPEN;
-    }
-}
-
-void default_board() {
-    std::memset(puzgrid_walls, PUZGRID_CELL_OPEN, sizeof puzgrid_walls);
-    puzgrid_walls[cell(kDefaultExitX, kDefaultExitY)] = PUZGRID_CELL_EXIT;
-    puzgrid_walls[cell(kDefaultStartX, kDefaultStartY)] = PUZGRID_CELL_START;
-    puzgrid_max_monsters = 0;
-    puzgrid_turns_between_monsters = 0;
 }
 
 // Loads an image with its pixels at 24 bits, whatever the file holds.
@@ -192,7 +142,7 @@ void set_hsv_colour(float hue, float saturation, float value, int alpha) {
 
 } // namespace
 
-// ==== board model and level maps ============================================
+// ==== difficulty and level map files ==========================================
 
 void puzgrid_set_difficulty_level(int code) {
     if (code < COMMON_DIFFICULTY_EASY || code > COMMON_DIFFICULTY_HARD) {
@@ -207,370 +157,66 @@ int puzgrid_get_difficulty_level() { return puzgrid_difficulty - COMMON_DIFFICUL
 void puzgrid_load_map(const char *path) {
     if (!exists(path)) {
         COMMON_REPORT(-1, "missing level map, playing the plain board: %s", path);
-        default_board();
+        puzgrid_default_board();
         return;
     }
     // Allegro's readers trust the header: only a sound file is handed over.
     BITMAP *bmp = COMMON_check_image(path) ? load_map_image(path) : nullptr;
-    if (!bmp) {
+    bool playable = false;
+    if (bmp) {
+        int colours[PUZGRID_MAP_W * PUZGRID_MAP_H];
+        for (int y = 0; y < PUZGRID_MAP_H; ++y)
+            for (int x = 0; x < PUZGRID_MAP_W; ++x)
+                colours[y * PUZGRID_MAP_W + x] = map_colour(bmp, x, y);
+        destroy_bitmap(bmp);
+        playable = puzgrid_read_map(colours) != 0;
+    }
+    if (!playable) {
         COMMON_REPORT(-1, "unreadable level map, playing the plain board: %s", path);
-        default_board();
-        return;
+        puzgrid_default_board();
     }
-    for (int y = 0; y < PUZGRID_H; ++y)
-        for (int x = 0; x < PUZGRID_W; ++x)
-            puzgrid_walls[cell(x, y)] = (unsigned char)cell_code_for(map_colour(bmp, x, y));
-    static_assert(kMapRows == kMonsterIntervalRow + 1, "two monster rows follow the cells");
-    for (int x = 0; x < PUZGRID_W; ++x) {
-        if (map_colour(bmp, x, kMonsterCountRow) != PUZGRID_MAP_WHITE)
-            puzgrid_max_monsters = 0;
-        if (map_colour(bmp, x, kMonsterIntervalRow) != PUZGRID_MAP_WHITE)
-            puzgrid_turns_between_monsters = 0;
-    }
-    destroy_bitmap(bmp);
 }
 
-void puzgrid_reset_counters() {
-    hold_timer = 0;
-    more_randomness = 0;
-    puzgrid_shine_anim_clock = PUZGRID_SHINE_FIRST_WAIT;
-    puzgrid_shine_anim_colour = 1;
-}
-
-void puzgrid_randomize_puzzle() {
-    // Rows 0 and 1 together, column by column. Row 1 is kept apart from its
-    // own left neighbour, like every row below it.
-    for (int x = 0; x < PUZGRID_W; ++x) {
-        int top = draw_colour();
-        int second = draw_colour();
-        if (x > 0) {
-            if (top == puzgrid_gems[cell(x - 1, 0)])
-                top = bump(puzgrid_gems[cell(x - 1, 0)]);
-            if (second == puzgrid_gems[cell(x - 1, 1)])
-                second = bump(second);
-        }
-        puzgrid_gems[cell(x, 0)] = (signed char)top;
-        puzgrid_gems[cell(x, 1)] = (signed char)second;
-    }
-    for (int y = 2; y < PUZGRID_H; ++y) {
-        for (int x = 0; x < PUZGRID_W; ++x) {
-            int v = draw_colour();
-            if (v == puzgrid_gems[cell(x, y - 2)] && v == puzgrid_gems[cell(x, y - 1)])
-                v = bump(v);
-            if (x > 0 && v == puzgrid_gems[cell(x - 1, y)])
-                v = bump(v);
-            puzgrid_gems[cell(x, y)] = (signed char)v;
-        }
-    }
-    for (int i = 0; i < PUZGRID_CELLS; ++i)
-        if (puzgrid_walls[i] == PUZGRID_CELL_START)
-            puzgrid_gems[i] = PUZGRID_GEM_PRINCESS;
-}
-
-int puzgrid_check_player_at_exit() {
-    int exit_at = -1, princess_at = -1;
-    for (int i = 0; i < PUZGRID_CELLS; ++i) {
-        if (puzgrid_walls[i] == PUZGRID_CELL_EXIT)
-            exit_at = i;
-        if (puzgrid_gems[i] == PUZGRID_GEM_PRINCESS)
-            princess_at = i;
-    }
-    if (exit_at < 0 || princess_at < 0)
-        return 0;
-    const int ex = exit_at % PUZGRID_W, ey = exit_at / PUZGRID_W;
-    const int px = princess_at % PUZGRID_W, py = princess_at / PUZGRID_W;
-    const bool beside = (ex == px && std::abs(ey - py) == 1) || (ey == py && std::abs(ex - px) == 1);
-    return beside ? -1 : 0;
-}
-
-// ==== reticle and rotation ===================================================
-
-void puzgrid_reset_reticle() {
-    puzgrid_reticle_x = PUZGRID_RETICLE_HOME;
-    puzgrid_reticle_y = PUZGRID_RETICLE_HOME;
-}
+// ==== the reticle and the board's events, where the board was drawn =============
 
 void puzgrid_move_reticle(int x, int y) {
-    puzgrid_cursor_is_inside = -1;
-    const int cx = (x - PUZGRID_GEM_HPOS) / PUZGRID_CELL_SIZE;
-    const int cy = (y - PUZGRID_GEM_VPOS) / PUZGRID_CELL_SIZE;
-    const bool x_in = cx >= PUZGRID_RETICLE_MIN && cx <= PUZGRID_RETICLE_MAX;
-    const bool y_in = cy >= PUZGRID_RETICLE_MIN && cy <= PUZGRID_RETICLE_MAX;
-    if (x_in && y_in) {
-        puzgrid_reticle_x = cx;
-        puzgrid_reticle_y = cy;
-        return;
-    }
-    puzgrid_cursor_is_inside = 0;
-    if (cx < PUZGRID_RETICLE_MIN)
-        puzgrid_reticle_x = PUZGRID_RETICLE_MIN;
-    else if (cx > PUZGRID_RETICLE_MAX)
-        puzgrid_reticle_x = PUZGRID_RETICLE_MAX;
-    if (cy < PUZGRID_RETICLE_MIN)
-        puzgrid_reticle_y = PUZGRID_RETICLE_MIN;
-    else if (cy > PUZGRID_RETICLE_MAX)
-        puzgrid_reticle_y = PUZGRID_RETICLE_MAX;
+    puzgrid_aim_reticle((x - PUZGRID_GEM_HPOS) / PUZGRID_CELL_SIZE, (y - PUZGRID_GEM_VPOS) / PUZGRID_CELL_SIZE);
 }
 
-int puzgrid_reticle_is_live() {
-    const int rx = puzgrid_reticle_x, ry = puzgrid_reticle_y;
-    if (!puzgrid_cursor_is_inside || rx < PUZGRID_RETICLE_MIN || rx > PUZGRID_RETICLE_MAX || ry < PUZGRID_RETICLE_MIN ||
-        ry > PUZGRID_RETICLE_MAX)
-        return 0;
-    return puzgrid_block_turns(rx - 1, ry - 1);
-}
+float puzgrid_cell_left(int x) { return cell_left(x); }
+float puzgrid_cell_top(int y) { return cell_top(y); }
 
-int puzgrid_cell_blocks(int x, int y) { return cell_blocks(x, y) ? -1 : 0; }
-
-int puzgrid_block_turns(int x, int y) {
-    if (x < 0 || y < 0 || x > PUZGRID_W - 2 || y > PUZGRID_H - 2)
-        return 0;
-    if (cell_blocks(x, y) || cell_blocks(x + 1, y) || cell_blocks(x, y + 1) || cell_blocks(x + 1, y + 1))
-        return 0;
-    return -1;
-}
-
-int puzgrid_turn_links(int x, int y, int nx, int ny) {
-    if (nx < 0 || ny < 0 || nx >= PUZGRID_W || ny >= PUZGRID_H)
-        return 0;
-    const int mx = x < nx ? x : nx, my = y < ny ? y : ny;
-    if (ny == y) // side by side: the block above them or the block below
-        return puzgrid_block_turns(mx, y - 1) || puzgrid_block_turns(mx, y) ? -1 : 0;
-    return puzgrid_block_turns(x - 1, my) || puzgrid_block_turns(x, my) ? -1 : 0;
-}
-
-namespace {
-
-// The block's corners in turning order: top-left, top-right, bottom-right,
-// bottom-left. A turn moves each corner's gem to the next corner one way or
-// the other; the gem then slides in from the side it came from.
-struct TurnStep {
-    int from;            // the corner whose gem this corner takes
-    unsigned char slide; // PUZGRID_ANIM_FROM_*
-};
-const int kBlockCorners = 4;
-const TurnStep kTurnSteps[2][kBlockCorners] = {
-    // counter-clockwise: each corner takes the gem of the next corner
-    {{1, PUZGRID_ANIM_FROM_RIGHT},
-     {2, PUZGRID_ANIM_FROM_BELOW},
-     {3, PUZGRID_ANIM_FROM_LEFT},
-     {0, PUZGRID_ANIM_FROM_ABOVE}},
-    // clockwise: each corner takes the gem of the corner before it
-    {{3, PUZGRID_ANIM_FROM_BELOW},
-     {0, PUZGRID_ANIM_FROM_LEFT},
-     {1, PUZGRID_ANIM_FROM_ABOVE},
-     {2, PUZGRID_ANIM_FROM_RIGHT}},
-};
-
-} // namespace
-
-void puzgrid_rotate_reticled_gems(int clockwise) {
-    if (puzgrid_animation_clock < 0 || !puzgrid_reticle_is_live())
-        return;
-    const int left = puzgrid_reticle_x - 1, top = puzgrid_reticle_y - 1;
-    const int corners[kBlockCorners] = {cell(left, top), cell(left + 1, top), cell(left + 1, top + 1),
-                                        cell(left, top + 1)};
-
-    puzgrid_combo_length = 0;
-    puzgrid_animation_clock = -PUZGRID_SLIDE_TICKS;
-
-    signed char gems[kBlockCorners];
-    bool princess = false;
-    for (int i = 0; i < kBlockCorners; ++i) {
-        gems[i] = puzgrid_gems[corners[i]];
-        princess = princess || gems[i] == PUZGRID_GEM_PRINCESS;
-    }
-    if (princess) {
-        ANCMT_spawn_time_lost(-1);
-        GMCLK_add(kPrincessCharge);
-    } else {
-        ANCMT_spawn_time_lost(0);
-    }
-
-    for (int i = 0; i < kBlockCorners; ++i) {
-        const TurnStep &step = kTurnSteps[clockwise ? 1 : 0][i];
-        puzgrid_gems[corners[i]] = gems[step.from];
-        puzgrid_animations[corners[i]] = step.slide;
-    }
-    COMMON_play_sample(puzgrid_rotate_smp);
-}
-
-namespace {
-
-// A swap's step to the neighbour and the side each gem then slides in from,
-// for directions up, left, right and down in that order.
-struct SwapStep {
-    int dx, dy;
-    unsigned char own_code, other_code;
-};
-const SwapStep kSwapSteps[] = {
-    {0, -1, PUZGRID_ANIM_FROM_BELOW, PUZGRID_ANIM_FROM_ABOVE},
-    {-1, 0, PUZGRID_ANIM_FROM_RIGHT, PUZGRID_ANIM_FROM_LEFT},
-    {1, 0, PUZGRID_ANIM_FROM_LEFT, PUZGRID_ANIM_FROM_RIGHT},
-    {0, 1, PUZGRID_ANIM_FROM_ABOVE, PUZGRID_ANIM_FROM_BELOW},
-};
-
-bool on_board(int x, int y) { return x >= 0 && y >= 0 && x < PUZGRID_W && y < PUZGRID_H; }
-
-} // namespace
-
-int puzgrid_swap_gems(int x, int y, int direction) {
-    if (puzgrid_animation_clock < 0)
-        return 0;
-    if (direction < PUZGRID_DIR_UP || direction > PUZGRID_DIR_DOWN)
-        return 0; // no such direction: nothing was swapped
-    const SwapStep &step = kSwapSteps[direction - PUZGRID_DIR_UP];
-    const int nx = x + step.dx, ny = y + step.dy;
-    if (!on_board(x, y) || !on_board(nx, ny))
-        return 0;
-    const int here = cell(x, y), there = cell(nx, ny);
-    if (puzgrid_walls[there] != PUZGRID_CELL_OPEN)
-        return 0;
-    const signed char g = puzgrid_gems[here];
-    puzgrid_gems[here] = puzgrid_gems[there];
-    puzgrid_gems[there] = g;
-    puzgrid_animations[here] = step.own_code;
-    puzgrid_animations[there] = step.other_code;
-    return -1;
-}
-
-// ==== matching, removal and collapse ==========================================
-
-int puzgrid_check_for_matches() {
-    if (puzgrid_animation_clock < 0)
-        return 0;
-    int count = 0, run = 0, tally = 0, previous = 0;
-    bool square = false, across = false, down = false;
-    int both_directions = 0;
-
-    // A line found while the tally stands at exactly one lengthens the run.
-    auto note_line = [&](int c, int compared_with) {
-        ++count;
-        if (c != compared_with)
-            ++tally;
-        if (tally == 1)
-            run = run <= 2 ? 3 : run + 1;
-    };
-
-    for (int y = 0; y < PUZGRID_H; ++y) {
-        for (int x = 0; x < PUZGRID_W; ++x) {
-            if (cell_blocks(x, y))
-                continue;
-            const int c = puzgrid_gems[cell(x, y)];
-            int pending = previous;
-            // The princess travels with the gems but never forms a match.
-            if (c != PUZGRID_GEM_PRINCESS) {
-                if (y <= PUZGRID_H - 3 && !cell_blocks(x, y + 1) && !cell_blocks(x, y + 2) &&
-                    puzgrid_gems[cell(x, y + 1)] == c && puzgrid_gems[cell(x, y + 2)] == c) {
-                    note_line(c, previous);
-                    puzgrid_remove[cell(x, y)] = puzgrid_remove[cell(x, y + 1)] = puzgrid_remove[cell(x, y + 2)] = 1;
-                    down = true;
-                    pending = c;
-                }
-                if (x <= PUZGRID_W - 3 && !cell_blocks(x + 1, y) && !cell_blocks(x + 2, y) &&
-                    puzgrid_gems[cell(x + 1, y)] == c && puzgrid_gems[cell(x + 2, y)] == c) {
-                    note_line(c, pending);
-                    puzgrid_remove[cell(x, y)] = puzgrid_remove[cell(x + 1, y)] = puzgrid_remove[cell(x + 2, y)] = 1;
-                    across = true;
-                    pending = c;
-                }
-                if (x <= PUZGRID_W - 2 && y <= PUZGRID_H - 2 && !cell_blocks(x + 1, y) && !cell_blocks(x, y + 1) &&
-                    !cell_blocks(x + 1, y + 1) && puzgrid_gems[cell(x + 1, y)] == c &&
-                    puzgrid_gems[cell(x, y + 1)] == c && puzgrid_gems[cell(x + 1, y + 1)] == c) {
-                    ++count;
-                    puzgrid_remove[cell(x, y)] = puzgrid_remove[cell(x + 1, y)] = 1;
-                    puzgrid_remove[cell(x, y + 1)] = puzgrid_remove[cell(x + 1, y + 1)] = 1;
-                    square = true;
-                }
-            }
-            if (across && down)
-                both_directions = -1;
-            previous = pending;
-        }
-    }
-    if (count != 0)
-        ++puzgrid_combo_length;
-    puzgrid_num_colours_matched = tally;
-    puzgrid_multi_directions_matched = both_directions;
-    puzgrid_square_matched = square ? -1 : 0;
-    puzgrid_four_or_more_matched = (run > 3 && both_directions == 0) ? 1 : 0;
-    return count;
-}
-
-int puzgrid_remove_matched_gems() {
-    if (puzgrid_animation_clock < 0)
-        return 0;
-    int removed = 0;
-    for (int y = 0; y < PUZGRID_H; ++y) {
-        for (int x = 0; x < PUZGRID_W; ++x) {
-            const int i = cell(x, y);
-            if (puzgrid_remove[i] != 1)
-                continue;
-            puzgrid_remove[i] = 0;
-            const int c = puzgrid_gems[i];
-            puzgrid_gems[i] = PUZGRID_GEM_EMPTY;
-            burst(cell_left(x), cell_top(y), PARTICLE_HEART, kRemovalHearts, kParticleBurstSpeed, 1.0, c);
-            burst(cell_left(x), cell_top(y), PARTICLE_SPARK, kRemovalSparks, kParticleBurstSpeed, 1.0, c);
-            ++removed;
-        }
-    }
-    if (removed > 0) {
+void puzgrid_show_event(const puzgrid_event *event) {
+    const int x = event->x, y = event->y, c = event->colour;
+    switch (event->kind) {
+    case PUZGRID_EVENT_TURN:
+        COMMON_play_sample(puzgrid_rotate_smp);
+        break;
+    case PUZGRID_EVENT_GEM_REMOVED:
+        burst(cell_left(x), cell_top(y), PARTICLE_HEART, kRemovalHearts, kParticleBurstSpeed, 1.0, c);
+        burst(cell_left(x), cell_top(y), PARTICLE_SPARK, kRemovalSparks, kParticleBurstSpeed, 1.0, c);
+        break;
+    case PUZGRID_EVENT_REMOVAL_DONE: {
+        // The chime rises with the chain; from the fifth link on it stays on the highest.
         SAMPLE *const chimes[] = {puzgrid_match1_smp, puzgrid_match2_smp, puzgrid_match3_smp, puzgrid_match4_smp,
                                   puzgrid_match5_smp};
         const int chime_count = int(sizeof chimes / sizeof chimes[0]);
-        if (puzgrid_combo_length > 0)
-            COMMON_play_sample(chimes[puzgrid_combo_length < chime_count ? puzgrid_combo_length - 1 : chime_count - 1]);
+        if (event->combo > 0)
+            COMMON_play_sample(chimes[event->combo < chime_count ? event->combo - 1 : chime_count - 1]);
+        break;
     }
-    return removed;
+    case PUZGRID_EVENT_DROPPED_IN: // from one cell above the top row
+        burst(cell_left(x), cell_top(y - 1), PARTICLE_SPARK, kRefillSparks, kParticleDropSpeed, 1.0, c);
+        break;
+    case PUZGRID_EVENT_FILLED:
+        burst(cell_left(x), cell_top(y), PARTICLE_SPARK, kRefillSparks, kParticleDropSpeed, kBlockerRefillLife, c);
+        break;
+    default:
+        break;
+    }
 }
 
-int puzgrid_collapse_gems() {
-    if (puzgrid_animation_clock < 0)
-        return -1;
-    bool fell = false;
-    for (int y = PUZGRID_H - 2; y >= 0; --y) {
-        for (int x = 0; x < PUZGRID_W; ++x) {
-            const int i = cell(x, y), below = cell(x, y + 1);
-            if (blocks(puzgrid_walls[i]))
-                continue;
-            if (puzgrid_gems[below] == PUZGRID_GEM_EMPTY && !blocks(puzgrid_walls[below])) {
-                puzgrid_gems[below] = puzgrid_gems[i];
-                puzgrid_gems[i] = PUZGRID_GEM_EMPTY;
-                puzgrid_animations[i] = PUZGRID_ANIM_FROM_ABOVE;
-                fell = true;
-            }
-            if (puzgrid_walls[i] == PUZGRID_CELL_OPEN && puzgrid_gems[i] == PUZGRID_GEM_EMPTY)
-                puzgrid_animations[i] = PUZGRID_ANIM_FROM_ABOVE;
-        }
-    }
-    for (int x = 0; x < PUZGRID_W; ++x) {
-        if (puzgrid_gems[cell(x, 0)] != PUZGRID_GEM_EMPTY)
-            continue;
-        int c = draw_colour();
-        if (x > 0 && c == puzgrid_gems[cell(x - 1, 0)]) {
-            const int r = more_randomness;
-            more_randomness = COMMON_advance_clock(more_randomness);
-            c = (r / 3 + c + 1) % puzgrid_difficulty;
-        }
-        puzgrid_gems[cell(x, 0)] = (signed char)c;
-        burst(cell_left(x), float(PUZGRID_GEM_VPOS - PUZGRID_CELL_SIZE), PARTICLE_SPARK, kRefillSparks,
-              kParticleDropSpeed, 1.0, c);
-    }
-    for (int y = 1; y < PUZGRID_H; ++y) {
-        for (int x = 0; x < PUZGRID_W; ++x) {
-            if (puzgrid_gems[cell(x, y)] != PUZGRID_GEM_EMPTY || puzgrid_walls[cell(x, y - 1)] == PUZGRID_CELL_OPEN)
-                continue;
-            const int c = draw_colour();
-            puzgrid_gems[cell(x, y)] = (signed char)c;
-            burst(cell_left(x), cell_top(y), PARTICLE_SPARK, kRefillSparks, kParticleDropSpeed, kBlockerRefillLife, c);
-        }
-    }
-    if (fell)
-        puzgrid_animation_clock = -PUZGRID_SLIDE_TICKS;
-    return fell ? -1 : 0;
-}
-
-// ==== assets, animation and drawing ===========================================
+// ==== assets and drawing ===========================================
 
 namespace {
 
@@ -641,25 +287,6 @@ void puzgrid_unload_assets() {
         *f.texture = 0;
     }
     puzgrid_player_gfx = 0;
-}
-
-void puzgrid_animate() {
-    puzgrid_shine_tick();
-    if (puzgrid_animation_clock < 0)
-        ++puzgrid_animation_clock;
-    if (puzgrid_animation_clock == 0)
-        std::memset(puzgrid_animations, PUZGRID_ANIM_REST, sizeof puzgrid_animations);
-}
-
-void puzgrid_shine_tick() {
-    hold_timer = COMMON_advance_clock(hold_timer);
-    if (hold_timer % 2 == 0)
-        return;
-    --puzgrid_shine_anim_clock;
-    if (puzgrid_shine_anim_clock >= 0)
-        return;
-    puzgrid_shine_anim_clock = kShineRandomWait + std::rand() % kShineRandomWait;
-    puzgrid_shine_anim_colour = std::rand() % puzgrid_difficulty;
 }
 
 namespace {

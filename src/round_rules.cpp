@@ -1,5 +1,6 @@
 // round_rules.cpp -- one decision of a round in play, taken while the board is at
-// rest: the click's turn and charge, matches and the time they give, removal and falls.
+// rest: the click's turn and charge, matches and the time they give, removal and
+// falls; the playing phase's tick that runs it; and the wiring of the board's events.
 #include "round_rules.h"
 
 #include "announcements.h"
@@ -29,7 +30,20 @@ void award_match_bonuses() {
     }
 }
 
+// What the board's events cost and show in a round. Every effect runs at once,
+// in the board's order: the announcements and particles draw from rand() too.
+void on_board_event(const puzgrid_event *event) {
+    if (event->kind == PUZGRID_EVENT_TURN) {
+        ANCMT_spawn_time_lost(event->princess);
+        if (event->princess)
+            GMCLK_add(-RNDRULE_PRINCESS_COST);
+    }
+    puzgrid_show_event(event);
+}
+
 } // namespace
+
+void RNDRULE_wire_board() { puzgrid_set_event_handler(on_board_event); }
 
 int RNDRULE_step(int turn) {
     if (rndrule_needs_collapsing) {
@@ -63,3 +77,21 @@ int RNDRULE_outcome() {
         return RNDRULE_LOST;
     return RNDRULE_IN_PLAY;
 }
+
+int RNDRULE_play_tick(int turn, int *still) {
+    GMCLK_tick();
+    if (still)
+        *still = 0;
+    if (puzgrid_animation_clock != 0)
+        return RNDRULE_IN_PLAY; // nothing is decided while the board moves
+    const int moved = RNDRULE_step(turn);
+    if (still)
+        *still = moved ? 0 : -1;
+    return RNDRULE_outcome();
+}
+
+void RNDRULE_save(rndrule_snapshot *s) { s->needs_collapsing = rndrule_needs_collapsing; }
+
+void RNDRULE_restore(const rndrule_snapshot *s) { rndrule_needs_collapsing = s->needs_collapsing; }
+
+void RNDRULE_reset() { rndrule_needs_collapsing = 0; }

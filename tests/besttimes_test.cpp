@@ -48,7 +48,7 @@ std::string text_of(const std::string &path) {
 
 class BestTimesTest : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() { harness_start(); }
+    static void SetUpTestSuite() { harness_start_headless(); }
     std::string file() const { return dir_.path() + "/.config/pinecrest/best-times"; }
     ScratchHome dir_;
 };

@@ -70,13 +70,16 @@ TEST_F(LevelsimTest, ATrialClickIsTakenBack) {
     LSIM_click(x, y, RNDRULE_TURN_CLOCKWISE, 0, &round);
     EXPECT_NE(LSIM_princess(), p);
     if (round.links == links) {
-        EXPECT_LT(LSIM_time_left(), before.time_remaining);
+        EXPECT_LT(LSIM_time_left(), before.clock.time_remaining);
     }
     LSIM_restore(&before);
     LSIM_save(&after);
-    EXPECT_EQ(std::memcmp(before.gems, after.gems, sizeof before.gems), 0);
+    EXPECT_EQ(std::memcmp(before.board.gems, after.board.gems, sizeof before.board.gems), 0);
+    // The whole board comes back, its private counters too (no padding in the record).
+    EXPECT_EQ(std::memcmp(&before.board, &after.board, sizeof before.board), 0);
     EXPECT_EQ(LSIM_princess(), p);
-    EXPECT_EQ(LSIM_time_left(), before.time_remaining);
+    EXPECT_EQ(LSIM_time_left(), before.clock.time_remaining);
+    EXPECT_EQ(after.rules.needs_collapsing, before.rules.needs_collapsing);
 }
 
 TEST_F(LevelsimTest, FreeMatchesOfTheDealAreCountedWithTheTimeTheyGive) {

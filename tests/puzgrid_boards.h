@@ -16,18 +16,13 @@
 // background the tests lay their lines on.
 inline int quiet_gem(int x, int y) { return 10 + (x + 2 * y) % 5; }
 
-// All cells open, quiet gems, nothing moving or marked, combo 0.
+// All cells open, quiet gems, nothing moving or marked, combo 0: the board's
+// own reset, then the quiet gems.
 inline void clear_board() {
+    puzgrid_reset();
     for (int y = 0; y < PUZGRID_H; ++y)
-        for (int x = 0; x < PUZGRID_W; ++x) {
-            const int i = y * PUZGRID_W + x;
-            puzgrid_walls[i] = PUZGRID_CELL_OPEN;
-            puzgrid_gems[i] = (signed char)quiet_gem(x, y);
-            puzgrid_remove[i] = 0;
-            puzgrid_animations[i] = 0;
-        }
-    puzgrid_animation_clock = 0;
-    puzgrid_combo_length = 0;
+        for (int x = 0; x < PUZGRID_W; ++x)
+            puzgrid_gems[y * PUZGRID_W + x] = (signed char)quiet_gem(x, y);
 }
 
 inline int gem_at(int x, int y) { return puzgrid_gems[y * PUZGRID_W + x]; }

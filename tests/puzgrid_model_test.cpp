@@ -1,16 +1,17 @@
-// puzgrid_model_test.cpp -- the board model: difficulty, level maps read from
-// real files (good, tiny, odd-coloured, missing and broken), the deal and the
-// princess at the exit.
+// puzgrid_model_test.cpp -- the board model, with no display: difficulty, level
+// maps read from real files (good, tiny, odd-coloured, missing, broken and
+// damaged), the deal and the princess at the exit.
 #include "harness.h"
 
 #include "puzgrid_boards.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 class BoardModelTest : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() { harness_start(); }
+    static void SetUpTestSuite() { harness_start_headless(); }
     void SetUp() override {
         clear_board();
         puzgrid_set_difficulty_level(COMMON_DIFFICULTY_EASY);
@@ -123,13 +124,17 @@ TEST_F(BoardModelTest, LargerMapIsReadOnlyInItsCorner) {
     ScratchDir dir;
     MapPicture pic(40, 30);
     pic.at(2, 2) = {0, 0, 0};
+    pic.at(4, 4) = {255, 0, 0};
     pic.at(20, 2) = {0, 0, 0};   // beyond column 14: ignored
     pic.at(2, 20) = {0, 255, 0}; // beyond row 16: ignored
     ASSERT_TRUE(write_file("big.pcx", pcx24_bytes(pic)));
     puzgrid_load_map("big.pcx");
     for (int y = 0; y < PUZGRID_H; ++y)
         for (int x = 0; x < PUZGRID_W; ++x) {
-            EXPECT_EQ(wall_at(x, y), (x == 2 && y == 2) ? PUZGRID_CELL_WALL : PUZGRID_CELL_OPEN);
+            const int want = (x == 2 && y == 2) ? PUZGRID_CELL_WALL
+                             : (x == 4 && y == 4) ? PUZGRID_CELL_START
+                                                  : PUZGRID_CELL_OPEN;
+            EXPECT_EQ(wall_at(x, y), want);
         }
 }
 
@@ -143,6 +148,8 @@ class MapColourTest : public BoardModelTest, public ::testing::WithParamInterfac
 TEST_P(MapColourTest, OnlyExactColoursMeanSomething) {
     ScratchDir dir;
     MapPicture pic(15, 17);
+    if (GetParam().code != PUZGRID_CELL_START)
+        pic.at(0, 0) = {255, 0, 0}; // a playable map holds one start
     pic.at(6, 8) = GetParam().pixel;
     ASSERT_TRUE(write_file("map.pcx", pcx24_bytes(pic)));
     puzgrid_load_map("map.pcx");
@@ -247,6 +254,67 @@ INSTANTIATE_TEST_SUITE_P(
                       BrokenMapCase{"HugeSize", huge_size}, BrokenMapCase{"NegativeSize", negative_size},
                       BrokenMapCase{"ShortLines", short_lines}, BrokenMapCase{"FourBitPlanes", four_bit_planes},
                       BrokenMapCase{"TwoPlanes", two_planes}, BrokenMapCase{"NotAPicture", not_a_picture}),
+    CaseName());
+
+// Maps whose picture reads well but whose board cannot be played: a flipped bit
+// turned a row of cells into starts (a row of princesses), or removed the
+// start, or added a second door. Each is refused whole like a broken file.
+struct DamagedMapCase {
+    const char *name;
+    std::vector<std::pair<int, int>> starts, exits; // cells, besides the walls of small_map()
+    bool playable;
+};
+
+class DamagedMapTest : public BoardModelTest, public ::testing::WithParamInterface<DamagedMapCase> {};
+
+TEST_P(DamagedMapTest, OnlyOneStartAndAtMostOneExitArePlayed) {
+    ScratchDir dir;
+    MapPicture pic(15, 17);
+    pic.at(0, 0) = {0, 0, 0};
+    pic.at(14, 14) = {0, 0, 0};
+    for (const auto &c : GetParam().starts)
+        pic.at(c.first, c.second) = {255, 0, 0};
+    for (const auto &c : GetParam().exits)
+        pic.at(c.first, c.second) = {0, 255, 0};
+    ASSERT_TRUE(write_file("damaged.pcx", pcx24_bytes(pic)));
+    set_wall(9, 9, PUZGRID_CELL_WALL);
+    const std::string err = capture_stderr([] { puzgrid_load_map("damaged.pcx"); });
+    if (GetParam().playable) {
+        EXPECT_EQ(err, "");
+        EXPECT_EQ(wall_at(0, 0), PUZGRID_CELL_WALL);
+        for (const auto &c : GetParam().starts)
+            EXPECT_EQ(wall_at(c.first, c.second), PUZGRID_CELL_START);
+        puzgrid_randomize_puzzle();
+        int princesses = 0;
+        for (int i = 0; i < PUZGRID_CELLS; ++i)
+            princesses += puzgrid_gems[i] == PUZGRID_GEM_PRINCESS;
+        EXPECT_EQ(princesses, 1);
+        return;
+    }
+    expect_default_board();
+    EXPECT_NE(err.find("unreadable level map, playing the plain board: damaged.pcx"), std::string::npos) << err;
+    EXPECT_EQ(err.find('\n', 1), std::string::npos) << "one report: " << err;
+}
+
+namespace {
+
+std::vector<std::pair<int, int>> row_of_starts() {
+    std::vector<std::pair<int, int>> cells;
+    for (int x = 1; x <= 13; ++x)
+        cells.push_back({x, 6});
+    return cells;
+}
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(
+    Maps, DamagedMapTest,
+    ::testing::Values(DamagedMapCase{"OneStartOneExit", {{3, 4}}, {{10, 2}}, true},
+                      DamagedMapCase{"OneStartNoExit", {{3, 4}}, {}, true},
+                      DamagedMapCase{"NoStart", {}, {{10, 2}}, false},
+                      DamagedMapCase{"TwoStarts", {{3, 4}, {8, 9}}, {{10, 2}}, false},
+                      DamagedMapCase{"RowOfThirteenStarts", row_of_starts(), {{10, 2}}, false},
+                      DamagedMapCase{"TwoExits", {{3, 4}}, {{10, 2}, {11, 12}}, false}),
     CaseName());
 
 TEST_F(BoardModelTest, UnknownPictureFormatGivesDefaultBoard) {

@@ -1,5 +1,6 @@
-// puzgrid_play_test.cpp -- the board in play: the reticle, rotations and
-// swaps, the match check, removal with its sounds and bursts, and the collapse.
+// puzgrid_play_test.cpp -- the board in play, wired as in a round: the reticle,
+// rotations and swaps, the match check, removal with its sounds and bursts, and
+// the collapse (the rules alone, with no display, are in puzgrid_rules_test.cpp).
 #include "harness.h"
 
 #include "announcements.h"
@@ -7,6 +8,7 @@
 #include "particles.h"
 #include "pixels.h"
 #include "puzgrid_boards.h"
+#include "round_rules.h"
 
 #include <chrono>
 #include <cmath>
@@ -26,6 +28,7 @@ class BoardPlayTest : public ::testing::Test {
         clear_board();
         PARTICLE_init();
         stop_board_sounds();
+        RNDRULE_wire_board(); // the turn's charge, the sounds and the bursts, as in a round
         PUZGRID_GEM_HPOS = 122;
         PUZGRID_GEM_VPOS = 64;
     }

@@ -18,7 +18,7 @@ namespace {
 
 class SettingsTest : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() { harness_start(); }
+    static void SetUpTestSuite() { harness_start_headless(); }
     void SetUp() override { key[KEY_M] = 0; }
     void TearDown() override {
         unsetenv("XDG_CONFIG_HOME");

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -23,6 +24,21 @@ void harness_start() {
         std::fprintf(stderr, "The tests need an X display with OpenGL (run them through the test command).\n");
         std::exit(1);
     }
+    g_data_dir = std::filesystem::current_path().string();
+    g_started = true;
+}
+
+void harness_start_headless() {
+    if (g_started)
+        return;
+    if (install_allegro(SYSTEM_NONE, &errno, std::atexit) != 0) {
+        std::fprintf(stderr, "Allegro does not start even with no display: %s\n", allegro_error);
+        std::exit(1);
+    }
+    // The data tree lies beside the test program, as it lies beside the game.
+    std::filesystem::current_path(std::filesystem::read_symlink("/proc/self/exe").parent_path());
+    const char *home = std::getenv("HOME");
+    std::snprintf(common_user_home_path, sizeof common_user_home_path, "%s", home ? home : "");
     g_data_dir = std::filesystem::current_path().string();
     g_started = true;
 }

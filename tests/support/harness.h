@@ -24,6 +24,11 @@ struct CaseName {
 // Opens Allegro, the OpenGL window, sound and timers once (idempotent). The
 // working directory is then the build folder, which holds the data tree.
 void harness_start();
+// Opens Allegro with no display, no sound and no input drivers (idempotent),
+// for the module tests that run with no X server (ctest label `headless`).
+// The working directory is then the build folder, and the player's home the
+// one HOME names. Such a test program calls this and never harness_start.
+void harness_start_headless();
 // The build folder with the generated data tree.
 const std::string &harness_data_dir();
 

@@ -1,8 +1,10 @@
 // levelsim.h -- the headless level simulator: the game's own board, clock and
-// round rules, run a tick at a time as the playing phase runs them, without display or sound.
+// round rules, run a tick at a time by the playing phase's own tick, without display or sound.
 #pragma once
 
+#include "gameclock.h"
 #include "puzgrid.h"
+#include "round_rules.h"
 
 enum {
     LSIM_TICKS_PER_SECOND = 60,
@@ -23,17 +25,12 @@ struct LsimRound {
     int opening_gain = 0;  // tenths of a second those free matches gave
 };
 
-// Everything a step of play can change, for trying a click and taking it back.
+// Everything a step of play can change, for trying a click and taking it back:
+// each module's own snapshot.
 struct LsimSnapshot {
-    signed char gems[PUZGRID_CELLS];
-    unsigned char remove[PUZGRID_CELLS];
-    unsigned char animations[PUZGRID_CELLS];
-    int animation_clock;
-    int reticle_x, reticle_y, cursor_is_inside;
-    int combo_length, colours, directions, square, four_or_more;
-    int shine_clock, shine_colour;
-    int time_remaining, time_elapsed, clock_ticks;
-    int needs_collapsing;
+    puzgrid_snapshot board;
+    gmclk_snapshot clock;
+    rndrule_snapshot rules;
 };
 
 // Starts Allegro with no display and no sound (level maps are read with it).
