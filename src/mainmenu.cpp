@@ -139,8 +139,8 @@ void act_on_item(int left, int right) {
 
 bool key_pressed(INPUT_action action) { return COMMON_clicked(key_held[action]); }
 
-// Up and Down choose an item (repeating while held), from Play when none is
-// chosen; Left and Right change the difficulty or the level; Enter or Space
+// Up and Down choose an item (repeating while held, stopping at Play and
+// Exit), from the one under the mouse or Play when none is chosen; Left and Right change the difficulty or the level; Enter or Space
 // takes the item as a left click does.
 void tick_item_keys() {
     const int moves = int(INPUT_repeats(key_held[INPUT_DOWN])) - int(INPUT_repeats(key_held[INPUT_UP]));
@@ -149,7 +149,7 @@ void tick_item_keys() {
             mmenu_key_item = mmenu_which_item_has_cursor != MMENU_ITEM_NONE ? mmenu_which_item_has_cursor
                                                                              : MMENU_ITEM_PLAY;
         else
-            mmenu_key_item = (mmenu_key_item + moves + MMENU_ITEMS_COUNT) % MMENU_ITEMS_COUNT;
+            mmenu_key_item = std::clamp(mmenu_key_item + moves, int(MMENU_ITEM_PLAY), int(MMENU_ITEM_EXIT));
         mmenu_which_item_has_cursor = mmenu_key_item;
         COMMON_play_sample(mmenu_click);
         return;

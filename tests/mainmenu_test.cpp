@@ -593,6 +593,9 @@ TEST_F(MainMenuTest, KeysChooseChangeAndTakeTheItems) {
     ASSERT_EQ(mmenu_which_item_has_cursor, MMENU_ITEM_NONE);
     tap(KEY_DOWN);
     EXPECT_EQ(mmenu_which_item_has_cursor, MMENU_ITEM_PLAY) << "the first key chooses Play";
+    for (int i = 0; i < 5; ++i)
+        tap(KEY_UP);
+    EXPECT_EQ(mmenu_which_item_has_cursor, MMENU_ITEM_PLAY) << "Play is the top";
     tap(KEY_DOWN);
     EXPECT_EQ(mmenu_which_item_has_cursor, MMENU_ITEM_DIFFICULTY);
     const struct {
@@ -618,13 +621,30 @@ TEST_F(MainMenuTest, KeysChooseChangeAndTakeTheItems) {
     tap(KEY_UP);
     EXPECT_EQ(mmenu_which_item_has_cursor, MMENU_ITEM_PLAY);
     tap(KEY_UP);
-    EXPECT_EQ(mmenu_which_item_has_cursor, MMENU_ITEM_EXIT) << "round from the top to the bottom";
-    tap(KEY_DOWN);
+    EXPECT_EQ(mmenu_which_item_has_cursor, MMENU_ITEM_PLAY) << "Play is the top";
     EXPECT_EQ(common_next_state, COMMON_STATE_MAINMENU);
     tap(KEY_ENTER);
     EXPECT_EQ(common_next_state, COMMON_STATE_GAMEPLAY) << "Enter takes Play";
     EXPECT_EQ(common_next_state_param, COMMON_DIFFICULTY_EASY);
     EXPECT_EQ(gameplay_curr_level, 2);
+}
+
+TEST_F(MainMenuTest, FirstKeyStartsFromTheItemUnderTheMouse) {
+    enter_item_list();
+    auto tap_down_over_level = [] { // the mouse rests over the level item
+        for (bool down : {true, false}) {
+            key[KEY_DOWN] = down ? 1 : 0;
+            INPUT_keyboard_event(down ? KEY_DOWN : KEY_DOWN | 0x80);
+            INPUT_poll();
+            pass(kCentreX, kLevelY, 0);
+        }
+    };
+    pass(kCentreX, kLevelY, 0);
+    tap_down_over_level();
+    EXPECT_EQ(mmenu_which_item_has_cursor, MMENU_ITEM_LEVEL);
+    for (int i = 0; i < 5; ++i)
+        tap_down_over_level();
+    EXPECT_EQ(mmenu_which_item_has_cursor, MMENU_ITEM_EXIT) << "Exit is the bottom";
 }
 
 TEST_F(MainMenuTest, MouseMoveTakesTheChoiceBackFromTheKeys) {

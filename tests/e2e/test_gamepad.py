@@ -105,8 +105,9 @@ def scenario(run):
                         "the first face button takes the win banner away")
             run.require(game.wait_for_next_board(), "the board slides out and the next one slides in")
             run.check(game.caption_shown(game.shot(), 2, 1), "the next round is captioned Level 2")
-            run.check(x.tool("xdotool", "getmouselocation").split()[:2] == ["x:%d" % resting[0], "y:%d" % resting[1]],
-                      "the pointer never moved")
+            where = x.tool("xdotool", "getmouselocation")
+            run.check(where.split()[:2] == ["x:%d" % resting[0], "y:%d" % resting[1]], "the pointer never moved",
+                      where)
         finally:
             pad.close()
 

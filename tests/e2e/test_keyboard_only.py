@@ -33,10 +33,13 @@ def scenario(run):
                     "Enter leaves the title for the item list")
 
         medium, easy = "Difficulty: Medium", "Difficulty: Easy"
-        taps("Down", 2)   # Play, then the difficulty
+        # Up and Down stop at Play and Exit: five Ups reach Play from any item
+        # (the first key starts from the item under the resting mouse, if any).
+        taps("Up", 5)
+        taps("Down", 1)   # the difficulty
         press("Right")
         run.check(game.watch(lambda s: game.menu_text_shown(s, 1, medium), 30, "no-medium"),
-                  "Down, Down, Right: the difficulty reads Medium")
+                  "Up to Play, Down, Right: the difficulty reads Medium")
         press("Left")
         run.check(game.watch(lambda s: game.menu_text_shown(s, 1, easy), 30, "no-easy"),
                   "Left: back to Easy")
@@ -73,8 +76,8 @@ def scenario(run):
                     "Enter takes the win banner away")
         run.require(game.wait_for_next_board(), "the board slides out and the next one slides in")
         run.check(game.caption_shown(game.shot(), 2, 1), "the next round is captioned Level 2")
-        run.check(x.tool("xdotool", "getmouselocation").split()[:2] == ["x:%d" % resting[0], "y:%d" % resting[1]],
-                  "the pointer never moved")
+        where = x.tool("xdotool", "getmouselocation")
+        run.check(where.split()[:2] == ["x:%d" % resting[0], "y:%d" % resting[1]], "the pointer never moved", where)
 
         board = game.board_points()
         run.require(game.act_until(lambda hold: press("Escape", hold),
