@@ -10,17 +10,25 @@ int input_keys_used = 0;
 
 namespace {
 
-// Presses seen by the keyboard callback since the last tick, and whether it
-// last saw each key go down (a press of a key already down is the keyboard's
-// own repeat, not a new press). Written on Allegro's input thread.
-std::atomic<int> latched_presses[KEY_MAX];
+// Presses seen by the keyboard callback, in the order they came: a ring
+// written on Allegro's input thread and read by the tick; and whether the
+// callback last saw each key go down (a press of a key already down is the
+// keyboard's own repeat, not a new press).
+const unsigned kRing = 64;
+int press_ring[kRing];
+std::atomic<unsigned> ring_head{0}; // written by the callback
+std::atomic<unsigned> ring_tail{0}; // written by the tick
 std::atomic<bool> seen_down[KEY_MAX];
 
-// Presses are handed out one a tick, with a tick up between two, so two taps
-// between two ticks are two presses, and a key let go and pressed again while
-// the tick saw it down is a new press.
-const int kMostQueued = 8;
-int queued[KEY_MAX];       // presses latched and not yet handed out
+// Presses are handed out one a tick, in the order they came, with a tick up
+// between two of one key: two taps between two ticks are two presses, a key
+// let go and pressed again while the tick saw it down is a new press, and
+// Up then Down tapped quickly are a move up, then one down. A key whose press
+// waits for its turn reads as up.
+const int kMostQueued = 32;
+int waiting[kMostQueued];  // presses taken from the ring, oldest first
+int waiting_count = 0;
+int queued[KEY_MAX];       // of them, each key's
 bool tapped[KEY_MAX];      // a press handed out on this tick
 bool forced_up[KEY_MAX];   // up on this tick: the tick between two presses
 bool shown_down[KEY_MAX];  // what INPUT_key_down says on this tick
@@ -96,14 +104,19 @@ void INPUT_keyboard_event(int scancode) {
     if (scancode & kReleaseBit) {
         seen_down[k] = false;
     } else if (!seen_down[k].exchange(true)) {
-        latched_presses[k].fetch_add(1);
+        const unsigned head = ring_head.load(std::memory_order_relaxed);
+        if (head - ring_tail < kRing) { // a full ring drops the press (64 between two ticks)
+            press_ring[head % kRing] = k;
+            ring_head.store(head + 1, std::memory_order_release);
+        }
     }
 }
 END_OF_FUNCTION(INPUT_keyboard_event)
 
 void INPUT_install() {
     LOCK_FUNCTION(INPUT_keyboard_event);
-    LOCK_VARIABLE(latched_presses);
+    LOCK_VARIABLE(press_ring);
+    LOCK_VARIABLE(ring_head);
     LOCK_VARIABLE(seen_down);
     keyboard_lowlevel_callback = INPUT_keyboard_event;
 }
@@ -115,19 +128,30 @@ void INPUT_poll() {
     if (has_pad())
         poll_joystick();
     any_pressed = false;
+    const unsigned head = ring_head.load(std::memory_order_acquire);
+    for (unsigned tail = ring_tail; tail != head; ring_tail = ++tail) {
+        const int k = press_ring[tail % kRing];
+        stale[k] = false; // let go and pressed again since
+        if (waiting_count < kMostQueued) {
+            waiting[waiting_count++] = k;
+            ++queued[k];
+        }
+    }
+    const int turn = waiting_count > 0 ? waiting[0] : 0; // the press handed out on this tick
     for (int k = 1; k < KEY_MAX; ++k) {
-        const int pressed = latched_presses[k].exchange(0);
         const bool down = key[k] != 0;
-        if (stale[k] && (pressed > 0 || !down))
-            stale[k] = false; // let go (and maybe pressed again) since
-        queued[k] = queued[k] + pressed < kMostQueued ? queued[k] + pressed : kMostQueued;
+        if (stale[k] && !down)
+            stale[k] = false; // let go since
         tapped[k] = forced_up[k] = false;
         if (queued[k] > 0) {
-            if (shown_down[k]) {
-                forced_up[k] = true;
+            if (k != turn || shown_down[k]) {
+                forced_up[k] = true; // waits for its turn, or shows an up tick first
             } else {
-                --queued[k];
                 tapped[k] = true;
+                --queued[k];
+                --waiting_count;
+                for (int i = 0; i < waiting_count; ++i)
+                    waiting[i] = waiting[i + 1];
             }
         }
         shown_down[k] = !forced_up[k] && (tapped[k] || down);
@@ -193,6 +217,8 @@ void INPUT_forget_held() {
         queued[k] = 0;
     }
     any_pressed = false;
+    waiting_count = 0;
+    ring_tail = ring_head.load(std::memory_order_acquire);
 }
 
 // ==== the pad ===================================================================

@@ -252,3 +252,26 @@ TEST_F(InputTest, KeyLetGoAndPressedAgainBetweenTwoTicksIsANewPress) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(InputTest, QuickTapsOfTwoKeysComeInTheirOrder) {
+    const int order[] = {KEY_UP, KEY_UP, KEY_DOWN, KEY_UP};
+    for (int k : order) {
+        INPUT_keyboard_event(k);
+        INPUT_keyboard_event(k | kRelease);
+    }
+    std::vector<int> moves;
+    for (int tick = 0; tick < 10; ++tick) {
+        INPUT_poll();
+        const bool up = INPUT_key_down(KEY_UP) != 0, down = INPUT_key_down(KEY_DOWN) != 0;
+        EXPECT_FALSE(up && down) << "tick " << tick;
+        if (up)
+            moves.push_back(KEY_UP);
+        if (down)
+            moves.push_back(KEY_DOWN);
+    }
+    EXPECT_EQ(moves, (std::vector<int>{KEY_UP, KEY_UP, KEY_DOWN, KEY_UP}));
+}
+
+} // namespace

@@ -78,10 +78,12 @@ def scenario(run):
                                        "title-keeps-pad"),
                         "the first face button leaves the title")
             logo = game.logo_points()
-            pad.dpad(DPAD_Y, AXIS_MAX)   # Down: Play is chosen
+            # Up stops at Play: five reach it from any item (the first press
+            # starts from the item under the resting mouse, if any).
+            pad.dpad(DPAD_Y, -AXIS_MAX, 5)
             run.require(game.act_until(lambda: pad.button(FIRST_FACE), lambda s: driver.match_fraction(s, logo) < 0.6,
                                        "play-not-taken"),
-                        "d-pad down and the first face button take Play")
+                        "d-pad up to Play and the first face button take it")
             run.require(game.wait_for_board(), "the board slides into its place")
             run.require(game.wait_for_play(), "the countdown ends and the clock runs")
 
