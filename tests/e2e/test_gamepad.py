@@ -73,6 +73,9 @@ def scenario(run):
         game = run.start_game(box, x, extra_env=env)
         try:
             run.require(game.wait_for_menu(), "the menu comes up")
+            # Allegro puts the pointer in the middle of the window as the game starts;
+            # from here on nothing moves it.
+            pointer = x.tool("xdotool", "getmouselocation").split()[:2]
             play = game.menu_text_points(0, "Play")
             run.require(game.act_until(lambda: pad.button(FIRST_FACE), lambda s: driver.ink_fraction(s, play) > 0.9,
                                        "title-keeps-pad"),
@@ -108,7 +111,7 @@ def scenario(run):
             run.require(game.wait_for_next_board(), "the board slides out and the next one slides in")
             run.check(game.caption_shown(game.shot(), 2, 1), "the next round is captioned Level 2")
             where = x.tool("xdotool", "getmouselocation")
-            run.check(where.split()[:2] == ["x:%d" % resting[0], "y:%d" % resting[1]], "the pointer never moved",
+            run.check(where.split()[:2] == pointer, "the pointer never moved",
                       where)
         finally:
             pad.close()

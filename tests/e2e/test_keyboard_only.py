@@ -1,5 +1,5 @@
-# test_keyboard_only.py -- the whole game by keyboard alone: the pointer is put
-# over the window before the game starts and never moved or clicked; keys leave
+# test_keyboard_only.py -- the whole game by keyboard alone: the test never moves
+# the pointer over the game or clicks (the game sees no mouse input); keys leave
 # the title, drive the menu (difficulty there and back, Play), move the reticle
 # onto the princess's block, turn it to win, and Enter continues to level 2.
 import driver
@@ -27,6 +27,9 @@ def scenario(run):
                 press(name, 0.05)
 
         run.require(game.wait_for_menu(), "the menu comes up")
+        # Allegro puts the pointer in the middle of the window as the game starts;
+        # from here on nothing moves it.
+        pointer = x.tool("xdotool", "getmouselocation").split()[:2]
         play = game.menu_text_points(0, "Play")
         run.require(game.act_until(lambda hold: press("Return", hold),
                                    lambda s: driver.ink_fraction(s, play) > 0.9, "title-keeps-keys"),
@@ -77,7 +80,7 @@ def scenario(run):
         run.require(game.wait_for_next_board(), "the board slides out and the next one slides in")
         run.check(game.caption_shown(game.shot(), 2, 1), "the next round is captioned Level 2")
         where = x.tool("xdotool", "getmouselocation")
-        run.check(where.split()[:2] == ["x:%d" % resting[0], "y:%d" % resting[1]], "the pointer never moved", where)
+        run.check(where.split()[:2] == pointer, "the pointer never moved", where)
 
         board = game.board_points()
         run.require(game.act_until(lambda hold: press("Escape", hold),
