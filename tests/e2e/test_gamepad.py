@@ -99,8 +99,11 @@ def scenario(run):
                 pad.dpad(DPAD_Y, -AXIS_MAX, 16)
                 pad.dpad(DPAD_X, AXIS_MAX, TARGET[0] - 1)
                 pad.dpad(DPAD_Y, AXIS_MAX, TARGET[1] - 1)
-                pad.button(FIRST_FACE)
-                if game.watch(lambda s: driver.match_fraction(s, banner) > 0.85, 30, "no-win-yet"):
+                # The pad is read once a tick, so a press no tick sees is lost:
+                # the turn is pressed again, held longer, until the banner shows
+                # (on the princess's block the first press taken wins).
+                if game.act_until(lambda hold: pad.button(FIRST_FACE, max(hold, PRESS_S)),
+                                  lambda s: driver.match_fraction(s, banner) > 0.85, "no-win-yet", timeout=60):
                     won = True
                     break
                 run.log("attempt %d did not win; the d-pad again" % (attempt + 1))
