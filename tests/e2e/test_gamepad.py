@@ -15,7 +15,7 @@ JS_EVENT_BUTTON, JS_EVENT_AXIS = 0x01, 0x02
 AXIS_MAX = 32767
 DPAD_X, DPAD_Y = 6, 7              # the d-pad's axes on an Xbox-style pad
 FIRST_FACE = 0
-PRESS_S = 0.25                     # how long a pad input is held: the game reads the pad once a tick
+PRESS_S = 0.25                     # how long a pad input is held on an idle machine (stretched by patience)
 TARGET = driver.ONE_CLICK_BLOCK
 
 
@@ -46,11 +46,15 @@ class Pad:
         time.sleep(hold)
 
     def dpad(self, axis, value, count=1):
+        """The pad is read once a tick and a press no tick sees is lost: each
+        press lasts about as many of the game's ticks (15, fewer than the 18
+        before a held move repeats) on a loaded machine as on an idle one."""
         for _ in range(count):
+            hold = driver.patient(PRESS_S)
             self.event(JS_EVENT_AXIS, axis, value)
-            time.sleep(PRESS_S)
+            time.sleep(hold)
             self.event(JS_EVENT_AXIS, axis, 0)
-            time.sleep(PRESS_S)
+            time.sleep(hold)
 
     def close(self):
         os.close(self.fd)
