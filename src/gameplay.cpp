@@ -7,6 +7,7 @@
 #include "besttimes.h"
 #include "common.h"
 #include "gameclock.h"
+#include "input.h"
 #include "mouse_effects.h"
 #include "particles.h"
 #include "puzgrid.h"
@@ -17,6 +18,7 @@
 #include "unlocks.h"
 
 #include <GL/gl.h>
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cmath>
@@ -32,6 +34,8 @@ int gameplay_rounds_till_bgm_switch = 0;
 int gameplay_left_clicked = 0, gameplay_right_clicked = 0;
 int gameplay_finale_clock = 0;
 int gameplay_paused = 0;
+int gameplay_key_held[INPUT_ACTIONS];
+int gameplay_reticle_by_keys = 0;
 
 // ==== module-private state ===================================================
 
@@ -71,6 +75,8 @@ const float kResumeTop = 330, kResumeSize = 28, kResumeSpacing = -8;
 const float kPauseDim = 0.55f, kPauseZ = 4;
 
 bool pause_key_was_down = false;
+// Where the mouse was on the last tick of play: a move hands the reticle back to it.
+int last_mouse_x = -1, last_mouse_y = -1;
 std::atomic<int> focus_lost{0}; // set by Allegro's thread, taken by the tick
 // A round was won and the level has not moved on yet: it does with the next
 // level load, or as the player leaves, so the menu then offers the next level.
@@ -92,6 +98,42 @@ int gameplay_pick_next_bgm() {
 
 void gameplay_get_mouse_state_debounced() {
     COMMON_count_buttons_held(&gameplay_left_clicked, &gameplay_right_clicked);
+    for (int a = 0; a < INPUT_ACTIONS; ++a)
+        gameplay_key_held[a] = INPUT_count_held(gameplay_key_held[a], INPUT_action(a));
+}
+
+bool gameplay_key_pressed(INPUT_action action) { return COMMON_clicked(gameplay_key_held[action]); }
+
+// After a round, and on the finale: a left click, Enter or Space (the pad's
+// first button) goes on; a right click or Backspace (its second) goes back.
+bool gameplay_goes_on() { return COMMON_clicked(gameplay_left_clicked) || gameplay_key_pressed(INPUT_TAKE); }
+bool gameplay_goes_back() { return COMMON_clicked(gameplay_right_clicked) || gameplay_key_pressed(INPUT_BACK); }
+
+// The reticle follows the device last used: a mouse that moves or clicks puts
+// it under the pointer; an arrow key (or the pad) moves it one cell from where
+// it is, repeating while held.
+void gameplay_move_reticle() {
+    const bool mouse_used = mouse_x != last_mouse_x || mouse_y != last_mouse_y ||
+                            COMMON_clicked(gameplay_left_clicked) || COMMON_clicked(gameplay_right_clicked);
+    last_mouse_x = mouse_x;
+    last_mouse_y = mouse_y;
+    if (mouse_used)
+        gameplay_reticle_by_keys = 0;
+    const int dx = int(INPUT_repeats(gameplay_key_held[INPUT_RIGHT])) - int(INPUT_repeats(gameplay_key_held[INPUT_LEFT]));
+    const int dy = int(INPUT_repeats(gameplay_key_held[INPUT_DOWN])) - int(INPUT_repeats(gameplay_key_held[INPUT_UP]));
+    if (dx || dy) {
+        // The first key after the mouse starts from the block the mouse chose.
+        gameplay_reticle_by_keys = -1;
+        puzgrid_reticle_x = std::clamp(puzgrid_reticle_x + dx, int(PUZGRID_RETICLE_MIN), int(PUZGRID_RETICLE_MAX));
+        puzgrid_reticle_y = std::clamp(puzgrid_reticle_y + dy, int(PUZGRID_RETICLE_MIN), int(PUZGRID_RETICLE_MAX));
+    }
+    if (gameplay_reticle_by_keys) {
+        puzgrid_cursor_is_inside = -1; // a block the keys chose always lies on the board
+        puzgrid_reticle_x = std::clamp(puzgrid_reticle_x, int(PUZGRID_RETICLE_MIN), int(PUZGRID_RETICLE_MAX));
+        puzgrid_reticle_y = std::clamp(puzgrid_reticle_y, int(PUZGRID_RETICLE_MIN), int(PUZGRID_RETICLE_MAX));
+    } else {
+        puzgrid_move_reticle(mouse_x + kReticleReach, mouse_y + kReticleReach);
+    }
 }
 
 void gameplay_take_owed_advance() {
@@ -160,15 +202,20 @@ void gameplay_handle_playing() {
     gameplay_get_mouse_state_debounced();
     if (COMMON_clicked(gameplay_left_clicked) || COMMON_clicked(gameplay_right_clicked))
         MEFX_spawn_shockring(float(mouse_x), float(mouse_y));
-    puzgrid_move_reticle(mouse_x + kReticleReach, mouse_y + kReticleReach);
+    gameplay_move_reticle();
 
     // Both buttons down on one tick: one turn, clockwise, charged once. The
-    // play tick ignores it while the board moves.
+    // turn keys (and the pad's face buttons) turn as the buttons do. The play
+    // tick ignores a turn while the board moves.
     int turn = RNDRULE_TURN_NONE;
     if (COMMON_clicked(gameplay_left_clicked))
         turn = gameplay_right_clicked ? RNDRULE_TURN_CLOCKWISE : RNDRULE_TURN_COUNTER_CLOCKWISE;
     else if (COMMON_clicked(gameplay_right_clicked))
         turn = RNDRULE_TURN_CLOCKWISE;
+    else if (gameplay_key_pressed(INPUT_TURN_CW))
+        turn = RNDRULE_TURN_CLOCKWISE;
+    else if (gameplay_key_pressed(INPUT_TURN_CCW))
+        turn = RNDRULE_TURN_COUNTER_CLOCKWISE;
     gameplay_check_round_over(RNDRULE_play_tick(turn));
 }
 
@@ -176,8 +223,9 @@ void gameplay_handle_won() {
     RNDEND_tick();
     GMCLK_tick();
     gameplay_get_mouse_state_debounced();
-    if (COMMON_clicked(gameplay_left_clicked) && RNDEND_done) {
-        MEFX_spawn_shockring(float(mouse_x), float(mouse_y));
+    if (gameplay_goes_on() && RNDEND_done) {
+        if (COMMON_clicked(gameplay_left_clicked))
+            MEFX_spawn_shockring(float(mouse_x), float(mouse_y));
         gameplay_phase = GAMEPLAY_PHASE_SLIDE_OUT;
         RNDEND_reset();
         if (--gameplay_rounds_till_bgm_switch == 0) {
@@ -185,7 +233,7 @@ void gameplay_handle_won() {
             gameplay_next_bgm = gameplay_pick_next_bgm();
             COMMON_fade_bgm();
         }
-    } else if (COMMON_clicked(gameplay_right_clicked) && RNDEND_done) {
+    } else if (gameplay_goes_back() && RNDEND_done) {
         gameplay_leave(); // the win, if any, was saved when it happened
     }
 }
@@ -225,9 +273,9 @@ void gameplay_handle_finale() {
     if (gameplay_finale_clock % kFinaleBurstEvery == 0)
         gameplay_finale_burst();
     ++gameplay_finale_clock;
-    if (gameplay_finale_clock > kFinaleClickDelay &&
-        (COMMON_clicked(gameplay_left_clicked) || COMMON_clicked(gameplay_right_clicked))) {
-        MEFX_spawn_shockring(float(mouse_x), float(mouse_y));
+    if (gameplay_finale_clock > kFinaleClickDelay && (gameplay_goes_on() || gameplay_goes_back())) {
+        if (COMMON_clicked(gameplay_left_clicked) || COMMON_clicked(gameplay_right_clicked))
+            MEFX_spawn_shockring(float(mouse_x), float(mouse_y));
         gameplay_curr_level = GAMEPLAY_LAST_LEVEL;
         gameplay_prev_outcome = 0;
         gameplay_leave();
@@ -279,8 +327,10 @@ void gameplay_handle_next_level() {
 // nothing else. The click that resumes is counted here, so it does not turn
 // the board on the next tick as well.
 bool gameplay_handle_pause() {
-    const bool pause_key = key[KEY_P] && !pause_key_was_down;
-    pause_key_was_down = key[KEY_P] != 0;
+    // P or the pad's Start; a tap between two ticks counts too.
+    const bool pause_down = INPUT_action_down(INPUT_PAUSE) != 0;
+    const bool pause_key = pause_down && !pause_key_was_down;
+    pause_key_was_down = pause_down;
     const bool unfocused = focus_lost.exchange(0) != 0;
     if (!gameplay_paused) {
         if (gameplay_phase != GAMEPLAY_PHASE_PLAYING || !(pause_key || unfocused))
@@ -291,7 +341,7 @@ bool gameplay_handle_pause() {
     }
     gameplay_get_mouse_state_debounced();
     if (pause_key || COMMON_clicked(gameplay_left_clicked) || COMMON_clicked(gameplay_right_clicked))
-        gameplay_paused = 0;
+        gameplay_paused = 0; // (the pad's turn buttons do not resume: Start does)
     return true;
 }
 
@@ -355,10 +405,16 @@ void GAMEPLAY_init() {
     BESTTIME_load();
     gameplay_paused = 0;
     focus_lost = 0;
+    // Keys still held from the menu (Enter on Play) are not presses here.
+    INPUT_forget_held();
+    for (int &held : gameplay_key_held)
+        held = 0;
+    gameplay_reticle_by_keys = 0;
+    last_mouse_x = last_mouse_y = -1;
 }
 
 void GAMEPLAY_tick() {
-    if (key[KEY_ESC]) {
+    if (INPUT_key_down(KEY_ESC)) { // held, or tapped since the last tick
         gameplay_paused = 0;
         gameplay_leave();
     }

@@ -29,6 +29,8 @@ extern int gameplay_rounds_till_bgm_switch;
 extern int gameplay_left_clicked, gameplay_right_clicked; // held-tick counters
 extern int gameplay_finale_clock;                         // ticks the finale has shown
 extern int gameplay_paused;                               // -1 while a round in play is paused (P, or the focus lost)
+extern int gameplay_key_held[];                           // held-tick counters of the INPUT_ actions
+extern int gameplay_reticle_by_keys;                      // -1 while the keys (or the pad) place the reticle
 
 void GAMEPLAY_init();
 void GAMEPLAY_load();

@@ -7,6 +7,7 @@
 #include "common.h"
 #include "endings.h"
 #include "gameplay.h"
+#include "input.h"
 #include "mainmenu.h"
 #include "mouse_effects.h"
 #include "particles.h"
@@ -24,9 +25,10 @@ const MAIN_state_ops kStates[] = {
     {GAMEPLAY_init, GAMEPLAY_load, GAMEPLAY_unload, GAMEPLAY_tick, GAMEPLAY_draw},
 };
 
-// The splash needs only the wipe (and the mute notice's settings); the cursor,
-// the particles and the six galaxies wait until its first frame shows.
-const MAIN_op kWholeRunLoad[] = {SETTINGS_load, SCRNWIPE_load};
+// The splash needs only the wipe (and the mute notice's settings) and the
+// keyboard latch; the cursor, the particles and the six galaxies wait until
+// its first frame shows.
+const MAIN_op kWholeRunLoad[] = {SETTINGS_load, SCRNWIPE_load, INPUT_install};
 const MAIN_op kAfterFirstFrameLoad[] = {MEFX_load, PARTICLE_load, PARTICLE_init, BKGRND_load};
 const MAIN_op kWholeRunUnload[] = {SCRNWIPE_unload, PARTICLE_unload, MEFX_unload, BKGRND_unload};
 
@@ -102,7 +104,7 @@ int MAIN_run(const MAIN_program &program, int fullscreen) {
             common_curr_state = common_next_state;
         }
         wait_for_tick();
-        poll_keyboard();
+        INPUT_poll(); // the keys (never polled: see INPUT_poll) and the pad
         poll_mouse();
         COMMON_fixup_mouse_coords();
         program.states[common_curr_state].tick();

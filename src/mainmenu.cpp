@@ -4,6 +4,7 @@
 #include "backgrounds.h"
 #include "besttimes.h"
 #include "gameplay.h"
+#include "input.h"
 #include "mouse_effects.h"
 #include "particles.h"
 #include "screenwipe.h"
@@ -20,6 +21,7 @@ int mmenu_which_item_has_cursor = MMENU_ITEM_NONE;
 int mmenu_difficulty = COMMON_DIFFICULTY_EASY;
 char mmenu_lvl_skip_buf[256];
 int mmenu_is_level_locked = 0;
+int mmenu_key_item = MMENU_ITEM_NONE;
 GLuint mmenu_logotype = 0, mmenu_item_highlight = 0;
 SAMPLE *mmenu_click = nullptr, *mmenu_start = nullptr;
 
@@ -38,6 +40,9 @@ const char kExitText[] = "Exit";
 const char kUnlockedFormat[] = "Play Level %d";
 const char kLockedFormat[] = "Level %d Locked - Play %d First";
 const char kBestFormat[] = "Best %d.%d sec.";
+// The line of keys, shown once the player has used a key.
+const char kKeysHint[] = "Up Down Choose - Left Right Change - Enter Takes";
+const float kHintTop = 552, kHintSize = 18, kHintSpacing = -4, kHintAlpha = 0.8f;
 
 // Layout, in logical units.
 const int kItemWidth = 512; // the hit area and the highlight bar
@@ -69,6 +74,8 @@ const DifficultyText kDifficultyTexts[] = {
 };
 
 int left_clicked = 0, right_clicked = 0; // ticks held; 1 on the tick of a press
+int key_held[INPUT_ACTIONS];              // the same for the keys' actions
+int last_mouse_x = -1, last_mouse_y = -1; // a move hands the choice back to the mouse
 // Set once Play, Exit or Escape has been chosen on this visit: the menu is on
 // its way out and takes no further choices.
 bool leaving = false;
@@ -97,11 +104,15 @@ void update_level_text() {
     }
 }
 
-// One step round the difficulties. A level still locked at the new difficulty
-// comes down to the highest one open there, so a change of difficulty never
-// leaves the menu on a level that Play refuses.
-void next_difficulty() {
-    mmenu_difficulty = mmenu_difficulty == COMMON_DIFFICULTY_HARD ? COMMON_DIFFICULTY_EASY : mmenu_difficulty + 1;
+// One step round the cycle Easy, Medium, Hard (step 1 or -1). A level still
+// locked at the new difficulty comes down to the highest one open there, so a
+// change of difficulty never leaves the menu on a level that Play refuses.
+void step_difficulty(int step) {
+    mmenu_difficulty += step;
+    if (mmenu_difficulty > COMMON_DIFFICULTY_HARD)
+        mmenu_difficulty = COMMON_DIFFICULTY_EASY;
+    if (mmenu_difficulty < COMMON_DIFFICULTY_EASY)
+        mmenu_difficulty = COMMON_DIFFICULTY_HARD;
     const int open = std::min(highest_open_level(), int(GAMEPLAY_LAST_LEVEL));
     gameplay_curr_level = std::min(gameplay_curr_level, open);
     update_level_text();
@@ -116,7 +127,7 @@ void act_on_item(int left, int right) {
         }
         break;
     case MMENU_ITEM_DIFFICULTY:
-        next_difficulty();
+        step_difficulty(1); // either button goes on round the cycle
         break;
     case MMENU_ITEM_LEVEL:
         if (left)
@@ -134,19 +145,77 @@ void act_on_item(int left, int right) {
     }
 }
 
+bool key_pressed(INPUT_action action) { return COMMON_clicked(key_held[action]); }
+
+// Up and Down choose an item (repeating while held, stopping at Play and
+// Exit), from the one under the mouse or Play when none is chosen; Left and Right change the difficulty or the level; Enter or Space
+// takes the item as a left click does.
+void tick_item_keys() {
+    const int moves = int(INPUT_repeats(key_held[INPUT_DOWN])) - int(INPUT_repeats(key_held[INPUT_UP]));
+    if (moves) {
+        if (mmenu_key_item == MMENU_ITEM_NONE)
+            mmenu_key_item = mmenu_which_item_has_cursor != MMENU_ITEM_NONE ? mmenu_which_item_has_cursor
+                                                                             : MMENU_ITEM_PLAY;
+        else
+            mmenu_key_item = std::clamp(mmenu_key_item + moves, int(MMENU_ITEM_PLAY), int(MMENU_ITEM_EXIT));
+        mmenu_which_item_has_cursor = mmenu_key_item;
+        COMMON_play_sample(mmenu_click);
+        return;
+    }
+    const int change = int(INPUT_repeats(key_held[INPUT_RIGHT])) - int(INPUT_repeats(key_held[INPUT_LEFT]));
+    if (change && mmenu_key_item == MMENU_ITEM_NONE && mmenu_which_item_has_cursor != MMENU_ITEM_NONE)
+        mmenu_key_item = mmenu_which_item_has_cursor;
+    if (change && mmenu_key_item == MMENU_ITEM_DIFFICULTY) {
+        COMMON_play_sample(mmenu_click);
+        step_difficulty(change);
+    } else if (change && mmenu_key_item == MMENU_ITEM_LEVEL) {
+        COMMON_play_sample(mmenu_click);
+        act_on_item(change > 0, change < 0);
+    }
+    if (key_pressed(INPUT_TAKE)) {
+        if (mmenu_key_item == MMENU_ITEM_NONE)
+            mmenu_key_item = mmenu_which_item_has_cursor != MMENU_ITEM_NONE ? mmenu_which_item_has_cursor
+                                                                             : MMENU_ITEM_PLAY;
+        mmenu_which_item_has_cursor = mmenu_key_item;
+        COMMON_play_sample(mmenu_click);
+        act_on_item(1, 0);
+    }
+}
+
 void tick_item_list(int left, int right) {
     if (leaving) {
         SCRNWIPE_tick_leaving();
         return;
     }
-    if (!left && !right)
+    if (!left && !right) {
+        tick_item_keys();
         return;
+    }
     COMMON_play_sample(mmenu_click);
     act_on_item(left, right);
 }
 
 // The left edge of a menu line.
 float line_left(const char *text) { return COMMON_centred_text_left(text, kTextSize, kTextSpacing) + kLineNudge; }
+
+// The item chosen by the keys shows as the hover does, until the mouse moves
+// or clicks.
+void follow_last_device(int left, int right) {
+    if (mouse_x != last_mouse_x || mouse_y != last_mouse_y || left || right)
+        mmenu_key_item = MMENU_ITEM_NONE;
+    last_mouse_x = mouse_x;
+    last_mouse_y = mouse_y;
+    if (mmenu_key_item != MMENU_ITEM_NONE)
+        mmenu_which_item_has_cursor = mmenu_key_item;
+}
+
+void draw_keys_hint() {
+    glColor4f(1, 1, 1, kHintAlpha);
+    const float width = COMMON_text_width(kKeysHint, kHintSize, kHintSpacing);
+    COMMON_glprint(common_gamefont, (common_effective_display_width - width) / 2, kHintTop, kTextDepth, kHintSize,
+                   kHintSpacing, kKeysHint);
+    glColor4f(1, 1, 1, 1);
+}
 
 void draw_text(const char *text, int row) {
     COMMON_glprint(common_gamefont, line_left(text), float(row), kTextDepth, kTextSize, kTextSpacing, text);
@@ -203,6 +272,8 @@ void draw_items(float t) {
     glColor4f(1, 1, 1, 1);
     draw_best_time();
     draw_text(kExitText, kTextRow[MMENU_ITEM_EXIT]);
+    if (input_keys_used)
+        draw_keys_hint();
 }
 
 } // namespace
@@ -238,6 +309,13 @@ void MAINMENU_init() {
     BKGRND_set_next(1);
     mmenu_internal_state = MMENU_TITLE;
     leaving = false;
+    // A key still held from the last screen (Escape that left a round, a key
+    // that skipped the splash) is not a press here.
+    INPUT_forget_held();
+    for (int &held : key_held)
+        held = 0;
+    mmenu_key_item = MMENU_ITEM_NONE;
+    last_mouse_x = last_mouse_y = -1;
     COMMON_set_bgm(COMMON_BGM_MENU);
     mmenu_anim_clock = 0;
     SCRNWIPE_start_wipe_in();
@@ -258,7 +336,7 @@ void MAINMENU_check_highlighted() {
 
 void MAINMENU_tick() {
     // Escape quits, unless a choice (Play or Exit) is already on its way out.
-    if (key[KEY_ESC] && !leaving) {
+    if (INPUT_key_down(KEY_ESC) && !leaving) {
         leave_for(COMMON_STATE_QUIT);
         mmenu_internal_state = MMENU_ITEMS;
     }
@@ -272,12 +350,16 @@ void MAINMENU_tick() {
         return;
     mmenu_anim_clock = COMMON_advance_clock(mmenu_anim_clock);
     COMMON_count_buttons_held(&left_clicked, &right_clicked);
+    for (int a = 0; a < INPUT_ACTIONS; ++a)
+        key_held[a] = INPUT_count_held(key_held[a], INPUT_action(a));
     const int left = COMMON_clicked(left_clicked), right = COMMON_clicked(right_clicked);
     if (left || right)
         MEFX_spawn_shockring(float(mouse_x), float(mouse_y));
+    follow_last_device(left, right);
 
     if (mmenu_internal_state == MMENU_TITLE) {
-        if (left || right) {
+        // A click, Enter or Space, or any other key or pad button.
+        if (left || right || key_pressed(INPUT_TAKE) || INPUT_any_pressed()) {
             mmenu_internal_state = MMENU_ITEMS;
             COMMON_play_sample(mmenu_start);
         }

@@ -20,7 +20,19 @@ const char kUsage[] = "Usage: " OPTIONS_PROGRAM_NAME " [--window | --fullscreen]
                       "  -h, --help    show this help and exit\n"
                       "  -v, --version show the version and exit\n"
                       "\n"
-                      "Keys: P pauses a round, M mutes the sound, Escape leaves a round or the game.\n";
+                      "Keys (the mouse is not needed):\n"
+                      "  arrows or W A S D  move the reticle; in the menu Up and Down choose an item,\n"
+                      "                     Left and Right change the difficulty or the level\n"
+                      "  Z or Q             turn the block counter-clockwise (as a left click)\n"
+                      "  X or E             turn the block clockwise (as a right click)\n"
+                      "  Enter or Space     take the menu item; after a round, continue or retry\n"
+                      "  Backspace          after a round, return to the menu\n"
+                      "  P                  pause a round and resume it\n"
+                      "  M                  mute or unmute the sound\n"
+                      "  Escape             leave a round; in the menu, quit\n"
+                      "Gamepad (the first one plugged in before the game starts): the d-pad or the left\n"
+                      "stick moves, the first face button turns counter-clockwise and takes, the second\n"
+                      "turns clockwise and goes back, Start pauses.\n";
 
 enum OptionKind { OPTION_WINDOW, OPTION_FULLSCREEN, OPTION_HELP, OPTION_VERSION };
 

@@ -3,6 +3,7 @@
 #include "round_end_anim.h"
 
 #include "gameclock.h"
+#include "input.h"
 #include "particles.h"
 
 #include <GL/gl.h>
@@ -152,9 +153,12 @@ void RNDEND_reset() {
 
 void RNDEND_tick() {
     static int left_clicked = 0, right_clicked = 0; // held-tick counters
+    static int take_held = 0, back_held = 0;         // the same for Enter or Space, and Backspace
     if (rndend_state == RNDEND_STATE_IDLE)
         return;
     COMMON_count_buttons_held(&left_clicked, &right_clicked);
+    take_held = INPUT_count_held(take_held, INPUT_TAKE);
+    back_held = INPUT_count_held(back_held, INPUT_BACK);
 
     if (rndend_tick_count < kArrival) {
         ++rndend_tick_count;
@@ -168,7 +172,8 @@ void RNDEND_tick() {
         return;
     }
     // Only a new press counts: a button held through the arrival must be let go first.
-    if (COMMON_clicked(left_clicked) || COMMON_clicked(right_clicked)) {
+    if (COMMON_clicked(left_clicked) || COMMON_clicked(right_clicked) || COMMON_clicked(take_held) ||
+        COMMON_clicked(back_held)) {
         RNDEND_done = -1;
         click_burst();
     }

@@ -8,6 +8,7 @@
 #include "common/report.h"
 #include "common/shared.h"
 #include "common/text.h"
+#include "input.h"
 
 #include <allegro.h>
 #include <cerrno>
@@ -221,7 +222,7 @@ void SETTINGS_toggle_mute() {
 // ==== the M key and the note ======================================================
 
 void SETTINGS_tick() {
-    const bool down = key[KEY_M] != 0;
+    const bool down = INPUT_key_down(KEY_M) != 0; // a tap between two ticks too
     if (down && !m_was_down)
         SETTINGS_toggle_mute();
     m_was_down = down;

@@ -36,8 +36,7 @@ int opening_ticks = 0;    // ticks of the opening wipe so far
 bool skip_wanted = false; // a key or a click came after the first second
 
 bool input_down() {
-    poll_keyboard();
-    poll_mouse();
+    poll_mouse(); // the keyboard is read by Allegro's input thread (INPUT_poll)
     if (mouse_b)
         return true;
     for (int k = 1; k < KEY_MAX; ++k)

@@ -10,6 +10,7 @@
 #include "backgrounds.h"
 #include "gameclock.h"
 #include "gameplay.h"
+#include "input.h"
 #include "mouse_effects.h"
 #include "particles.h"
 #include "puzgrid.h"
@@ -149,6 +150,28 @@ class GameplayTest : public ScreenArtTest {
         mouse_b = 0;
         key[KEY_ESC] = 0;
         key[KEY_P] = 0;
+        release_keys();
+    }
+
+    // Every key up, and the latch emptied.
+    static void release_keys() {
+        for (int k = 1; k < KEY_MAX; ++k) {
+            key[k] = 0;
+            INPUT_keyboard_event(k | 0x80);
+        }
+        INPUT_poll();
+        INPUT_poll();
+    }
+    // One drawn frame with the key held (down) or up, the mouse where it was.
+    void key_frame(int scancode, bool down) {
+        key[scancode] = down ? 1 : 0;
+        INPUT_keyboard_event(down ? scancode : scancode | 0x80);
+        INPUT_poll();
+        drawn_frame(0, mouse_x, mouse_y);
+    }
+    void tap(int scancode) {
+        key_frame(scancode, true);
+        key_frame(scancode, false);
     }
 
     static std::string level_name(int level) {
@@ -904,3 +927,153 @@ TEST_F(GameplayTest, MusicFadingForTheMenuIsNotReplacedByTheNextTrack) {
 }
 
 } // namespace
+
+// ---- keyboard and pad --------------------------------------------------------------
+
+TEST_F(GameplayTest, ArrowKeysMoveTheReticleOneCellAndRepeatWhenHeld) {
+    play_quiet_round();
+    click(0, kWinMouseX, kWinMouseY); // the mouse chooses the princess's block
+    const int rx = puzgrid_reticle_x, ry = puzgrid_reticle_y;
+    ASSERT_NE(puzgrid_cursor_is_inside, 0);
+    tap(KEY_LEFT);
+    EXPECT_EQ(puzgrid_reticle_x, rx - 1) << "one cell from where it was";
+    EXPECT_EQ(puzgrid_reticle_y, ry);
+    EXPECT_NE(gameplay_reticle_by_keys, 0);
+    tap(KEY_S);
+    EXPECT_EQ(puzgrid_reticle_y, ry + 1) << "S moves down as the arrow does";
+    // Held: one step, then nothing until the delay, then one every few ticks.
+    std::vector<int> steps;
+    int before = puzgrid_reticle_y;
+    for (int tick = 1; tick <= INPUT_REPEAT_DELAY + 2 * INPUT_REPEAT_EVERY + 1; ++tick) {
+        key_frame(KEY_UP, true);
+        if (puzgrid_reticle_y != before)
+            steps.push_back(tick);
+        before = puzgrid_reticle_y;
+    }
+    key_frame(KEY_UP, false);
+    EXPECT_EQ(steps, (std::vector<int>{1, INPUT_REPEAT_DELAY + 1, INPUT_REPEAT_DELAY + 1 + INPUT_REPEAT_EVERY,
+                                       INPUT_REPEAT_DELAY + 1 + 2 * INPUT_REPEAT_EVERY}));
+    for (int i = 0; i < 20; ++i)
+        tap(KEY_UP);
+    EXPECT_EQ(puzgrid_reticle_y, PUZGRID_RETICLE_MIN) << "the reticle stays on the board";
+    EXPECT_NE(puzgrid_cursor_is_inside, 0);
+}
+
+TEST_F(GameplayTest, MovingTheMouseGivesTheReticleBackToThePointer) {
+    play_quiet_round();
+    drawn_frame(0, kWinMouseX, kWinMouseY);
+    const int rx = puzgrid_reticle_x, ry = puzgrid_reticle_y;
+    tap(KEY_RIGHT);
+    tap(KEY_RIGHT);
+    ASSERT_EQ(puzgrid_reticle_x, rx + 2);
+    drawn_frame(0, kWinMouseX, kWinMouseY);
+    EXPECT_EQ(puzgrid_reticle_x, rx + 2) << "a mouse that stands still leaves the keys' block";
+    drawn_frame(0, kWinMouseX + 1, kWinMouseY);
+    EXPECT_EQ(puzgrid_reticle_x, rx) << "a mouse that moves takes the reticle back";
+    EXPECT_EQ(puzgrid_reticle_y, ry);
+    EXPECT_EQ(gameplay_reticle_by_keys, 0);
+}
+
+// The turn keys turn as the buttons do, at the same cost: the princess's block
+// turned clockwise wins; counter-clockwise moves her away and costs 0.4 s.
+TEST_F(GameplayTest, TurnKeysTurnAsTheButtonsDoAtTheSameCost) {
+    const struct {
+        int scancode;
+        bool wins;
+    } cases[] = {{KEY_X, true}, {KEY_E, true}, {KEY_Z, false}, {KEY_Q, false}};
+    for (const auto &c : cases) {
+        play_quiet_round();
+        drawn_frame(0, kWinMouseX, kWinMouseY);
+        const int before = clock_balance();
+        tap(c.scancode);
+        until([] { return puzgrid_animation_clock == 0; }, 30, true);
+        EXPECT_EQ(gameplay_phase == GAMEPLAY_PHASE_WON, c.wins) << "scancode " << c.scancode;
+        EXPECT_EQ(clock_balance(), before - 4) << "scancode " << c.scancode << ": a tenth and three for the princess";
+        EXPECT_NE(gem(kStartX, kStartY), PUZGRID_GEM_PRINCESS) << "scancode " << c.scancode;
+        GAMEPLAY_unload();
+        entered_ = false;
+    }
+}
+
+TEST_F(GameplayTest, HeldTurnKeyTurnsOnce) {
+    play_quiet_round();
+    tap(KEY_LEFT); // the keys choose a block away from the princess
+    const int before = clock_balance();
+    for (int i = 0; i < 60; ++i)
+        key_frame(KEY_Z, true);
+    key_frame(KEY_Z, false);
+    EXPECT_EQ(clock_balance(), before - 1) << "one press, one tenth, however long it is held";
+}
+
+TEST_F(GameplayTest, EnterContinuesAndBackspaceReturnsToTheMenuAfterARound) {
+    const struct {
+        int scancode;
+        int phase;
+    } cases[] = {{KEY_ENTER, GAMEPLAY_PHASE_SLIDE_OUT},
+                 {KEY_SPACE, GAMEPLAY_PHASE_SLIDE_OUT},
+                 {KEY_BACKSPACE, GAMEPLAY_PHASE_LEAVING}};
+    for (const auto &c : cases) {
+        play_quiet_round();
+        win_round();
+        until([] { return rndend_state == RNDEND_STATE_ARRIVED; }, 60);
+        tap(c.scancode);
+        EXPECT_EQ(gameplay_phase, c.phase) << "scancode " << c.scancode;
+        GAMEPLAY_unload();
+        entered_ = false;
+    }
+}
+
+TEST_F(GameplayTest, EscapeTappedBetweenTwoTicksLeaves) {
+    play_quiet_round();
+    INPUT_keyboard_event(KEY_ESC);
+    INPUT_keyboard_event(KEY_ESC | 0x80); // down and up again before the next poll
+    INPUT_poll();
+    drawn_frame();
+    EXPECT_EQ(gameplay_phase, GAMEPLAY_PHASE_LEAVING);
+}
+
+TEST_F(GameplayTest, PadMovesTheReticleTurnsAndPauses) {
+    const int saved = num_joysticks;
+    JOYSTICK_INFO saved_joy;
+    std::memcpy(&saved_joy, &joy[0], sizeof saved_joy);
+    num_joysticks = 1;
+    std::memset(&joy[0], 0, sizeof joy[0]);
+    joy[0].num_sticks = 4;
+    joy[0].num_buttons = 11;
+    for (int s = 0; s < 4; ++s)
+        joy[0].stick[s].num_axis = 2;
+
+    play_quiet_round();
+    drawn_frame(0, kWinMouseX, kWinMouseY);
+    const int rx = puzgrid_reticle_x;
+    joy[0].stick[3].axis[0].d1 = 1; // d-pad left
+    drawn_frame(0, kWinMouseX, kWinMouseY);
+    joy[0].stick[3].axis[0].d1 = 0;
+    drawn_frame(0, kWinMouseX, kWinMouseY);
+    EXPECT_EQ(puzgrid_reticle_x, rx - 1);
+    joy[0].stick[0].axis[0].d2 = 1; // left stick right
+    drawn_frame(0, kWinMouseX, kWinMouseY);
+    joy[0].stick[0].axis[0].d2 = 0;
+    drawn_frame(0, kWinMouseX, kWinMouseY);
+    EXPECT_EQ(puzgrid_reticle_x, rx);
+
+    joy[0].button[INPUT_PAD_START_XBOX].b = 1;
+    drawn_frame(0, kWinMouseX, kWinMouseY);
+    joy[0].button[INPUT_PAD_START_XBOX].b = 0;
+    EXPECT_NE(gameplay_paused, 0) << "Start pauses";
+    drawn_frame(0, kWinMouseX, kWinMouseY);
+    joy[0].button[INPUT_PAD_START_XBOX].b = 1;
+    drawn_frame(0, kWinMouseX, kWinMouseY);
+    joy[0].button[INPUT_PAD_START_XBOX].b = 0;
+    drawn_frame(0, kWinMouseX, kWinMouseY);
+    EXPECT_EQ(gameplay_paused, 0) << "and resumes";
+
+    joy[0].button[INPUT_PAD_SECOND_FACE].b = 1; // clockwise: the win
+    drawn_frame(0, kWinMouseX, kWinMouseY);
+    joy[0].button[INPUT_PAD_SECOND_FACE].b = 0;
+    until([] { return puzgrid_animation_clock == 0; }, 30, true);
+    EXPECT_EQ(gameplay_phase, GAMEPLAY_PHASE_WON);
+
+    num_joysticks = saved;
+    std::memcpy(&joy[0], &saved_joy, sizeof saved_joy);
+}

@@ -7,6 +7,7 @@
 
 #include "backgrounds.h"
 #include "gameplay.h"
+#include "input.h"
 #include "mainmenu.h"
 #include "mouse_effects.h"
 #include "particles.h"
@@ -75,6 +76,28 @@ void enter_menu() {
     for (int i = 0; i < kPatience && scrnwipe_state != SCRNWIPE_IDLE; ++i)
         pass(kAwayX, kAwayY, 0);
     ASSERT_EQ(scrnwipe_state, SCRNWIPE_IDLE);
+}
+
+// One pass with the key pressed (down) or let go, the mouse resting away.
+void key_pass(int scancode, bool down) {
+    key[scancode] = down ? 1 : 0;
+    INPUT_keyboard_event(down ? scancode : scancode | 0x80);
+    INPUT_poll();
+    pass(kAwayX, kAwayY, 0);
+}
+
+void tap(int scancode) {
+    key_pass(scancode, true);
+    key_pass(scancode, false);
+}
+
+void release_keys() {
+    for (int k = 1; k < KEY_MAX; ++k) {
+        key[k] = 0;
+        INPUT_keyboard_event(k | 0x80);
+    }
+    INPUT_poll();
+    INPUT_poll();
 }
 
 void enter_item_list() {
@@ -154,6 +177,8 @@ class MainMenuTest : public ScreenArtTest {
         common_effective_display_width = 800.0f;
         key[KEY_ESC] = 0;
         mouse_b = 0;
+        release_keys();
+        input_keys_used = 0;
     }
 };
 
@@ -573,4 +598,147 @@ TEST_F(MainMenuTest, TitlePromptPulsesAndTheItemsAreDrawn) {
     EXPECT_GT(text_colours(256, 352, 448).white, 50) << "Play";
     EXPECT_GT(text_colours(364, 352, 448).white, 50) << "Exit";
     EXPECT_GT(text_colours(328, 52, 748).red, 200) << "the locked level";
+}
+
+// ---- keys ------------------------------------------------------------------------
+
+// Escape held long in a round leaves it, and the menu comes up with the key
+// still down: that is not a press in the menu, which would quit the game.
+TEST_F(MainMenuTest, EscapeHeldFromTheRoundDoesNotQuit) {
+    key[KEY_ESC] = 1;
+    INPUT_keyboard_event(KEY_ESC);
+    INPUT_poll();
+    COMMON_set_bgm(0);
+    common_should_fade_bgm = 0;
+    common_bgm_fade_done = 0;
+    common_curr_state_done = 0;
+    common_next_state = COMMON_STATE_MAINMENU;
+    MAINMENU_init();
+    for (int i = 0; i < kPatience / 2; ++i) {
+        INPUT_poll();
+        pass(kAwayX, kAwayY, 0);
+    }
+    EXPECT_NE(common_next_state, COMMON_STATE_QUIT) << "the held key is not taken";
+    EXPECT_EQ(mmenu_internal_state, MMENU_TITLE);
+    key_pass(KEY_ESC, false);
+    key_pass(KEY_ESC, true);
+    EXPECT_EQ(common_next_state, COMMON_STATE_QUIT) << "pressed again, it quits";
+}
+
+TEST_F(MainMenuTest, EscapeTappedBetweenTwoTicksQuits) {
+    enter_item_list();
+    INPUT_keyboard_event(KEY_ESC);
+    INPUT_keyboard_event(KEY_ESC | 0x80);
+    INPUT_poll();
+    pass(kAwayX, kAwayY, 0);
+    EXPECT_EQ(common_next_state, COMMON_STATE_QUIT);
+}
+
+TEST_F(MainMenuTest, TitleTakesEnterOrAnyKey) {
+    const int keys[] = {KEY_ENTER, KEY_SPACE, KEY_F, KEY_DOWN};
+    for (int k : keys) {
+        enter_menu();
+        ASSERT_EQ(mmenu_internal_state, MMENU_TITLE);
+        tap(k);
+        EXPECT_EQ(mmenu_internal_state, MMENU_ITEMS) << "scancode " << k;
+    }
+    enter_menu();
+    tap(KEY_M); // mutes, and leaves the title alone
+    EXPECT_EQ(mmenu_internal_state, MMENU_TITLE);
+}
+
+TEST_F(MainMenuTest, KeysChooseChangeAndTakeTheItems) {
+    write_unlocks(2, 1, 1);
+    enter_item_list();
+    ASSERT_EQ(mmenu_which_item_has_cursor, MMENU_ITEM_NONE);
+    tap(KEY_DOWN);
+    EXPECT_EQ(mmenu_which_item_has_cursor, MMENU_ITEM_PLAY) << "the first key chooses Play";
+    for (int i = 0; i < 5; ++i)
+        tap(KEY_UP);
+    EXPECT_EQ(mmenu_which_item_has_cursor, MMENU_ITEM_PLAY) << "Play is the top";
+    tap(KEY_DOWN);
+    EXPECT_EQ(mmenu_which_item_has_cursor, MMENU_ITEM_DIFFICULTY);
+    const struct {
+        int scancode;
+        int difficulty;
+    } steps[] = {{KEY_RIGHT, COMMON_DIFFICULTY_MEDIUM}, {KEY_LEFT, COMMON_DIFFICULTY_EASY},
+                 {KEY_LEFT, COMMON_DIFFICULTY_HARD}, {KEY_D, COMMON_DIFFICULTY_EASY}};
+    for (const auto &step : steps) {
+        tap(step.scancode);
+        EXPECT_EQ(mmenu_difficulty, step.difficulty) << "scancode " << step.scancode;
+    }
+    tap(KEY_S);
+    EXPECT_EQ(mmenu_which_item_has_cursor, MMENU_ITEM_LEVEL);
+    tap(KEY_RIGHT);
+    EXPECT_EQ(gameplay_curr_level, 2);
+    EXPECT_EQ(mmenu_is_level_locked, 0);
+    tap(KEY_RIGHT);
+    EXPECT_EQ(gameplay_curr_level, 3);
+    EXPECT_NE(mmenu_is_level_locked, 0);
+    tap(KEY_LEFT);
+    EXPECT_EQ(gameplay_curr_level, 2);
+    tap(KEY_UP);
+    tap(KEY_UP);
+    EXPECT_EQ(mmenu_which_item_has_cursor, MMENU_ITEM_PLAY);
+    tap(KEY_UP);
+    EXPECT_EQ(mmenu_which_item_has_cursor, MMENU_ITEM_PLAY) << "Play is the top";
+    EXPECT_EQ(common_next_state, COMMON_STATE_MAINMENU);
+    tap(KEY_ENTER);
+    EXPECT_EQ(common_next_state, COMMON_STATE_GAMEPLAY) << "Enter takes Play";
+    EXPECT_EQ(common_next_state_param, COMMON_DIFFICULTY_EASY);
+    EXPECT_EQ(gameplay_curr_level, 2);
+}
+
+TEST_F(MainMenuTest, FirstKeyStartsFromTheItemUnderTheMouse) {
+    enter_item_list();
+    auto tap_down_over_level = [] { // the mouse rests over the level item
+        for (bool down : {true, false}) {
+            key[KEY_DOWN] = down ? 1 : 0;
+            INPUT_keyboard_event(down ? KEY_DOWN : KEY_DOWN | 0x80);
+            INPUT_poll();
+            pass(kCentreX, kLevelY, 0);
+        }
+    };
+    pass(kCentreX, kLevelY, 0);
+    tap_down_over_level();
+    EXPECT_EQ(mmenu_which_item_has_cursor, MMENU_ITEM_LEVEL);
+    for (int i = 0; i < 5; ++i)
+        tap_down_over_level();
+    EXPECT_EQ(mmenu_which_item_has_cursor, MMENU_ITEM_EXIT) << "Exit is the bottom";
+}
+
+TEST_F(MainMenuTest, MouseMoveTakesTheChoiceBackFromTheKeys) {
+    enter_item_list();
+    tap(KEY_DOWN);
+    tap(KEY_DOWN);
+    ASSERT_EQ(mmenu_which_item_has_cursor, MMENU_ITEM_DIFFICULTY);
+    pass(kCentreX, kExitY, 0);
+    EXPECT_EQ(mmenu_which_item_has_cursor, MMENU_ITEM_EXIT);
+    pass(kCentreX, kExitY, 0);
+    EXPECT_EQ(mmenu_which_item_has_cursor, MMENU_ITEM_EXIT);
+}
+
+TEST_F(MainMenuTest, LineOfKeysShowsOnceAKeyIsUsed) {
+    enter_item_list();
+    input_keys_used = 0;
+    stars_off_screen();
+    MEFX_reset(kAwayX, kAwayY);
+    auto hint_ink = [] {
+        int n = 0;
+        for (int y = 552; y < 570; ++y)
+            for (int x = 100; x < 700; x += 2) {
+                const Rgb c = pixel_at(x, y);
+                n += c.r > 150 && c.g > 150 && c.b > 150;
+            }
+        return n;
+    };
+    begin_frame();
+    MAINMENU_draw();
+    const int without = hint_ink();
+    tap(KEY_DOWN);
+    EXPECT_NE(input_keys_used, 0);
+    stars_off_screen();
+    begin_frame();
+    MAINMENU_draw();
+    EXPECT_GT(hint_ink(), without + 200);
 }
