@@ -8,6 +8,7 @@
 #include "common.h"
 #include "endings.h"
 #include "gameplay.h"
+#include "input.h"
 #include "mainmenu.h"
 #include "mouse_effects.h"
 #include "particles.h"
@@ -160,7 +161,7 @@ TEST_F(MainLoopTest, GameTableNamesTheStatesAndWholeRunModulesInOrder) {
     const std::vector<MAIN_op> later(main_pinecrest.after_first_frame_load,
                                      main_pinecrest.after_first_frame_load +
                                          main_pinecrest.after_first_frame_load_count);
-    EXPECT_EQ(load, (std::vector<MAIN_op>{SETTINGS_load, SCRNWIPE_load}));
+    EXPECT_EQ(load, (std::vector<MAIN_op>{SETTINGS_load, SCRNWIPE_load, INPUT_install}));
     EXPECT_EQ(later, (std::vector<MAIN_op>{MEFX_load, PARTICLE_load, PARTICLE_init, BKGRND_load}));
     EXPECT_EQ(unload, (std::vector<MAIN_op>{SCRNWIPE_unload, PARTICLE_unload, MEFX_unload, BKGRND_unload}));
     EXPECT_EQ(main_pinecrest.setup, COMMON_setup);

@@ -7,6 +7,7 @@
 #include "particles.h"
 #include "pixels.h"
 #include "puzgrid_boards.h"
+#include "round_rules.h"
 #include "textures.h"
 
 #include <GL/gl.h>
@@ -208,6 +209,7 @@ TEST_F(ParticlesTest, ImageBeyondTheSixPicturesIsHeldToTheFirst) {
 TEST_F(ParticlesTest, BurstFromTheBoardOutlivesTheChangeToTheMenu) {
     capture_stderr([] { puzgrid_load_assets(); });
     clear_board();
+    RNDRULE_wire_board(); // the board's removals burst into particles, as in a round
     lay(3, 3, {"222"});
     puzgrid_check_for_matches();
     ASSERT_EQ(puzgrid_remove_matched_gems(), 3);
