@@ -23,12 +23,12 @@ long icon_words[kIconHeaderWords + kMaxIconSide * kMaxIconSide];
 // Fills icon_words from the picture; returns the number of words, 0 when the
 // picture is missing, unreadable or too large.
 int read_icon(const char *path) {
-    if (!exists(path)) {
+    if (COMMON_file_missing(path)) {
         COMMON_REPORT(-1, "missing image: %s (the window has no icon)", path);
         return 0;
     }
     if (!COMMON_check_image(path)) {
-        COMMON_REPORT(-1, "broken image: %s (the window has no icon)", path);
+        COMMON_REPORT(-1, "unreadable image: %s (%s; the window has no icon)", path, COMMON_unreadable_reason(path));
         return 0;
     }
     const int old_depth = get_color_depth();
