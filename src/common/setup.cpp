@@ -108,10 +108,12 @@ void executable_dir(char *out, size_t size) {
     std::snprintf(out, size, "%s", exe);
 }
 
-// The 800x600 picture needs a screen at least that big: a smaller desktop
-// with no 800x600 video mode to switch to would show only part of it. On a
-// desktop of fewer than 24 bits a pixel the OpenGL picture stays black (seen
-// with Mesa on a 16-bit display), so the game says so instead.
+// The 800x600 picture needs a screen at least that big. A smaller desktop is
+// refused even when its display lists an 800x600 video mode: Allegro does not
+// switch to a mode bigger than the desktop, so full screen would show only
+// the picture's top-left corner, and a window would not fit. On a desktop of
+// fewer than 24 bits a pixel the OpenGL picture stays black (seen with Mesa
+// on a 16-bit display), so the game says so instead.
 bool display_is_usable() {
     const int depth = desktop_color_depth();
     if (depth != 0 && depth < kLeastDesktopDepth) {
@@ -122,15 +124,6 @@ bool display_is_usable() {
     if (get_desktop_resolution(&desktop_w, &desktop_h) != 0 || desktop_w <= 0 || desktop_h <= 0)
         return true; // unknown: try
     if (desktop_w >= COMMON_DISPLAY_W && desktop_h >= COMMON_DISPLAY_H)
-        return true;
-    bool has_mode = false;
-    if (GFX_MODE_LIST *modes = get_gfx_mode_list(GFX_XWINDOWS_FULLSCREEN)) {
-        for (int i = 0; i < modes->num_modes; ++i)
-            if (modes->mode[i].width == COMMON_DISPLAY_W && modes->mode[i].height == COMMON_DISPLAY_H)
-                has_mode = true;
-        destroy_gfx_mode_list(modes);
-    }
-    if (has_mode)
         return true;
     std::fprintf(stderr, "Pinecrest needs a screen of at least %dx%d pixels; this display is %dx%d.\n",
                  int(COMMON_DISPLAY_W), int(COMMON_DISPLAY_H), desktop_w, desktop_h);
