@@ -1,5 +1,6 @@
 // setup.cpp -- the platform under the game (see setup.h): Allegro, the OpenGL
 // display, sound and input brought up and down, the data and home folders,
+// Allegro's configuration file (a damaged one is skipped),
 // the timers that pace the loop, and the mouse in logical units.
 #include "common/setup.h"
 

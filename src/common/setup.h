@@ -1,8 +1,11 @@
 // setup.h -- the platform under the game: start-up and shutdown, the data and
-// home folders, the timers that pace the loop, and the mouse.
+// home folders, Allegro's configuration file, the timers that pace the loop,
+// and the mouse.
 #pragma once
 
 #include "common/shared.h"
+
+#include <cstddef> // size_t
 
 // ---- timers and the mouse ----------------------------------------------------
 void game_heartbeat();   // 60 Hz timer callback
