@@ -10,6 +10,7 @@
 import os
 import re
 import signal
+import subprocess
 
 import driver
 
@@ -106,9 +107,9 @@ def killall(run, x):
     run.check(process_name(guard) == GUARD_NAME and process_name(child) == "pinecrest",
               "killall: the guard is named %s, the game pinecrest" % GUARD_NAME,
               "%r %r" % (process_name(guard), process_name(child)))
-    done = driver.subprocess.run(["nsenter", "-t", str(children(game.proc.pid)[0]), "-p", "-m",
-                                  "killall", "-9", "pinecrest"], stdout=driver.subprocess.PIPE,
-                                 stderr=driver.subprocess.STDOUT, timeout=driver.patient(60))
+    done = subprocess.run(["nsenter", "-t", str(children(game.proc.pid)[0]), "-p", "-m",
+                           "killall", "-9", "pinecrest"], stdout=subprocess.PIPE,
+                          stderr=subprocess.STDOUT, timeout=driver.patient(60))
     run.log("killall -9 pinecrest (in the test's namespace): status %d %s" % (done.returncode,
                                                                            done.stdout.decode().strip()))
     status = game.wait_exit()
