@@ -13,6 +13,8 @@ packages=(
   # running without a desktop, and the tests
   xvfb libgl1-mesa-dri xauth x11-utils xdotool imagemagick mesa-utils libgtest-dev libbenchmark-dev
   python3 sox xserver-xorg-core xserver-xorg-video-dummy
+  # killall, a process namespace and xrandr for the desktop-mode test (tests/e2e/test_desktop_mode.py)
+  psmisc util-linux x11-xserver-utils
   # the fuzzers (libFuzzer)
   clang libclang-rt-14-dev
   # the Debian packages and their checks (scripts/package.sh, debian/,

@@ -6,13 +6,16 @@ enum {
     GUARD_SIGNAL_BASE = 128, // status after the game died of a signal: 128 + its number
 };
 
-// On an X display that can switch video modes (XF86VidMode), remembers the
-// current mode, runs game() in a child process and waits for it. Stop signals
-// sent to the guard (SIGINT, SIGTERM, SIGHUP, SIGQUIT) are passed on to the
-// game. When the game ends with a status other than 0, or is killed by a
-// signal (SIGKILL, SIGSEGV, SIGABRT...), the remembered mode is put back if
-// the display shows another one. Returns the game's exit status, or 128 +
-// the signal that killed it. With no such display, simply returns game().
+// On an X display that can switch video modes (XF86VidMode), finds the
+// desktop's own mode (the one shown, or, while other copies of the game run
+// on the display, the one the first of them found), runs game() in a child
+// process and waits for it. The waiting parent calls itself
+// "pinecrest-guard", so "killall -9 pinecrest" spares it. Stop signals sent
+// to the guard (SIGINT, SIGTERM, SIGHUP, SIGQUIT) are passed on to the game.
+// However the game ends (a quit, SIGKILL, a crash), the last copy running on
+// the display puts the desktop's mode back if the display shows another one.
+// Returns the game's exit status, or 128 + the signal that killed it. With no
+// such display, simply returns game().
 int GUARD_run(int (*game)());
 
 // The video mode as the guard remembers it, for the display in $DISPLAY.

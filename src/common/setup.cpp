@@ -1,5 +1,6 @@
 // setup.cpp -- the platform under the game (see setup.h): Allegro, the OpenGL
 // display, sound and input brought up and down, the data and home folders,
+// Allegro's configuration file (a damaged one is skipped),
 // the timers that pace the loop, and the mouse in logical units.
 #include "common/setup.h"
 
@@ -22,6 +23,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <fcntl.h>
 #include <malloc.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -107,10 +109,12 @@ void executable_dir(char *out, size_t size) {
     std::snprintf(out, size, "%s", exe);
 }
 
-// The 800x600 picture needs a screen at least that big: a smaller desktop
-// with no 800x600 video mode to switch to would show only part of it. On a
-// desktop of fewer than 24 bits a pixel the OpenGL picture stays black (seen
-// with Mesa on a 16-bit display), so the game says so instead.
+// The 800x600 picture needs a screen at least that big. A smaller desktop is
+// refused even when its display lists an 800x600 video mode: Allegro does not
+// switch to a mode bigger than the desktop, so full screen would show only
+// the picture's top-left corner, and a window would not fit. On a desktop of
+// fewer than 24 bits a pixel the OpenGL picture stays black (seen with Mesa
+// on a 16-bit display), so the game says so instead.
 bool display_is_usable() {
     const int depth = desktop_color_depth();
     if (depth != 0 && depth < kLeastDesktopDepth) {
@@ -121,15 +125,6 @@ bool display_is_usable() {
     if (get_desktop_resolution(&desktop_w, &desktop_h) != 0 || desktop_w <= 0 || desktop_h <= 0)
         return true; // unknown: try
     if (desktop_w >= COMMON_DISPLAY_W && desktop_h >= COMMON_DISPLAY_H)
-        return true;
-    bool has_mode = false;
-    if (GFX_MODE_LIST *modes = get_gfx_mode_list(GFX_XWINDOWS_FULLSCREEN)) {
-        for (int i = 0; i < modes->num_modes; ++i)
-            if (modes->mode[i].width == COMMON_DISPLAY_W && modes->mode[i].height == COMMON_DISPLAY_H)
-                has_mode = true;
-        destroy_gfx_mode_list(modes);
-    }
-    if (has_mode)
         return true;
     std::fprintf(stderr, "Pinecrest needs a screen of at least %dx%d pixels; this display is %dx%d.\n",
                  int(COMMON_DISPLAY_W), int(COMMON_DISPLAY_H), desktop_w, desktop_h);
@@ -230,6 +225,152 @@ void COMMON_find_home_path() {
     std::snprintf(common_user_home_path, sizeof common_user_home_path, "%s", home);
 }
 
+// ==== Allegro's configuration file ==========================================
+
+namespace {
+
+const char kAllegroConfigName[] = "allegro.cfg";
+const char kAllegroHomeConfigName[] = ".allegrorc";
+const char *const kAllegroSystemConfigs[] = {"/etc/allegro.cfg", "/etc/allegrorc"};
+// Where Allegro is pointed when every configuration file it would read is
+// skipped: an empty configuration, and anything Allegro writes back is lost.
+const char kEmptyAllegroConfig[] = "/dev/null";
+const size_t kConfigReadChunk = 16 * 1024;
+const int kMostAllegroConfigs = 6;
+
+// Checks UTF-8 text a chunk at a time: a complete, shortest-form sequence for
+// every character up to U+10FFFF, and no control characters but tab, line
+// feed and carriage return.
+struct TextCheck {
+    int pending = 0;                  // continuation bytes still expected
+    unsigned char low = 0x80, high = 0xBF; // range of the next continuation byte
+
+    // False at the first byte that breaks the rules.
+    bool take(unsigned char byte) {
+        if (pending > 0) {
+            if (byte < low || byte > high)
+                return false;
+            --pending;
+            low = 0x80;
+            high = 0xBF;
+            return true;
+        }
+        if (byte < 0x20)
+            return byte == '\t' || byte == '\n' || byte == '\r';
+        if (byte < 0x80)
+            return byte != 0x7F;
+        if (byte >= 0xC2 && byte <= 0xDF) {
+            pending = 1;
+        } else if (byte >= 0xE0 && byte <= 0xEF) {
+            pending = 2;
+            low = byte == 0xE0 ? 0xA0 : 0x80; // no overlong forms
+            high = byte == 0xED ? 0x9F : 0xBF; // no surrogates
+        } else if (byte >= 0xF0 && byte <= 0xF4) {
+            pending = 3;
+            low = byte == 0xF0 ? 0x90 : 0x80;
+            high = byte == 0xF4 ? 0x8F : 0xBF; // nothing past U+10FFFF
+        } else {
+            return false; // a continuation byte with no lead, or no lead at all
+        }
+        return true;
+    }
+};
+
+} // namespace
+
+int COMMON_check_allegro_config(const char *path, char *why, size_t why_size) {
+    why[0] = '\0';
+    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        std::snprintf(why, why_size, "it cannot be read (%s)", std::strerror(errno));
+        return -1;
+    }
+    struct stat st;
+    int result = -1;
+    if (fstat(fd, &st) != 0) {
+        std::snprintf(why, why_size, "it cannot be read (%s)", std::strerror(errno));
+    } else if (!S_ISREG(st.st_mode)) {
+        std::snprintf(why, why_size, "it is not a regular file");
+    } else if (st.st_size > COMMON_ALLEGRO_CONFIG_MAX) {
+        std::snprintf(why, why_size, "it is %lld bytes, more than the %d a configuration may have",
+                      (long long)st.st_size, int(COMMON_ALLEGRO_CONFIG_MAX));
+    } else {
+        unsigned char chunk[kConfigReadChunk];
+        TextCheck text;
+        long long offset = 0;
+        result = 0;
+        for (;;) {
+            const ssize_t n = read(fd, chunk, sizeof chunk);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                std::snprintf(why, why_size, "it cannot be read (%s)", std::strerror(errno));
+                result = -1;
+                break;
+            }
+            if (n == 0)
+                break;
+            if (offset + n > COMMON_ALLEGRO_CONFIG_MAX) { // it grew while being read
+                std::snprintf(why, why_size, "it is more than the %d bytes a configuration may have",
+                              int(COMMON_ALLEGRO_CONFIG_MAX));
+                result = -1;
+                break;
+            }
+            for (ssize_t i = 0; i < n && result == 0; ++i)
+                if (!text.take(chunk[i])) {
+                    std::snprintf(why, why_size, "it is not text: byte 0x%02X at offset %lld", unsigned(chunk[i]),
+                                  offset + i);
+                    result = -1;
+                }
+            if (result != 0)
+                break;
+            offset += n;
+        }
+        if (result == 0 && text.pending > 0) {
+            std::snprintf(why, why_size, "it is not text: it ends inside a character");
+            result = -1;
+        }
+    }
+    close(fd);
+    return result;
+}
+
+int COMMON_choose_allegro_config(const char *exe_dir) {
+    char paths[kMostAllegroConfigs][COMMON_PATH_MAX];
+    int count = 0;
+    const auto add = [&](const char *folder, const char *name) {
+        if (!folder || !*folder)
+            return;
+        const int n = std::snprintf(paths[count], sizeof paths[count], "%s/%s", folder, name);
+        if (n > 0 && n < int(sizeof paths[count]))
+            ++count;
+    };
+    add(exe_dir, kAllegroConfigName);
+    add(std::getenv("ALLEGRO"), kAllegroConfigName);
+    add(std::getenv("HOME"), kAllegroConfigName);
+    add(std::getenv("HOME"), kAllegroHomeConfigName);
+    for (const char *system_config : kAllegroSystemConfigs)
+        std::snprintf(paths[count++], sizeof paths[0], "%s", system_config);
+
+    int skipped = 0;
+    for (int i = 0; i < count; ++i) {
+        if (access(paths[i], F_OK) != 0)
+            continue; // Allegro looks further too
+        char why[160];
+        if (COMMON_check_allegro_config(paths[i], why, sizeof why) == 0) {
+            if (skipped)
+                set_config_file(paths[i]);
+            return skipped;
+        }
+        COMMON_REPORT(-1, "Allegro's configuration file %s is skipped: %s; %s", paths[i], why,
+                      "the game starts without it.");
+        ++skipped;
+    }
+    if (skipped)
+        set_config_file(kEmptyAllegroConfig);
+    return skipped;
+}
+
 int COMMON_setup(int fullscreen) {
     COMMON_keep_heap_still();
     std::srand(unsigned(std::time(nullptr)));
@@ -238,6 +379,9 @@ int COMMON_setup(int fullscreen) {
     ENDINGS_save_crash_handlers();
     ENDINGS_catch_signals();
     ENDINGS_catch_x_loss();
+    char exe_dir[COMMON_PATH_MAX];
+    executable_dir(exe_dir, sizeof exe_dir);
+    COMMON_choose_allegro_config(exe_dir); // a damaged one would hang Allegro's start
     if (install_allegro(SYSTEM_AUTODETECT, &errno, atexit) != 0) {
         const char *display = std::getenv("DISPLAY");
         if (allegro_error[0])

@@ -1,8 +1,11 @@
 // setup.h -- the platform under the game: start-up and shutdown, the data and
-// home folders, the timers that pace the loop, and the mouse.
+// home folders, Allegro's configuration file, the timers that pace the loop,
+// and the mouse.
 #pragma once
 
 #include "common/shared.h"
+
+#include <cstddef> // size_t
 
 // ---- timers and the mouse ----------------------------------------------------
 void game_heartbeat();   // 60 Hz timer callback
@@ -25,6 +28,23 @@ int COMMON_has_data_tree(const char *dir);
 // the installed data tree. With none, places[0], where each missing file is
 // then reported.
 const char *COMMON_find_data_dir(const char *const places[], int count);
+
+// Allegro reads its own configuration file at start-up, and a damaged one can
+// hang its reader (a broken UTF-8 sequence at the end loops for ever). 0 when
+// the file at path is one Allegro may read: a regular file of at most
+// COMMON_ALLEGRO_CONFIG_MAX bytes of UTF-8 text with no control characters
+// but tab, line feed and carriage return. Otherwise -1, with the reason (as
+// "it is not text: byte 0xFD at offset 53033") in why.
+enum { COMMON_ALLEGRO_CONFIG_MAX = 1 << 20 };
+int COMMON_check_allegro_config(const char *path, char *why, size_t why_size);
+// Looks at the files Allegro takes its configuration from, in Allegro's order
+// (allegro.cfg beside the program, in $ALLEGRO, ~/allegro.cfg, ~/.allegrorc,
+// /etc/allegro.cfg, /etc/allegrorc). While the first that exists passes the
+// check, Allegro is left to read it; a file that fails is skipped with one
+// report naming it and why, and Allegro is pointed at the next one that
+// passes (or at none). Called before Allegro starts; exe_dir is the
+// program's folder. Returns the number of files skipped.
+int COMMON_choose_allegro_config(const char *exe_dir);
 
 // Opens Allegro, the OpenGL display, sound, input and the timers. Returns 0 on
 // success; on failure it has already said why on standard error.

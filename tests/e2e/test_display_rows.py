@@ -1,5 +1,6 @@
 # test_display_rows.py -- the game where its display or sound cannot serve it: no
-# display, a bogus DISPLAY, a 640x480 desktop, a 16-bit desktop (each: one
+# display, a bogus DISPLAY, a 640x480 desktop (also one whose display lists an
+# 800x600 mode, full screen and in a window), a 16-bit desktop (each: one
 # clear line and status 1, the save file untouched), and no sound device (the
 # game plays on without sound).
 import os
@@ -14,18 +15,25 @@ pcm.!default { type hw card 29 }
 ctl.!default { type hw card 29 }
 """
 
+SMALL_SCREEN = "Pinecrest needs a screen of at least 800x600 pixels; this display is 640x480."
+# Xorg's dummy driver at 640x480 on a screen that can hold 800x600: the display
+# lists an 800x600 mode, but the desktop is 640x480.
+SMALL_WITH_MODE = ("xorg", 640, 480, (800, 600))
+
 REFUSED = (
-    # label, X server (width, height, depth) or a DISPLAY value, the line
-    ("no display", None, "Pinecrest cannot start: no X display (DISPLAY is not set)."),
-    ("a bogus DISPLAY", ":4093", "Pinecrest cannot start: the X display :4093 cannot be opened."),
-    ("a 640x480 desktop", (640, 480, 24),
-     "Pinecrest needs a screen of at least 800x600 pixels; this display is 640x480."),
+    # label, X server (width, height, depth), ("xorg", width, height, virtual
+    # size) or a DISPLAY value, the line, the game's options
+    ("no display", None, "Pinecrest cannot start: no X display (DISPLAY is not set).", ()),
+    ("a bogus DISPLAY", ":4093", "Pinecrest cannot start: the X display :4093 cannot be opened.", ()),
+    ("a 640x480 desktop", (640, 480, 24), SMALL_SCREEN, ()),
+    ("a 640x480 desktop listing 800x600, full screen", SMALL_WITH_MODE, SMALL_SCREEN, ()),
+    ("a 640x480 desktop listing 800x600, --window", SMALL_WITH_MODE, SMALL_SCREEN, ("--window",)),
     ("a 16-bit desktop", (800, 600, 16),
-     "Pinecrest needs a desktop of 24 or 32 bits a pixel; this display has 16."),
+     "Pinecrest needs a desktop of 24 or 32 bits a pixel; this display has 16.", ()),
 )
 
 
-def refused(run, label, display, line):
+def refused(run, label, display, line, args):
     box = run.sandbox(label.replace(" ", "-"), save=SAVE)
     alsa = os.path.join(box.root, "asound.conf")
     with open(alsa, "w") as f:
@@ -33,7 +41,13 @@ def refused(run, label, display, line):
     env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": box.home, "LANG": "C",
            "ALSA_CONFIG_PATH": "/usr/share/alsa/alsa.conf:" + alsa}
     server = None
-    if isinstance(display, tuple):
+    if isinstance(display, tuple) and display[0] == "xorg":
+        _, width, height, virtual = display
+        server = run.xserver(width=width, height=height, kind="xorg", virtual=virtual)
+        server.start()
+        env["DISPLAY"] = server.display
+        run.require(server.video_mode() == (width, height), "%s: the desktop runs at %dx%d" % (label, width, height))
+    elif isinstance(display, tuple):
         width, height, depth = display
         server = run.xserver(width=width, height=height, depth=depth)
         server.start()
@@ -41,7 +55,7 @@ def refused(run, label, display, line):
     elif display:
         env["DISPLAY"] = display
     try:
-        done = subprocess.run([os.path.join(box.game, driver.EXECUTABLE)], cwd=box.home, env=env,
+        done = subprocess.run([os.path.join(box.game, driver.EXECUTABLE)] + list(args), cwd=box.home, env=env,
                               stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
                               timeout=START_TIMEOUT_S)
         status, err = done.returncode, done.stderr.decode(errors="replace")
@@ -72,11 +86,16 @@ def without_sound_device(run):
 
 def scenario(run):
     """Display and sound rows: refused with one line, or played without sound."""
-    for label, display, line in REFUSED:
+    wanted = os.environ.get("PINECREST_DISPLAY_ROWS", "")   # a part of the labels to run; all by default
+    for label, display, line, args in REFUSED:
+        if wanted not in label:
+            continue
         try:
-            refused(run, label, display, line)
+            refused(run, label, display, line, args)
         except driver.StepFailed as failure:
             run.log("this case stopped: %s" % failure)
+    if wanted not in "no sound device":
+        return
     try:
         without_sound_device(run)
     except driver.StepFailed as failure:

@@ -20,8 +20,9 @@ class Game(GameInput, GameText, GameScreens, GameActions):
     is made of (input, text, screens and actions modules)."""
 
     def __init__(self, run, sandbox, server, logical_width=800.0, capture_wav=None, extra_env=None,
-                 alsa_conf=None, args=()):
+                 alsa_conf=None, args=(), prefix=()):
         self.run = run
+        self.prefix = list(prefix)          # a command the game is started under (as unshare ...)
         self.extra_env = extra_env or {}    # more environment for the game (LD_PRELOAD, ...)
         self.alsa_conf = alsa_conf          # ALSA configuration text instead of the null device
         self.args = list(args)              # command-line options for the game
@@ -56,9 +57,10 @@ class Game(GameInput, GameText, GameScreens, GameActions):
         env.update(self.extra_env)
         # Started from the home folder: the game must find its data by itself.
         self._stderr = open(self.stderr_path, "wb")
-        self.proc = spawn([self.box.program] + self.args, cwd=self.box.home, env=env,
+        command = self.prefix + [self.box.program] + self.args
+        self.proc = spawn(command, cwd=self.box.home, env=env,
                           stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=self._stderr)
-        self.run.log("started %s (pid %d)" % (" ".join([self.box.program] + self.args), self.proc.pid))
+        self.run.log("started %s (pid %d)" % (" ".join(command), self.proc.pid))
 
     def running(self):
         return self.proc.poll() is None

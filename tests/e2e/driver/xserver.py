@@ -138,9 +138,13 @@ class XServer:
     which can switch video modes as a real full-screen display does. With
     display (as ":5"), a server someone else runs: used, never stopped."""
 
-    def __init__(self, run, width=DISPLAY_W, height=DISPLAY_H, kind="xvfb", display=None, depth=24):
+    def __init__(self, run, width=DISPLAY_W, height=DISPLAY_H, kind="xvfb", display=None, depth=24,
+                 virtual=None):
         self.run = run
         self.width, self.height, self.kind = width, height, kind
+        # Xorg: the screen's (root window's) size when it is bigger than the
+        # first video mode, as (width, height); by default the mode's size.
+        self.virtual = virtual or (width, height)
         self.depth = depth               # bits a pixel of an Xvfb screen
         self.proc = None
         self.display = display
@@ -167,7 +171,7 @@ class XServer:
             others = " ".join('"%s"' % m for m in ("1920x1080", "1024x768", "800x600") if m != mode)
             with open(conf, "w") as f:
                 f.write(XORG_DUMMY_CONF % {"mode": mode, "others": others,
-                                           "width": self.width, "height": self.height})
+                                           "width": self.virtual[0], "height": self.virtual[1]})
             args = ["Xorg", "-displayfd", str(write_fd), "-config", conf, "-noreset",
                     "-nolisten", "tcp", "-logfile", self.log_path]
         with open(os.path.join(self.folder, "server.out"), "w") as out:
