@@ -2,8 +2,9 @@
 # Allegro's Linux joystick driver reads js_event records that this test
 # writes into a FIFO, which an LD_PRELOAD library (tests/support/
 # fake_joystick.cpp) puts in the place of /dev/input/js0. The pad leaves the
-# title, takes Play, moves the reticle onto the princess's block with the
-# d-pad, turns it to win, and continues to level 2; the pointer never moves.
+# title, takes Play, holds the d-pad to bring the reticle into the board's
+# corner, where the princess's block lies, turns it to win, and continues to
+# level 2; the pointer never moves.
 import glob
 import os
 import struct
@@ -16,7 +17,22 @@ AXIS_MAX = 32767
 DPAD_X, DPAD_Y = 6, 7              # the d-pad's axes on an Xbox-style pad
 FIRST_FACE = 0
 PRESS_S = 0.25                     # how long a pad input is held on an idle machine (stretched by patience)
-TARGET = driver.ONE_CLICK_BLOCK
+CORNER_START = (0, 0)              # the princess's start: the corner block's top-left cell
+
+
+def corner_level():
+    """The one-click level's idea in the top-left corner: gems and walls
+    alternate, so nothing can match; the princess is the top-left cell of the
+    corner block, which a held d-pad reaches whatever the tick rate (the
+    reticle stops at the board's edge), and a counter-clockwise turn puts her
+    right above the exit."""
+    rows = [["." if (x + y) % 2 == 0 else "#" for x in range(15)] for y in range(15)]
+    for x, y in ((1, 0), (0, 1)):
+        rows[y][x] = "."
+    rows[0][2] = "#"                   # no third gem in line with the block
+    rows[0][0] = "S"
+    rows[2][0] = "E"
+    return ["".join(row) for row in rows]
 
 
 def fake_joystick_library(game_dir):
@@ -56,6 +72,15 @@ class Pad:
             self.event(JS_EVENT_AXIS, axis, 0)
             time.sleep(hold)
 
+    def hold(self, axes, seconds):
+        """Holds the d-pad's axes (number, value) together for seconds."""
+        for axis, value in axes:
+            self.event(JS_EVENT_AXIS, axis, value)
+        time.sleep(seconds)
+        for axis, _ in axes:
+            self.event(JS_EVENT_AXIS, axis, 0)
+        time.sleep(driver.patient(PRESS_S))
+
     def close(self):
         os.close(self.fd)
 
@@ -66,7 +91,7 @@ def scenario(run):
     run.require(library is not None, "the virtual pad's library is built (pinecrest_fake_joystick)")
     with run.xserver() as x:
         box = run.sandbox()
-        box.write_level(1, driver.ONE_CLICK_LEVEL)
+        box.write_level(1, corner_level())
         pad = Pad(os.path.join(box.root, "pad"))
         resting = (driver.DISPLAY_W - 8, driver.DISPLAY_H - 8)
         x.tool("xdotool", "mousemove", str(resting[0]), str(resting[1]))
@@ -97,12 +122,11 @@ def scenario(run):
             banner = game.banner_points(True)
             won = False
             for attempt in range(3):
-                if not game.princess_at(game.shot(), *driver.ONE_CLICK_START):
+                if not game.princess_at(game.shot(), *CORNER_START):
                     break
-                pad.dpad(DPAD_X, -AXIS_MAX, 16)
-                pad.dpad(DPAD_Y, -AXIS_MAX, 16)
-                pad.dpad(DPAD_X, AXIS_MAX, TARGET[0] - 1)
-                pad.dpad(DPAD_Y, AXIS_MAX, TARGET[1] - 1)
+                # Held left and up, the reticle repeats its steps until the
+                # board's edge stops it (14 steps take 70 ticks on an idle machine).
+                pad.hold(((DPAD_X, -AXIS_MAX), (DPAD_Y, -AXIS_MAX)), driver.patient(3.0))
                 # The pad is read once a tick, so a press no tick sees is lost:
                 # the turn is pressed again, held longer, until the banner shows
                 # (on the princess's block the first press taken wins).
@@ -111,7 +135,7 @@ def scenario(run):
                     won = True
                     break
                 run.log("attempt %d did not win; the d-pad again" % (attempt + 1))
-            run.require(won, "the d-pad brings the reticle onto the princess's block and the face button wins")
+            run.require(won, "the held d-pad brings the reticle onto the princess's corner block and the face button wins")
             run.require(game.act_until(lambda: pad.button(FIRST_FACE), lambda s: driver.match_fraction(s, banner) < 0.5,
                                        "banner-stays"),
                         "the first face button takes the win banner away")
