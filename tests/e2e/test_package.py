@@ -35,7 +35,7 @@ INSTALLED_FILES = (
     "/usr/share/icons/hicolor/scalable/apps/pinecrest.svg",
     "/usr/share/man/man6/pinecrest.6.gz",
     "/usr/share/doc/pinecrest/copyright",
-    "/usr/share/doc/pinecrest/README",
+    "/usr/share/doc/pinecrest/README.gz",   # debhelper compresses documents over 4 KiB, as Debian asks
     "/usr/share/doc/pinecrest-data/copyright",
 )
 # Bounds for the slow steps on a loaded machine (stretched by patience); the
