@@ -186,9 +186,11 @@ void gameplay_check_round_over(int outcome) {
         gameplay_phase = GAMEPLAY_PHASE_WON;
         RNDEND_start(RNDEND_WIN);
         GMCLK_should_count_down = 0; // the clock keeps the time left
-        const bool best =
-            BESTTIME_record(puzgrid_get_difficulty_level(), gameplay_curr_level, GMCLK_get_total_time_elapsed());
+        const int difficulty = puzgrid_get_difficulty_level();
+        const int standing = BESTTIME_get(difficulty, gameplay_curr_level);
+        const bool best = BESTTIME_record(difficulty, gameplay_curr_level, GMCLK_get_total_time_elapsed());
         RNDEND_new_best = best ? -1 : 0;
+        RNDEND_standing_best = best ? BESTTIME_NONE : standing; // shown when the round did not beat it
     } else if (outcome == RNDRULE_LOST) {
         gameplay_prev_outcome = -1;
         gameplay_phase = GAMEPLAY_PHASE_LOST;

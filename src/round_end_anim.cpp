@@ -2,6 +2,7 @@
 // time, the prompts, and the click that ends the display.
 #include "round_end_anim.h"
 
+#include "besttimes.h"
 #include "gameclock.h"
 #include "input.h"
 #include "particles.h"
@@ -18,6 +19,7 @@ int rndend_tick_count;
 int RNDEND_done;
 int fade_anim_timer;
 int RNDEND_new_best;
+int RNDEND_standing_best = BESTTIME_NONE;
 GLuint rndend_win_gfx, rndend_loss_gfx;
 SAMPLE *rndend_win_chime, *rndend_loss_chime;
 
@@ -60,12 +62,20 @@ const char *const kContinue = "Left Click To Continue";
 const char *const kRetry = "Left Click To Retry";
 const char *const kToMenu = "Right Click To Return To The Menu";
 const char *const kNewBest = "New best!";
-const float kNewBestTop = 196; // above the banner, clear of the board's caption and the prompts
 // The hourglass and its time stand right of this distance from the right edge:
 // a banner that would cover them stops short of it.
 const float kClockClearance = 184;
-// The backing panel that keeps the clear time readable over announcements.
+// The backing panel that keeps the lines under the banner readable over any
+// board, sparkles and announcements.
 const float kPanelPad = 6, kPanelAlpha = 0.7f;
+// After a win the row under the clear time tells the best: "New best!", or
+// the standing best the round did not beat; the prompts move down a row for it.
+const char *const kBestFormat = "Best %d.%d sec.";
+const float kBestTop = 424, kBestRowDrop = 30;
+const int kTenthsPerSecond = 10;
+const float kGoldR = 1, kGoldG = 0.85f, kGoldB = 0.3f;
+// The prompts pulse between this opacity and opaque: never too faint to read.
+const float kPromptLeast = 0.55f;
 
 float random_speed(double factor) { return float(double(PARTICLE_random_speed_step()) * factor); }
 
@@ -109,11 +119,63 @@ void print_centred(const char *text, float y) {
     COMMON_glprint(common_gamefont, centred_left(text), y, kTextZ, kTextSize, kTextSpacing, text);
 }
 
-void panel_behind_centred(const char *text, float y) {
-    const float left = centred_left(text);
-    COMMON_draw_panel(left - kPanelPad, y - kPanelPad,
-                      left + COMMON_text_width(text, kTextSize, kTextSpacing) + kPanelPad, y + kTextSize + kPanelPad,
-                      kPanelAlpha);
+// One line under the banner: its text, its top and its colour.
+struct EndLine {
+    const char *text;
+    float top;
+    float r, g, b, a;
+};
+const int kMostEndLines = 4; // clear time, best, two prompts
+
+// One dark panel behind all the lines (centred, as wide as the widest), so
+// they read as one block and no two panels overlap.
+void panel_behind_lines(const EndLine *lines, int n) {
+    float widest = 0;
+    for (int i = 0; i < n; ++i)
+        widest = std::max(widest, COMMON_text_width(lines[i].text, kTextSize, kTextSpacing));
+    const float left = (common_effective_display_width - widest) / 2 + kLineNudge;
+    COMMON_draw_panel(left - kPanelPad, lines[0].top - kPanelPad, left + widest + kPanelPad,
+                      lines[n - 1].top + kTextSize + kPanelPad, kPanelAlpha);
+}
+
+// The best row's text after a win, or null when there is nothing to tell.
+const char *best_row_text(char *buffer, size_t size) {
+    if (RNDEND_new_best)
+        return kNewBest;
+    if (RNDEND_standing_best == BESTTIME_NONE)
+        return nullptr;
+    std::snprintf(buffer, size, kBestFormat, RNDEND_standing_best / kTenthsPerSecond,
+                  RNDEND_standing_best % kTenthsPerSecond);
+    return buffer;
+}
+
+// The lines under the arrived banner: after a win the clear time and the best
+// row, then the two prompts, pulsing, on one dark panel.
+void paint_end_lines(bool win) {
+    EndLine lines[kMostEndLines];
+    int n = 0;
+    char clear[64], best[32];
+    float drop = 0;
+    if (win) {
+        std::snprintf(clear, sizeof clear, "Clear Time: %03.1f sec.",
+                      double(float(GMCLK_get_total_time_elapsed()) * kTenth));
+        lines[n++] = {clear, kClearTimeTop, 1, 1, 1, 1};
+        if (const char *row = best_row_text(best, sizeof best)) {
+            lines[n++] = {row, kBestTop, kGoldR, kGoldG, kGoldB, 1};
+            drop = kBestRowDrop;
+        }
+    }
+    const float pulse = (std::sin(float(fade_anim_timer) * kPulse) + 1) / 2;
+    const float alpha = kPromptLeast + (1 - kPromptLeast) * pulse;
+    lines[n++] = {win ? kContinue : kRetry, kLeftPromptTop + drop, 1, 1, 1, alpha};
+    lines[n++] = {kToMenu, kRightPromptTop + drop, 1, 1, 1, alpha};
+
+    panel_behind_lines(lines, n);
+    for (int i = 0; i < n; ++i) {
+        glColor4f(lines[i].r, lines[i].g, lines[i].b, lines[i].a);
+        print_centred(lines[i].text, lines[i].top);
+    }
+    fade_anim_timer = COMMON_advance_clock(fade_anim_timer);
 }
 
 } // namespace
@@ -147,6 +209,7 @@ void RNDEND_reset() {
     RNDEND_done = 0;
     fade_anim_timer = 0;
     RNDEND_new_best = 0;
+    RNDEND_standing_best = BESTTIME_NONE;
 }
 
 // ==== the display ================================================================
@@ -194,21 +257,5 @@ void RNDEND_paint() {
 
     if (t < kArrival)
         return;
-    if (win) {
-        char text[64];
-        std::snprintf(text, sizeof text, "Clear Time: %03.1f sec.",
-                      double(float(GMCLK_get_total_time_elapsed()) * kTenth));
-        panel_behind_centred(text, kClearTimeTop);
-        glColor4f(1, 1, 1, 1);
-        print_centred(text, kClearTimeTop);
-        if (RNDEND_new_best) {
-            glColor4f(1, 0.85f, 0.3f, 1);
-            print_centred(kNewBest, kNewBestTop);
-        }
-    }
-    const float alpha = (std::sin(float(fade_anim_timer) * kPulse) + 1) / 2;
-    glColor4f(1, 1, 1, alpha);
-    print_centred(win ? kContinue : kRetry, kLeftPromptTop);
-    print_centred(kToMenu, kRightPromptTop);
-    fade_anim_timer = COMMON_advance_clock(fade_anim_timer);
+    paint_end_lines(win);
 }

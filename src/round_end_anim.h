@@ -22,6 +22,9 @@ extern int rndend_tick_count; // 0 .. 41
 extern int RNDEND_done;       // -1 once the click has been taken
 extern int fade_anim_timer;
 extern int RNDEND_new_best; // -1: the win's clear time is a new best (shows "New best!")
+// The best clear time (tenths of a second) that the win did not beat, shown
+// under its clear time; BESTTIME_NONE when there is none to show.
+extern int RNDEND_standing_best;
 extern GLuint rndend_win_gfx, rndend_loss_gfx;
 extern SAMPLE *rndend_win_chime, *rndend_loss_chime;
 

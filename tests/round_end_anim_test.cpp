@@ -5,6 +5,7 @@
 #include "textures.h"
 
 #include "announcements.h"
+#include "besttimes.h"
 #include "gameclock.h"
 #include "particles.h"
 #include "round_end_anim.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -215,8 +217,9 @@ TEST_F(RoundEndPaintTest, LossBannerIsHalfAsWideAndPromptsRetry) {
     // Centre 400 + 1056/80 = 413.2; 256 wide.
     EXPECT_TRUE(near_colour(pixel_at(290, 300), {255, 0, 0}));
     EXPECT_TRUE(near_colour(pixel_at(282, 300), {0, 0, 0}));
-    // "Left Click To Retry": 19 characters from x = 210; alpha 0.5 at first.
-    EXPECT_TRUE(near_colour(pixel_at(214, 437), {128, 128, 128}));
+    // "Left Click To Retry": 19 characters from x = 210; its pulse starts
+    // halfway between its faintest (0.55) and opaque.
+    EXPECT_TRUE(near_colour(pixel_at(214, 437), {198, 198, 198}));
     EXPECT_TRUE(near_colour(pixel_at(206, 437), {0, 0, 0}));
     // No clear time after a loss.
     EXPECT_TRUE(near_colour(pixel_at(400, 400), {0, 0, 0}));
@@ -233,8 +236,8 @@ TEST_F(RoundEndPaintTest, WinShowsTheClearTimeCentredAndPulsingPrompts) {
     paint();
     EXPECT_TRUE(near_colour(pixel_at(194, 400), {255, 255, 255}));
     // "Left Click To Continue" from x = 180, "Right Click To Return To The Menu" from x = 70.
-    EXPECT_TRUE(near_colour(pixel_at(184, 437), {128, 128, 128}));
-    EXPECT_TRUE(near_colour(pixel_at(74, 465), {128, 128, 128}));
+    EXPECT_TRUE(near_colour(pixel_at(184, 437), {198, 198, 198}));
+    EXPECT_TRUE(near_colour(pixel_at(74, 465), {198, 198, 198}));
     EXPECT_TRUE(near_colour(pixel_at(66, 465), {0, 0, 0}));
     // The prompts pulse: a quarter period later they are fully opaque.
     while (fade_anim_timer < 65)
@@ -285,6 +288,128 @@ TEST_P(RoundEndClearTimeTest, ClearTimeStandsOutFromWhatIsBelow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Below, RoundEndClearTimeTest,
+                         ::testing::Values(ClearTimeCase{"Sparkles", {190, 180, 210}, false},
+                                           ClearTimeCase{"White", {255, 255, 255}, false},
+                                           ClearTimeCase{"AnnouncementsOverTheBoard", {20, 28, 90}, true}),
+                         CaseName());
+
+TEST_F(RoundEndPaintTest, PromptsPulseButNeverFadeOut) {
+    arrive(RNDEND_LOSS);
+    int faintest = 255, brightest = 0;
+    for (int frame = 0; frame < 260; ++frame) { // a whole period: 2 pi x 41.2 frames
+        paint();
+        const int grey = pixel_at(214, 437).r; // "Left Click To Retry"
+        faintest = std::min(faintest, grey);
+        brightest = std::max(brightest, grey);
+    }
+    EXPECT_NEAR(faintest, 0.55 * 255, 3) << "the prompts fade no further than 0.55";
+    EXPECT_GE(brightest, 250) << "and pulse up to opaque";
+}
+
+// After a win the row under the clear time tells the best: "New best!" for a
+// first or beaten time, else the standing best; the prompts move down a row
+// for it. Nothing of it reaches up to the banner (its "Level Clear!").
+struct BestRowCase {
+    const char *name;
+    int new_best;    // RNDEND_new_best
+    int standing;    // RNDEND_standing_best, tenths
+    const char *row; // the row's text, or null for none
+};
+
+class RoundEndBestRowTest : public RoundEndPaintTest, public ::testing::WithParamInterface<BestRowCase> {};
+
+TEST_P(RoundEndBestRowTest, BestRowUnderTheClearTime) {
+    const BestRowCase &c = GetParam();
+    GMCLK_reset(300);
+    gmclk_time_elapsed = 145;
+    arrive(RNDEND_WIN);
+    RNDEND_new_best = c.new_best;
+    RNDEND_standing_best = c.standing;
+    paint();
+    const std::vector<Rgb> frame = frame_pixels();
+    int left = 800, right = -1, top = 600, bottom = -1;
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 800; ++x)
+            if (near_colour(frame[size_t(y) * 800 + size_t(x)], {255, 217, 76}, 4)) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    int prompt_top = -1; // the right prompt's first row, where its "R" starts
+    for (int y = 430; y < 600 && prompt_top < 0; ++y)
+        if (frame[size_t(y) * 800 + 74].r > 150)
+            prompt_top = y;
+    if (!c.row) {
+        EXPECT_EQ(right, -1) << "no gold text";
+        EXPECT_EQ(prompt_top, 455) << "the prompts stay in their rows";
+        return;
+    }
+    const int width = 20 * int(std::strlen(c.row) - 1) + 28;
+    EXPECT_EQ(top, 424);
+    EXPECT_EQ(bottom, 451);
+    EXPECT_EQ(left, (800 - width) / 2 + 4) << "centred as the clear time";
+    EXPECT_EQ(right + 1, (800 + width) / 2 + 4) << c.row << " is " << width << " units wide";
+    EXPECT_EQ(prompt_top, 485) << "the prompts move down a row";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Wins, RoundEndBestRowTest,
+    ::testing::Values(BestRowCase{"NewBest", -1, BESTTIME_NONE, "New best!"},
+                      BestRowCase{"StandingBestNotBeaten", 0, 123, "Best 12.3 sec."},
+                      BestRowCase{"StandingBestOfWholeSeconds", 0, 70, "Best 7.0 sec."},
+                      BestRowCase{"NoBestToTell", 0, BESTTIME_NONE, nullptr}),
+    CaseName());
+
+// Every line under the banner reads over whatever lies below it, the prompts
+// at the faintest point of their pulse too (large text: 3 to 1 is readable).
+class RoundEndLinesTest : public RoundEndPaintTest, public ::testing::WithParamInterface<ClearTimeCase> {};
+
+TEST_P(RoundEndLinesTest, LinesStandOutAtTheirFaintest) {
+    const ClearTimeCase &c = GetParam();
+    stand_ins_.undo(); // the real font; the banners stay plain
+    stand_ins_.put(rndend_win_gfx, solid_texture(0, 255, 0));
+    stand_ins_.put(rndend_loss_gfx, solid_texture(255, 0, 0));
+    if (c.announcements) {
+        std::memset(ancmt_combo_pool, 0, sizeof ancmt_combo_pool);
+        std::memset(ancmt_special_pool, 0, sizeof ancmt_special_pool);
+        ANCMT_load_combo();
+        ancmt_combo_pool[0] = {230, 470, 75, 2};
+        ancmt_special_pool[0] = {380, 440, 70, ANCMT_SQUARE};
+    }
+    GMCLK_reset(300);
+    gmclk_time_elapsed = 145;
+    arrive(RNDEND_WIN);
+    RNDEND_standing_best = 123; // "Best 12.3 sec." under the clear time
+    const int kFaintest = 194;  // sin(194 / 41.2) is -1
+    auto draw = [&](bool background) {
+        fade_anim_timer = kFaintest;
+        begin_frame();
+        if (background)
+            fill_screen(c.below);
+        if (background && c.announcements)
+            ANCMT_draw_combo();
+        RNDEND_paint();
+    };
+    draw(false);
+    const std::vector<Rgb> alone = frame_pixels();
+    draw(true);
+    const std::vector<Rgb> frame = frame_pixels();
+    if (c.announcements)
+        ANCMT_unload_combo();
+    const struct {
+        const char *line;
+        PixelBox box;
+        double least;
+    } lines[] = {{"clear time", {180, 392, 620, 420}, 4.5},
+                 {"best", {240, 424, 560, 452}, 4.5},
+                 {"left prompt", {170, 457, 630, 485}, 3},
+                 {"right prompt", {60, 485, 740, 513}, 3}};
+    for (const auto &l : lines)
+        EXPECT_GE(ink_contrast(alone, frame, l.box), l.least) << c.name << ": " << l.line;
+}
+
+INSTANTIATE_TEST_SUITE_P(Below, RoundEndLinesTest,
                          ::testing::Values(ClearTimeCase{"Sparkles", {190, 180, 210}, false},
                                            ClearTimeCase{"White", {255, 255, 255}, false},
                                            ClearTimeCase{"AnnouncementsOverTheBoard", {20, 28, 90}, true}),
