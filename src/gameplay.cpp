@@ -12,6 +12,7 @@
 #include "particles.h"
 #include "puzgrid.h"
 #include "round_end_anim.h"
+#include "round_hints.h"
 #include "round_rules.h"
 #include "round_start_anim.h"
 #include "screenwipe.h"
@@ -479,6 +480,8 @@ void GAMEPLAY_draw() {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         COMMON_glprint(common_gamefont, kCaptionX, kCaptionY, kCaptionZ, kCaptionSize, kCaptionSpacing, caption);
+        if (RNDHINT_wanted(gameplay_curr_level)) // how to play, until level 1 is first won
+            RNDHINT_draw(RNDHINT_device_in_use());
     }
     if (gameplay_phase == GAMEPLAY_PHASE_FINALE)
         gameplay_draw_finale();

@@ -5,6 +5,7 @@
 #include <atomic>
 
 int input_keys_used = 0;
+int input_pad_used = 0;
 
 // ==== module-private state ===================================================
 
@@ -160,6 +161,7 @@ void INPUT_poll() {
         if (new_press && !key_has_own_meaning(k)) {
             any_pressed = true;
             input_keys_used = -1;
+            input_pad_used = 0;
         }
     }
     if (!has_pad())
@@ -172,7 +174,7 @@ void INPUT_poll() {
     }
     for (int a = 0; a < INPUT_ACTIONS; ++a)
         if (a != INPUT_PAUSE && pad_action_down(INPUT_action(a)))
-            input_keys_used = -1;
+            input_keys_used = input_pad_used = -1;
 }
 
 // ==== reading the actions ========================================================

@@ -37,6 +37,8 @@ enum {
 // -1 once the player has used a key or the pad to move, turn or take (the
 // menu then shows its line of keys).
 extern int input_keys_used;
+// -1 when the last of those came from the pad, 0 when from the keys.
+extern int input_pad_used;
 
 // Starts the keyboard latch (the keyboard must be installed). Called once,
 // with the other whole-run modules.

@@ -6,7 +6,7 @@ import re
 
 import driver
 
-NEW_BEST = ("New best!", 196, 28, -8, (255, 217, 76))   # text, y, size, spacing, colour
+NEW_BEST = ("New best!", driver.END_BEST_TOP, 28, -8, driver.GOLD)   # text, y, size, spacing, colour
 
 
 def new_best_shown(game, shot):
@@ -53,7 +53,7 @@ def scenario(run):
         # up; the line shows when the slide's time ends.
         run.check(game.watch(game.clear_time_shown, 20, "no-clear-time"), "the win shows its Clear Time line")
         run.check(game.watch(lambda s: new_best_shown(game, s), 20, "no-new-best"),
-                  "the first win of the level shows \"New best!\" above the banner")
+                  "the first win of the level shows \"New best!\" under the clear time")
         run.check(driver.wait_until(lambda: re.search(r"^easy 1 \d+\.\d$", read_text(best_times) or "", re.M), 20),
                   "the best time of level 1 at Easy is written to $XDG_CONFIG_HOME/pinecrest/best-times",
                   repr(read_text(best_times)))

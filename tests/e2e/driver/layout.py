@@ -52,6 +52,26 @@ BANNER_REST_SHARE = 1 / 80.0
 BANNER_CLOCK_CLEARANCE = 184         # kClockClearance: the banner stays clear of the clock
 BANNER_CLICK_Y = 500                 # a click below the banner and the prompts
 CLEAR_TIME_TEXT = (392, 28, -8)      # kClearTimeTop, kTextSize, kTextSpacing ("Clear Time: %d.%d sec.")
+END_BEST_TOP = 424                   # kBestTop: "New best!" or "Best %d.%d sec." under the clear time
+END_PROMPT_TOPS = (427, 455)         # kLeftPromptTop, kRightPromptTop (after a loss)
+END_BEST_ROW_DROP = 30               # kBestRowDrop: the prompts' drop after a win with a best row
+END_LINE_NUDGE = 4                   # kLineNudge: the lines stand this far right of centre
+END_PANEL_PAD = 6                    # kPanelPad: the dark panel's margin around the lines
+END_PANEL_ALPHA = 0.7                # kPanelAlpha
+END_PROMPT_LEAST = 0.55              # kPromptLeast: the prompts' faintest opacity
+GOLD = (255, 217, 76)                # the best times' gold (1, 0.85, 0.3)
+
+# How to play, on level 1 until it is first won (round_hints module): text
+# size and spacing, the rows above the board (centred left of the hourglass,
+# kGlassRoom from the right edge), the row below it and its margin from the
+# right edge.
+HINT_SIZE, HINT_SPACING = 16, -4                 # kSize, kSpacing
+HINT_GOAL_TOP, HINT_TURN_TOP = 5, 26             # kGoalTop, kTurnTop
+HINT_GLASS_ROOM = 168                            # kGlassRoom
+HINT_COST_TOP, HINT_COST_RIGHT = 566, 16         # kCostTop, kCostRightMargin
+HINT_GOAL = "Bring the princess next to the door - not onto it"          # kGoal (gold)
+HINT_TURN_MOUSE = "Left click: counter-clockwise, right: clockwise"       # kTurn[RNDHINT_MOUSE]
+HINT_COST = "A turn costs time - matches give time back"                  # kCost
 
 # Resting places of the pointer, from the right edge and the top.
 KEY_POINTER = (-8, 592)              # over the window's bottom-right corner, where keys go to the game
