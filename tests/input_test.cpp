@@ -207,6 +207,31 @@ TEST_F(InputTest, PadFaceButtonsTurnTakeAndGoBack) {
     EXPECT_EQ(INPUT_action_down(INPUT_TAKE), 0);
 }
 
+// The keys or the pad, whichever was used last, is what the game names (the
+// hints of level 1): the pad's turn button, then a key, then the pad again.
+TEST_F(InputTest, LastUsedOfKeysAndPadIsKnown) {
+    input_keys_used = input_pad_used = 0;
+    plug_pad(4, 11);
+    joy[0].button[INPUT_PAD_FIRST_FACE].b = 1;
+    INPUT_poll();
+    EXPECT_NE(input_keys_used, 0);
+    EXPECT_NE(input_pad_used, 0) << "the pad's button";
+    joy[0].button[INPUT_PAD_FIRST_FACE].b = 0;
+    INPUT_poll();
+    key[KEY_X] = 1;
+    INPUT_keyboard_event(KEY_X);
+    INPUT_poll();
+    EXPECT_EQ(input_pad_used, 0) << "a key after the pad";
+    key[KEY_X] = 0;
+    INPUT_keyboard_event(KEY_X | kRelease);
+    INPUT_poll();
+    EXPECT_EQ(input_pad_used, 0) << "the key let go: still the keys";
+    joy[0].stick[3].axis[0].d2 = 1; // the d-pad to the right
+    INPUT_poll();
+    EXPECT_NE(input_pad_used, 0) << "the pad after a key";
+    input_keys_used = input_pad_used = 0;
+}
+
 TEST_F(InputTest, NoPadNoPadActions) {
     num_joysticks = 0;
     joy[0].num_buttons = 11;
