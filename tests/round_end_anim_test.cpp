@@ -353,13 +353,12 @@ TEST_P(RoundEndBestRowTest, BestRowUnderTheClearTime) {
     EXPECT_EQ(prompt_top, 485) << "the prompts move down a row";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Wins, RoundEndBestRowTest,
-    ::testing::Values(BestRowCase{"NewBest", -1, BESTTIME_NONE, "New best!"},
-                      BestRowCase{"StandingBestNotBeaten", 0, 123, "Best 12.3 sec."},
-                      BestRowCase{"StandingBestOfWholeSeconds", 0, 70, "Best 7.0 sec."},
-                      BestRowCase{"NoBestToTell", 0, BESTTIME_NONE, nullptr}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(Wins, RoundEndBestRowTest,
+                         ::testing::Values(BestRowCase{"NewBest", -1, BESTTIME_NONE, "New best!"},
+                                           BestRowCase{"StandingBestNotBeaten", 0, 123, "Best 12.3 sec."},
+                                           BestRowCase{"StandingBestOfWholeSeconds", 0, 70, "Best 7.0 sec."},
+                                           BestRowCase{"NoBestToTell", 0, BESTTIME_NONE, nullptr}),
+                         CaseName());
 
 // Every line under the banner reads over whatever lies below it, the prompts
 // at the faintest point of their pulse too (large text: 3 to 1 is readable).

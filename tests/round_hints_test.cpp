@@ -35,15 +35,14 @@ TEST_P(RoundHintsWantedTest, ToldOnLevelOneUntilItIsFirstWon) {
     EXPECT_EQ(RNDHINT_wanted(c.level), c.wanted);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Saves, RoundHintsWantedTest,
-    ::testing::Values(WantedCase{"FirstRunLevelOne", {1, 1, 1}, 1, true},
-                      WantedCase{"BeforeTheSaveIsRead", {0, 0, 0}, 1, true},
-                      WantedCase{"FirstRunOtherLevel", {1, 1, 1}, 2, false},
-                      WantedCase{"LevelOneWonAtEasy", {2, 1, 1}, 1, false},
-                      WantedCase{"LevelOneWonAtHardOnly", {1, 1, 4}, 1, false},
-                      WantedCase{"AllLevelsWonAtMedium", {1, 11, 1}, 1, false}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(Saves, RoundHintsWantedTest,
+                         ::testing::Values(WantedCase{"FirstRunLevelOne", {1, 1, 1}, 1, true},
+                                           WantedCase{"BeforeTheSaveIsRead", {0, 0, 0}, 1, true},
+                                           WantedCase{"FirstRunOtherLevel", {1, 1, 1}, 2, false},
+                                           WantedCase{"LevelOneWonAtEasy", {2, 1, 1}, 1, false},
+                                           WantedCase{"LevelOneWonAtHardOnly", {1, 1, 4}, 1, false},
+                                           WantedCase{"AllLevelsWonAtMedium", {1, 11, 1}, 1, false}),
+                         CaseName());
 
 // ---- which turn line ------------------------------------------------------------
 
@@ -78,9 +77,9 @@ INSTANTIATE_TEST_SUITE_P(Devices, RoundHintsDeviceTest, ::testing::ValuesIn(kDev
 // ---- where ----------------------------------------------------------------------
 
 const Rgb kSky = {90, 90, 90};
-const int kSize = 16, kAdvance = 12;          // glyph size, and size + spacing
+const int kSize = 16, kAdvance = 12; // glyph size, and size + spacing
 const int kGoalTop = 5, kTurnTop = 26, kCostTop = 566;
-const int kTopCentre = (800 - 168) / 2;       // left of the hourglass
+const int kTopCentre = (800 - 168) / 2; // left of the hourglass
 const int kCostRight = 800 - 16;
 
 int line_width(const char *text) { return kAdvance * int(std::strlen(text) - 1) + kSize; }
@@ -119,8 +118,7 @@ TEST_P(RoundHintsDrawTest, LinesAboveAndBelowTheBoard) {
         Rgb colour;
     } lines[] = {
         {goal, kGoalTop, kTopCentre - line_width(goal) / 2, kTopCentre + line_width(goal) / 2, {255, 217, 76}},
-        {c.turn, kTurnTop, kTopCentre - line_width(c.turn) / 2, kTopCentre + line_width(c.turn) / 2,
-         {255, 255, 255}},
+        {c.turn, kTurnTop, kTopCentre - line_width(c.turn) / 2, kTopCentre + line_width(c.turn) / 2, {255, 255, 255}},
         {cost, kCostTop, kCostRight - line_width(cost), kCostRight, {255, 255, 255}},
     };
     for (const auto &l : lines) {
