@@ -82,8 +82,6 @@ std::atomic<int> focus_lost{0}; // set by Allegro's thread, taken by the tick
 // level load, or as the player leaves, so the menu then offers the next level.
 bool level_advance_owed = false;
 
-int resting_slide() { return int(kRestingSlide * common_aspect_ratio); }
-
 // A round track picked at random. A pick equal to the track already playing
 // would leave the music silent after its fade (asking for the current track
 // does nothing), so such a pick is replaced by one of the other five.
@@ -150,7 +148,7 @@ void gameplay_leave() {
 }
 
 void gameplay_handle_slide_in() {
-    const int rest = resting_slide();
+    const int rest = GAMEPLAY_board_rest_x();
     if (gameplay_puzzle_slide_val >= rest) {
         gameplay_puzzle_slide_val = rest;
         gameplay_phase = GAMEPLAY_PHASE_PLAYING;
@@ -359,6 +357,8 @@ void gameplay_draw_pause() {
 }
 
 } // namespace
+
+int GAMEPLAY_board_rest_x() { return int(kRestingSlide * common_aspect_ratio); }
 
 void GAMEPLAY_focus_lost() { focus_lost = 1; }
 END_OF_FUNCTION(GAMEPLAY_focus_lost)
