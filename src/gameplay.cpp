@@ -73,6 +73,10 @@ const char kResumeText[] = "Press P Or Click To Resume";
 const float kPausedTop = 252, kPausedSize = 64, kPausedSpacing = -16;
 const float kResumeTop = 330, kResumeSize = 28, kResumeSpacing = -8;
 const float kPauseDim = 0.55f, kPauseZ = 4;
+// Over the board a paused round shows no gems at all: an opaque band of night
+// sky, the frame's width and the screen's height (the princess and the exit
+// sign reach above the frame), so the clock's stop gives no time to study it.
+const float kPauseCoverRed = 0.04f, kPauseCoverGreen = 0.03f, kPauseCoverBlue = 0.1f;
 
 bool pause_key_was_down = false;
 // Where the mouse was on the last tick of play: a move hands the reticle back to it.
@@ -350,6 +354,9 @@ void gameplay_draw_pause() {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glColor4f(0, 0, 0, kPauseDim);
     glRectf(0, 0, w, float(COMMON_DISPLAY_H));
+    const float board_left = float(gameplay_puzzle_slide_val);
+    glColor4f(kPauseCoverRed, kPauseCoverGreen, kPauseCoverBlue, 1);
+    glRectf(board_left, 0, board_left + float(PUZGRID_FRAME_SIZE), float(COMMON_DISPLAY_H));
     glEnable(GL_TEXTURE_2D);
     glColor4f(1, 1, 1, 1);
     gameplay_print_centred(kPausedText, kPausedTop, kPausedSize, kPausedSpacing, kPauseZ);
