@@ -31,6 +31,7 @@ constexpr double kMaxSymbolHeight = 0.72 * kCell;
 // made to fill a fixed step, widened to at least kNarrowInk.
 constexpr double kStep = 0.75 * kCell;
 constexpr double kNarrowInk = 0.66 * kStep;
+constexpr double kCellMargin = 4; // pixels of each cell's edge that no glyph touches
 
 // Symbols for the cells after the printable set (codes 128 to 143); the rest
 // stay empty. UTF-8 strings of glyphs that DejaVu Sans Bold has.
@@ -74,8 +75,16 @@ void draw_glyph(cairo_t *cr, const char *text, int cell, double baseline, bool s
     const double cx = (cell % kColumns + 0.5) * kCell;
     const double top = (cell / kColumns) * kCell;
     double sx = std::min(kWiden, kMaxInkWidth / box.width), sy = 1.0;
-    if (narrow)
+    if (narrow) {
         sx = std::min(std::max(kWiden, kNarrowInk / box.width), kMaxInkWidth / box.width);
+        // The monospaced cut's dots and tails reach higher and lower: kept
+        // inside the cell by a little shrinking toward the baseline.
+        const double above = -box.y_bearing, below = box.y_bearing + box.height;
+        if (above > 0)
+            sy = std::min(sy, (baseline - kCellMargin) / above);
+        if (below > 0)
+            sy = std::min(sy, (kCell - kCellMargin - baseline) / below);
+    }
     double y = top + baseline;
     if (symbol) {
         sx = sy = std::min(1.0, std::min(kMaxInkWidth / box.width, kMaxSymbolHeight / box.height));
