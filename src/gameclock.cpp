@@ -2,6 +2,9 @@
 // charges, and the hourglass with its gain notes.
 #include "gameclock.h"
 
+#include "gameplay.h"
+#include "puzgrid.h"
+
 #include <GL/gl.h>
 #include <algorithm>
 #include <cstdio>
@@ -37,6 +40,7 @@ const int kTimeRed = 50, kTimePaleRed = 100; // tenths: red at 5.0 s and less, p
 
 const float kNoteTop = 344, kNoteRow = 28, kNoteSize = 28, kNoteSpacing = -8;
 const int kNoteSpeed = 7, kNoteStop = 200; // units a tick; distance from the right edge at rest
+const int kNoteFrameClearance = 12;        // units between the board's gold frame and a note at rest
 const int kNoteFadeFrom = 64, kNoteFadeStep = 4;
 const size_t kNoteTextMax = 9; // 8 characters and the NUL
 
@@ -170,6 +174,10 @@ void GMCLK_draw() {
         glColor4ub(255, 255, 255, kTimeAlpha);
     COMMON_glprint(common_gamefont, w - kTimeTextLeft, kTimeTextTop, -1, kTimeTextSize, kTimeTextSpacing, text);
 
+    // At rest the notes stand 200 units from the right edge, but never over the
+    // gold frame of the board in play: where the screen is narrow (800 wide)
+    // they stop just right of it.
+    const float rest = float(GAMEPLAY_board_rest_x() + int(PUZGRID_FRAME_SIZE) + kNoteFrameClearance);
     for (int i = 0; i < GMCLK_NOTES; ++i) {
         const gmclk_note &note = gmclk_announcement_pool[i];
         if (note.timer <= 0)
@@ -179,7 +187,7 @@ void GMCLK_draw() {
         // The note slides in from the right edge, but never past it: it starts
         // where its whole text is on the screen.
         const float slid = w - float(std::min(kNoteSpeed * (GMCLK_NOTE_LIFE - t), kNoteStop));
-        const float x = std::min(slid, w - COMMON_text_width(note.text, kNoteSize, kNoteSpacing));
+        const float x = std::max(std::min(slid, w - COMMON_text_width(note.text, kNoteSize, kNoteSpacing)), rest);
         COMMON_glprint(common_gamefont, x, kNoteTop + kNoteRow * float(i), -1, kNoteSize, kNoteSpacing, note.text);
     }
 }

@@ -74,6 +74,10 @@ const char kResumeText[] = "Press P Or Click To Resume";
 const float kPausedTop = 252, kPausedSize = 64, kPausedSpacing = -16;
 const float kResumeTop = 330, kResumeSize = 28, kResumeSpacing = -8;
 const float kPauseDim = 0.55f, kPauseZ = 4;
+// Over the board a paused round shows no gems at all: an opaque band of night
+// sky, the frame's width and the screen's height (the princess and the exit
+// sign reach above the frame), so the clock's stop gives no time to study it.
+const float kPauseCoverRed = 0.04f, kPauseCoverGreen = 0.03f, kPauseCoverBlue = 0.1f;
 
 bool pause_key_was_down = false;
 // Where the mouse was on the last tick of play: a move hands the reticle back to it.
@@ -82,8 +86,6 @@ std::atomic<int> focus_lost{0}; // set by Allegro's thread, taken by the tick
 // A round was won and the level has not moved on yet: it does with the next
 // level load, or as the player leaves, so the menu then offers the next level.
 bool level_advance_owed = false;
-
-int resting_slide() { return int(kRestingSlide * common_aspect_ratio); }
 
 // A round track picked at random. A pick equal to the track already playing
 // would leave the music silent after its fade (asking for the current track
@@ -151,7 +153,7 @@ void gameplay_leave() {
 }
 
 void gameplay_handle_slide_in() {
-    const int rest = resting_slide();
+    const int rest = GAMEPLAY_board_rest_x();
     if (gameplay_puzzle_slide_val >= rest) {
         gameplay_puzzle_slide_val = rest;
         gameplay_phase = GAMEPLAY_PHASE_PLAYING;
@@ -355,6 +357,9 @@ void gameplay_draw_pause() {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glColor4f(0, 0, 0, kPauseDim);
     glRectf(0, 0, w, float(COMMON_DISPLAY_H));
+    const float board_left = float(gameplay_puzzle_slide_val);
+    glColor4f(kPauseCoverRed, kPauseCoverGreen, kPauseCoverBlue, 1);
+    glRectf(board_left, 0, board_left + float(PUZGRID_FRAME_SIZE), float(COMMON_DISPLAY_H));
     glEnable(GL_TEXTURE_2D);
     glColor4f(1, 1, 1, 1);
     gameplay_print_centred(kPausedText, kPausedTop, kPausedSize, kPausedSpacing, kPauseZ);
@@ -362,6 +367,8 @@ void gameplay_draw_pause() {
 }
 
 } // namespace
+
+int GAMEPLAY_board_rest_x() { return int(kRestingSlide * common_aspect_ratio); }
 
 void GAMEPLAY_focus_lost() { focus_lost = 1; }
 END_OF_FUNCTION(GAMEPLAY_focus_lost)

@@ -32,6 +32,10 @@ extern int gameplay_paused;                               // -1 while a round in
 extern int gameplay_key_held[];                           // held-tick counters of the INPUT_ actions
 extern int gameplay_reticle_by_keys;                      // -1 while the keys (or the pad) place the reticle
 
+// x of the board frame's left edge while a round is played (it is
+// PUZGRID_FRAME_SIZE wide); it grows with the display's aspect ratio.
+int GAMEPLAY_board_rest_x();
+
 void GAMEPLAY_init();
 void GAMEPLAY_load();
 void GAMEPLAY_unload();

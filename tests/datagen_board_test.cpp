@@ -207,6 +207,12 @@ TEST_F(DatagenBoardTest, GlyphsAreFullYetClearOfTheirNeighbours) {
         EXPECT_GE(ink_width(c), 0.72 * step) << c;
     for (char c : {'M', 'W', 'm', 'w', '@', '%'})
         EXPECT_LE(ink_width(c), step - 2) << c;
+    // Narrow letters fill their step too, or a word such as "Difficulty" reads
+    // as spaced letters: their ink spans well over half of it.
+    for (char c : {'i', 'l', 'j', 'f', 't', 'r', 'I', '1'}) {
+        EXPECT_GE(ink_width(c), 0.6 * step) << c;
+        EXPECT_LE(ink_width(c), step - 2) << c;
+    }
 }
 
 TEST_F(DatagenBoardTest, WipeMasksRunFromWhiteAtTheCoveringEdgeToBlackAtTheClearEdge) {

@@ -5,10 +5,12 @@
 #include "textures.h"
 
 #include "gameclock.h"
+#include "gameplay.h"
 
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -104,6 +106,8 @@ INSTANTIATE_TEST_SUITE_P(Times, GameClockTimeColourTest,
 // A note slides in from the right edge to 200 units from it, but its text never
 // leaves the screen: it starts where the whole text fits (every glyph of the
 // test font is a full square: a note of n characters is 20 n + 8 units wide).
+// On an 800-wide screen it stops 12 units right of the board's frame (which
+// ends at 106 + 512) instead.
 struct NoteCase {
     const char *name;
     float width; // of the logical screen
@@ -142,7 +146,7 @@ TEST_P(GameClockNoteTest, NoteStaysInsideTheScreen) {
 INSTANTIATE_TEST_SUITE_P(Notes, GameClockNoteTest,
                          ::testing::Values(NoteCase{"FreshGainNoteStartsWhereItFits", 800, "+1.6 sec", 0, 632},
                                            NoteCase{"GainNoteHeldWhileItWouldLeaveTheScreen", 800, "+1.6 sec", 10, 632},
-                                           NoteCase{"GainNoteAtRestWhereItWasMeantToBe", 800, "+1.6 sec", 29, 600},
+                                           NoteCase{"GainNoteAtRestClearOfTheBoardFrame", 800, "+1.6 sec", 29, 630},
                                            NoteCase{"CutLongNoteStartsWhereItFits", 800, "+10.0 se", 0, 632},
                                            NoteCase{"ShortNoteKeepsItsSlideWhereItFits", 800, "+1", 10, 730},
                                            NoteCase{"ShortNoteAtTheEdgeStartsWhereItFits", 800, "+1", 0, 752},
@@ -159,13 +163,13 @@ TEST_F(GameClockDrawTest, NoteFadesOverItsLastTicks) {
     ticks(120 - 32); // 32 ticks left: alpha 128
     begin_frame();
     GMCLK_draw();
-    EXPECT_TRUE(near_colour(at(600 + 4, y), {128, 128, 128}));
-    EXPECT_TRUE(near_colour(at(600 - 4, y), {0, 0, 0}));
+    EXPECT_TRUE(near_colour(at(630 + 4, y), {128, 128, 128}));
+    EXPECT_TRUE(near_colour(at(630 - 4, y), {0, 0, 0}));
 
     ticks(32);
     begin_frame();
     GMCLK_draw();
-    EXPECT_TRUE(near_colour(at(600 + 4, y), {0, 0, 0})) << "gone after 120 ticks";
+    EXPECT_TRUE(near_colour(at(630 + 4, y), {0, 0, 0})) << "gone after 120 ticks";
 }
 
 TEST_F(GameClockDrawTest, HourglassKeepsItsDistanceFromTheRightEdgeOnAWideScreen) {
@@ -179,6 +183,48 @@ TEST_F(GameClockDrawTest, HourglassKeepsItsDistanceFromTheRightEdgeOnAWideScreen
     EXPECT_TRUE(near_colour(pixel_at(650, 200), {0, 0, 0}));
     EXPECT_TRUE(near_colour(pixel_at(790, 200), {0, 0, 0}));
 }
+
+// The notes at rest never cover the board's gold frame, at the window's width
+// and on wide full screens: drawn with the generated frame where a round rests
+// it, the frame's rightmost gold lies left of the notes' first pixel.
+class GameClockNoteClearOfFrameTest : public GameClockDrawTest, public ::testing::WithParamInterface<float> {};
+
+TEST_P(GameClockNoteClearOfFrameTest, NotesAtRestKeepClearOfTheBoardFrame) {
+    const ScopedScreenWidth screen(GetParam());
+    const LoadedPictures art({"./gfx/puzzle/puzzle-border.tga"});
+    const auto &[border] = art.textures();
+    const int rows_top = 344, rows_bottom = 344 + 28 * GMCLK_NOTES;
+    auto extent = [&](bool rightmost) {
+        int found = rightmost ? -1 : 800;
+        for (int y = rows_top; y < rows_bottom; ++y)
+            for (int x = 0; x < 800; ++x)
+                if (!near_colour(at(x, y), {0, 0, 0}, 8))
+                    found = rightmost ? std::max(found, x) : std::min(found, x);
+        return found;
+    };
+
+    begin_frame();
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glColor4f(1, 1, 1, 1);
+    COMMON_draw_sprite(border, float(GAMEPLAY_board_rest_x()), 48, 1, 512, 512);
+    const int frame_right = extent(true);
+    ASSERT_GT(frame_right, 300) << "the frame is drawn";
+
+    for (int i = 0; i < GMCLK_NOTES; ++i)
+        GMCLK_add(16 + i);
+    GMCLK_should_count_down = 0;
+    ticks(40); // every note at rest
+    begin_frame();
+    GMCLK_draw();
+    const int notes_left = extent(false);
+    EXPECT_GT(notes_left, frame_right + 2) << "screen " << GetParam() << " units wide";
+    EXPECT_LT(notes_left, 800) << "the notes are drawn";
+    EXPECT_TRUE(near_colour(at(799, rows_top + 10), {0, 0, 0})) << "the notes end on the screen";
+}
+
+// 4:3 (the window), 16:10, 16:9 and 21:9 full screens.
+INSTANTIATE_TEST_SUITE_P(Widths, GameClockNoteClearOfFrameTest, ::testing::Values(800.0f, 960.0f, 1066.6666f, 1400.0f));
 
 TEST_F(GameClockTest, GeneratedHourglassShowsSandAtTheStartOfARound) {
     GMCLK_load();

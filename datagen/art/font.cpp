@@ -23,6 +23,15 @@ constexpr double kWiden = 1.22;
 // its neighbours at that step.
 constexpr double kMaxInkWidth = 0.72 * kCell;
 constexpr double kMaxSymbolHeight = 0.72 * kCell;
+// The step the game's texts take from glyph to glyph, about three quarters of
+// the cell. A letter or digit whose ink, widened, covers less than kNarrowInk
+// of it ('i', 'l', 'j', 'I'...) leaves wide gaps beside it, so that a word such
+// as "Difficulty" reads as spaced letters: such a glyph is drawn from the
+// family's monospaced cut instead, whose narrow letters carry slabs and arms
+// made to fill a fixed step, widened to at least kNarrowInk.
+constexpr double kStep = 0.75 * kCell;
+constexpr double kNarrowInk = 0.66 * kStep;
+constexpr double kCellMargin = 4; // pixels of each cell's edge that no glyph touches
 
 // Symbols for the cells after the printable set (codes 128 to 143); the rest
 // stay empty. UTF-8 strings of glyphs that DejaVu Sans Bold has.
@@ -45,16 +54,37 @@ bool face_has_glyphs(cairo_t *cr, const char *text) {
     return ok && count > 0;
 }
 
+bool letter_or_digit(const char *text) {
+    const char c = text[0];
+    return text[1] == 0 && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'));
+}
+
 // One glyph, its ink centred across the cell. Letters share one baseline and
-// are widened (a wide one only as far as kMaxInkWidth); a symbol is scaled
-// evenly and centred both ways.
+// are widened (a wide one only as far as kMaxInkWidth, a narrow one from the
+// monospaced cut to at least kNarrowInk); a symbol is scaled evenly and
+// centred both ways.
 void draw_glyph(cairo_t *cr, const char *text, int cell, double baseline, bool symbol) {
-    const TextBox box = paint_text_box(cr, text);
+    TextBox box = paint_text_box(cr, text);
     if (box.width <= 0 || !face_has_glyphs(cr, text))
         return;
+    const bool narrow = !symbol && letter_or_digit(text) && box.width * kWiden < kNarrowInk;
+    if (narrow) {
+        paint_font(cr, FontFace::DejaVuSansMonoBold, kFontSize);
+        box = paint_text_box(cr, text);
+    }
     const double cx = (cell % kColumns + 0.5) * kCell;
     const double top = (cell / kColumns) * kCell;
     double sx = std::min(kWiden, kMaxInkWidth / box.width), sy = 1.0;
+    if (narrow) {
+        sx = std::min(std::max(kWiden, kNarrowInk / box.width), kMaxInkWidth / box.width);
+        // The monospaced cut's dots and tails reach higher and lower: kept
+        // inside the cell by a little shrinking toward the baseline.
+        const double above = -box.y_bearing, below = box.y_bearing + box.height;
+        if (above > 0)
+            sy = std::min(sy, (baseline - kCellMargin) / above);
+        if (below > 0)
+            sy = std::min(sy, (kCell - kCellMargin - baseline) / below);
+    }
     double y = top + baseline;
     if (symbol) {
         sx = sy = std::min(1.0, std::min(kMaxInkWidth / box.width, kMaxSymbolHeight / box.height));
@@ -67,6 +97,8 @@ void draw_glyph(cairo_t *cr, const char *text, int cell, double baseline, bool s
     cairo_text_path(cr, text);
     cairo_restore(cr);
     cairo_fill(cr);
+    if (narrow)
+        paint_font(cr, FontFace::DejaVuSansBold, kFontSize);
 }
 
 } // namespace

@@ -9,13 +9,15 @@
 
 namespace {
 FT_Library g_library = nullptr;
-cairo_font_face_t *g_faces[2] = {nullptr, nullptr};
+cairo_font_face_t *g_faces[3] = {nullptr, nullptr, nullptr};
 } // namespace
 
 const char *font_file(FontFace face) {
     switch (face) {
     case FontFace::DejaVuSansBold:
         return "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+    case FontFace::DejaVuSansMonoBold:
+        return "/usr/share/fonts/truetype/dejavu/DejaVuSansMono-Bold.ttf";
     case FontFace::Display:
         return "/usr/share/fonts/opentype/lobster/lobster.otf";
     }

@@ -4,8 +4,9 @@
 #include <cairo.h>
 
 enum class FontFace {
-    DejaVuSansBold, // the game's bitmap font and small captions
-    Display,        // banners, announcements and the logo
+    DejaVuSansBold,     // the game's bitmap font and small captions
+    DejaVuSansMonoBold, // the bitmap font's narrow letters, cut to fill a fixed step
+    Display,            // banners, announcements and the logo
 };
 
 // A Cairo font face backed by FreeType; owned by the generator, valid until exit.

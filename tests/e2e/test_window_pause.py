@@ -1,7 +1,7 @@
 # test_window_pause.py -- the command line (--help, --version, an unknown
 # option), the game in an 800x600 window on a wide desktop, the splash cut
 # short by a key, and P pausing a round: everything stands still under the
-# "Paused" overlay until P lets the round run again; the input focus moving to
+# "Paused" overlay, which hides the board, until P lets the round run again; the input focus moving to
 # another window pauses it too, and a click resumes.
 import os
 import re
@@ -33,6 +33,21 @@ def still_parts(game, shot):
     rows = [(game.screen.W - 190, 32, game.screen.W, 320)]
     return [shot.pixel(px, py) for x0, y0, x1, y1 in rows
             for py in range(int(y0), int(y1), 3) for px in range(int(x0), int(x1), 3)]
+
+
+def board_while_paused(game, shot):
+    """The pixels of the board's column, the rows of the pause's caption left
+    out: (distinct colours, one of them)."""
+    left = game.screen.board_rest_x() + 2
+    right = left + driver.BOARD_SIZE - 4
+    caption_rows = (PAUSED[1] - 4, 362)   # "Paused" and the line under it
+    colours = set()
+    for ly in range(0, 600, 3):
+        if caption_rows[0] <= ly < caption_rows[1]:
+            continue
+        for lx in range(int(left), int(right), 3):
+            colours.add(shot.pixel(*game.screen.px(lx, ly)))
+    return colours
 
 
 def scenario(run):
@@ -84,6 +99,10 @@ def scenario(run):
         run.check(still_parts(game, later) == still_parts(game, first),
                   "while paused the clock and the hourglass do not change")
         game.save_shot("paused", first)
+        colours = board_while_paused(game, first)
+        spread = max(max(c[i] for c in colours) - min(c[i] for c in colours) for i in range(3))
+        run.check(spread <= 6, "while paused the board is hidden under one flat colour",
+                  "%d colours, channels spread by %d" % (len(colours), spread))
 
         run.require(game.act_until(lambda hold: game.key("p", hold),
                                    lambda s: driver.ink_fraction(s, points) < 0.5, "stays-paused"),
