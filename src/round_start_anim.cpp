@@ -13,6 +13,7 @@ int rndstrt_curr_anim_pos;
 int RNDSTRT_done;
 GLuint rndstrt_ready, rndstrt_go;
 SAMPLE *rndstrt_ready_chime, *rndstrt_go_chime;
+float rndstrt_banner_shift = 0;
 
 // ==== module-private state ===================================================
 
@@ -34,6 +35,10 @@ const int kFadeFrom = 47;
 const float kFadeTicks = 22;
 
 const float kCaptionTop = 364, kCaptionSize = 36, kCaptionSpacing = -8;
+
+// The picture at rest, and the room it keeps from the band it is kept clear of.
+const float kRestTop = kTop - kFall / float(kFallEnd), kRestBottom = kBottom - kFall / float(kFallEnd);
+const float kClearance = 6;
 
 struct Caption {
     const char *text;
@@ -65,6 +70,26 @@ void RNDSTRT_reset() {
     rndstrt_tick_count = 0;
     rndstrt_curr_anim_pos = 0;
     RNDSTRT_done = 0;
+    rndstrt_banner_shift = 0;
+}
+
+void RNDSTRT_reset_short() {
+    RNDSTRT_reset();
+    rndstrt_tick_count = RNDSTRT_SHORT_START;
+}
+
+void RNDSTRT_keep_clear_of(float top, float bottom) {
+    rndstrt_banner_shift = 0;
+    if (bottom + kClearance <= kRestTop || top - kClearance >= kRestBottom)
+        return; // the band lies above or below the picture
+    const float lower_by = bottom + kClearance - kRestTop; // to just below the band
+    const float raise_by = kRestBottom - (top - kClearance); // to just above it
+    const bool room_below = kRestBottom + lower_by <= float(COMMON_DISPLAY_H);
+    const bool room_above = kRestTop - raise_by >= 0;
+    if (room_above && (!room_below || raise_by <= lower_by))
+        rndstrt_banner_shift = -raise_by;
+    else if (room_below)
+        rndstrt_banner_shift = lower_by;
 }
 
 // ==== the countdown =============================================================
@@ -91,7 +116,7 @@ int RNDSTRT_tick() {
             const float yv = float(PARTICLE_random_speed_step()) * kBurstSpeedStep;
             const int life = kHeartLife + std::rand() % kHeartLifeSpread;
             const int image = std::rand() % PARTICLE_IMAGES;
-            PARTICLE_spawn(x, float(kBurstY), xv, yv, PARTICLE_HEART, life, image);
+            PARTICLE_spawn(x, float(kBurstY) + rndstrt_banner_shift, xv, yv, PARTICLE_HEART, life, image);
         }
     }
     if (rndstrt_tick_count % RNDSTRT_STAGE_TICKS == 0)
@@ -105,7 +130,7 @@ void RNDSTRT_paint() {
     const float w = common_effective_display_width;
     const int p = rndstrt_curr_anim_pos;
     const GLuint picture = rndstrt_tick_count < RNDSTRT_GO_START ? rndstrt_ready : rndstrt_go;
-    const float off = kFall / float(std::min(p, kFallEnd));
+    const float off = kFall / float(std::min(p, kFallEnd)) - rndstrt_banner_shift;
 
     const float alpha = p < kFadeFrom ? 1.0f : 1.0f - float(p - kFadeFrom) / kFadeTicks;
     COMMON_draw_blended_picture(picture, w / 2 - kHalfW, kTop - off, w / 2 + kHalfW, kBottom - off, alpha);
