@@ -25,6 +25,7 @@ extern SAMPLE *rndstrt_ready_chime, *rndstrt_go_chime;
 // How far the picture, its caption and the heart burst lie below their usual
 // place (0, as a reset leaves it: the middle of the screen); see RNDSTRT_keep_clear_of.
 extern float rndstrt_banner_shift;
+extern int rndstrt_banner_rises; // -1: it comes into place from below, not from above
 
 void RNDSTRT_load_assets();
 void RNDSTRT_unload_assets();
@@ -34,7 +35,8 @@ void RNDSTRT_reset();
 void RNDSTRT_reset_short();
 // After a reset: moves the picture, at rest, off the band of the screen from top to bottom
 // (the princess), as little as it takes, up or down; a band it does not
-// cover leaves it in the middle.
+// cover leaves it in the middle. When the band lies above it, it rises into
+// place from below instead of falling from above, so it never crosses the band.
 void RNDSTRT_keep_clear_of(float top, float bottom);
 int RNDSTRT_tick();
 void RNDSTRT_paint();

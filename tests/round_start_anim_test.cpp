@@ -212,6 +212,16 @@ TEST_P(RoundStartClearTest, PictureAtRestLeavesThePrincessInSight) {
     const int row = GetParam();
     const float top = float(48 + 16 + 32 * row - 28), bottom = float(48 + 16 + 32 * row + 32);
     RNDSTRT_keep_clear_of(top, bottom);
+    // Neither while it comes into place nor while it fades does it cross her.
+    for (int count = 1; count < 60; ++count) {
+        advance_to(count);
+        begin_frame();
+        RNDSTRT_paint();
+        for (int y = int(top) + 1; y < int(bottom); y += 3)
+            ASSERT_FALSE(near_colour(pixel_at(250, y), {255, 0, 0}, 40)) << "row " << row << ", tick " << count;
+    }
+    RNDSTRT_reset();
+    RNDSTRT_keep_clear_of(top, bottom);
     advance_to(40);
     begin_frame();
     RNDSTRT_paint();
