@@ -123,11 +123,12 @@ def scenario(run):
         run.require(running, "the countdown ends and the clock runs from 30.0")
         continue_lead_in = time.monotonic() - started
 
-        # A fresh deal stands still: after three seconds of play with no
-        # click the clock reads 27.0 (it only counted down) and the gems that
-        # were seen before play are where they were.
-        run.check(game.watch(lambda s: game.clock_shows(s, "27.0"), 60, "no-27.0"),
-                  "with no click the clock counts down from 30.0 to 27.0")
+        # A fresh deal stands still: once three seconds of play have gone by
+        # with no click (the clock reads 27.0 to 26.0: a second, so a
+        # screenshot sees it) the gems seen before play are where they were.
+        readings = ["%.1f" % (tenths / 10.0) for tenths in range(260, 271)]
+        run.check(game.watch(lambda s: any(game.clock_shows(s, r) for r in readings), 60, "no-27.0"),
+                  "with no click the clock counts down from 30.0 to 27.0 .. 26.0")
         later = gem_colours(game, game.shot())
         both = [cell for cell in dealt if cell in later]
         moved = [cell for cell in both if dealt[cell] != later[cell]]
