@@ -20,6 +20,8 @@ packages=(
   # the Debian packages and their checks (scripts/package.sh, debian/,
   # tests/e2e/test_package.py)
   dpkg-dev debhelper lintian desktop-file-utils appstream
+  # the level table's plot (scripts/level-table.sh, docs/levels.png)
+  python3-matplotlib
 )
 
 missing=()

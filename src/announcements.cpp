@@ -35,6 +35,13 @@ const int kComboAspectShift = 64;
 // once visible.
 const int kSpecialVisible = 75;
 const int kTwoColoursLife = 90, kTwoDirectionsLife = 105, kSquareOrFourLife = 120;
+// Combo and bonus pictures that would show at once stack upwards instead of
+// covering each other. An overlap of no more than the last quarter second of
+// the older one (under a fifth of its brightness) is let be, and a picture
+// whose place would start above kHighestTop takes its usual place.
+const int kFaintTicks = 15;
+const int kHighestTop = 120;
+const int kStackGap = 2; // units between stacked pictures
 
 const int kTimeLostW = 128, kTimeLostH = 64;
 const int kComboW = 180, kComboH = 90;
@@ -45,7 +52,6 @@ const float kPanelAlpha = 0.75f;          // the backing panel's opacity at full
 
 // Spark bursts of combo and bonus pictures.
 const int kComboSparksBase = 16, kComboSparksPerLink = 8, kSpecialSparks = 12;
-const float kSparkTop = 480;
 const int kSparkSpeeds = 32;
 const float kSparkSpeedStep = 0.25f, kSparkSpeedShift = 3.5f;
 const int kSparkLife = 224;
@@ -54,19 +60,121 @@ int time_lost_index = 0;
 int combo_index = 0;
 int special_index = 0;
 
-void spawn_sparks(const ancmt_record &from, int count) {
+// The sparks start along the picture's width at the top where it appeared.
+void spawn_sparks(const ancmt_record &from, int top, int count) {
     for (int i = 0; i < count; ++i) {
         const int image = std::rand() % PARTICLE_IMAGES;
         const float yv = float(std::rand() % kSparkSpeeds) * kSparkSpeedStep - kSparkSpeedShift;
         const float xv = float(std::rand() % kSparkSpeeds) * kSparkSpeedStep - kSparkSpeedShift;
         const float x = float(from.x + std::rand() % kComboW);
-        PARTICLE_spawn(x, kSparkTop, xv, yv, PARTICLE_SPARK, kSparkLife, image);
+        PARTICLE_spawn(x, float(top), xv, yv, PARTICLE_SPARK, kSparkLife, image);
+    }
+}
+
+// When a combo or bonus picture shows, counted in ticks from now: from
+// `shows` (a bonus stays hidden at first) to `ends`. Once shown it rises a
+// unit a tick (a bonus picture after standing for its first two frames), so
+// its top plus its age since now is a constant, its `line`; two pictures
+// shown at the same time cover each other when their lines lie less than a
+// picture's height apart (they share the same column).
+struct Showing {
+    int shows, ends, line;
+};
+
+// The unit a bonus picture's line lies below its top while it has yet to
+// rise: it stands on the tick after its first frame.
+int standing(const ancmt_record &r, bool bonus) { return bonus && r.timer >= kSpecialVisible ? 1 : 0; }
+
+Showing showing(const ancmt_record &r, bool bonus) {
+    const int hidden = bonus ? std::max(0, r.timer - kSpecialVisible) : 0;
+    return {hidden, r.timer, r.y + hidden + standing(r, bonus)};
+}
+
+bool covers(const Showing &a, const Showing &b) {
+    const int together = std::min(a.ends, b.ends) - std::max(a.shows, b.shows);
+    return together > kFaintTicks && std::abs(a.line - b.line) < kComboH + kStackGap;
+}
+
+// Pictures yet to be placed by lay_out: in no one's way meanwhile.
+const ancmt_record *unplaced_now = nullptr;
+bool unplaced_special[ANCMT_SPECIAL_RECORDS];
+
+// A placed, live picture that one showing as `fresh` would cover; its line, or -1.
+int covered_line(const Showing &fresh) {
+    for (const ancmt_record &r : ancmt_combo_pool)
+        if (&r != unplaced_now && r.timer > 0 && covers(fresh, showing(r, false)))
+            return showing(r, false).line;
+    for (int i = 0; i < ANCMT_SPECIAL_RECORDS; ++i) {
+        const ancmt_record &r = ancmt_special_pool[i];
+        if (&r != unplaced_now && !unplaced_special[i] && r.timer > 0 &&
+            covers(fresh, showing(r, true)))
+            return showing(r, true).line;
+    }
+    return -1;
+}
+
+// The top at which picture r, just started or still hidden, covers no placed
+// picture: its usual place, or just above the pictures it would cover.
+int clear_top(const ancmt_record &r, bool bonus) {
+    const Showing usual = showing({r.x, kComboTop, r.timer, r.value}, bonus);
+    const int below_top = usual.line - kComboTop; // what the line adds to the top
+    Showing fresh = usual;
+    for (;;) {
+        const int line = covered_line(fresh);
+        if (line < 0)
+            return fresh.line - below_top;
+        fresh.line = line - kComboH - kStackGap; // always higher than before: the search ends
+        if (fresh.line - below_top < kHighestTop)
+            return kComboTop;
+    }
+}
+
+// Places the pictures that have not shown yet: `now`, a picture just started
+// that shows at once (a combo picture), if any, and every bonus picture still
+// hidden, in the order they will show, each at its usual place or above the
+// ones it would cover. Hidden pictures can move unseen, so the first to show
+// keeps the usual place and the later ones stack above it, whatever order
+// they were started in.
+void lay_out(ancmt_record *now, bool now_is_bonus) {
+    unplaced_now = now;
+    for (int i = 0; i < ANCMT_SPECIAL_RECORDS; ++i)
+        unplaced_special[i] = ancmt_special_pool[i].timer > kSpecialVisible;
+    if (now)
+        now->y = clear_top(*now, now_is_bonus);
+    unplaced_now = nullptr;
+    for (;;) {
+        int next = -1; // the unplaced bonus that shows first
+        for (int i = 0; i < ANCMT_SPECIAL_RECORDS; ++i)
+            if (unplaced_special[i] &&
+                (next < 0 || ancmt_special_pool[i].timer < ancmt_special_pool[next].timer))
+                next = i;
+        if (next < 0)
+            break;
+        ancmt_record &r = ancmt_special_pool[next];
+        r.y = clear_top(r, true);
+        unplaced_special[next] = false;
     }
 }
 
 int combo_left_edge() {
     const int shift = int(float(kComboAspectShift) * common_aspect_ratio);
     return int(common_effective_display_width - float(kComboRight) - float(shift) - float(std::rand() % kScatter));
+}
+
+// Ticks a bonus picture lives, the first ones hidden: they show one after
+// another when one match check starts several.
+int special_life(int kind) {
+    switch (kind) {
+    case ANCMT_TWO_COLOURS:
+        return kTwoColoursLife;
+    case ANCMT_TWO_DIRECTIONS:
+        return kTwoDirectionsLife;
+    case ANCMT_SQUARE:
+    case ANCMT_FOUR_OR_MORE:
+        return kSquareOrFourLife;
+    default:
+        return kComboLife;
+    }
 }
 
 GLuint special_picture(int kind) {
@@ -185,32 +293,19 @@ void ANCMT_spawn_combo(int count) {
     ancmt_record &r = ancmt_combo_pool[combo_index];
     r.x = combo_left_edge();
     r.value = std::min(count, kMaxCombo);
-    r.y = kComboTop;
     r.timer = kComboLife;
-    spawn_sparks(r, kComboSparksPerLink * r.value + kComboSparksBase);
+    lay_out(&r, false);
+    spawn_sparks(r, r.y, kComboSparksPerLink * r.value + kComboSparksBase);
     combo_index = (combo_index + 1) % ANCMT_COMBO_RECORDS;
 }
 
 void ANCMT_spawn_special(int kind) {
     ancmt_record &r = ancmt_special_pool[special_index];
     r.x = combo_left_edge();
-    r.y = kComboTop;
     r.value = kind;
-    switch (kind) {
-    case ANCMT_TWO_COLOURS:
-        r.timer = kTwoColoursLife;
-        break;
-    case ANCMT_TWO_DIRECTIONS:
-        r.timer = kTwoDirectionsLife;
-        break;
-    case ANCMT_SQUARE:
-    case ANCMT_FOUR_OR_MORE:
-        r.timer = kSquareOrFourLife;
-        break;
-    default:
-        r.timer = kComboLife;
-        break;
-    }
+    r.y = kComboTop;
+    r.timer = special_life(kind);
+    lay_out(r.timer > kSpecialVisible ? nullptr : &r, true);
     special_index = (special_index + 1) % ANCMT_SPECIAL_RECORDS;
 }
 
@@ -274,7 +369,7 @@ void ANCMT_draw_combo() {
             continue;
         // The burst belongs to the picture's first visible frame.
         if (r.timer == kSpecialVisible)
-            spawn_sparks(r, kSpecialSparks);
+            spawn_sparks(r, r.y, kSpecialSparks);
         const GLuint picture = special_picture(r.value);
         if (picture)
             draw_additive(picture, r, float(r.timer) * kComboFade, kComboW, kComboH, GL_SRC_COLOR);

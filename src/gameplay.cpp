@@ -86,6 +86,9 @@ std::atomic<int> focus_lost{0}; // set by Allegro's thread, taken by the tick
 // A round was won and the level has not moved on yet: it does with the next
 // level load, or as the player leaves, so the menu then offers the next level.
 bool level_advance_owed = false;
+// The visit's first round opens with the whole countdown; a round that follows
+// (continue or retry) with its short form.
+bool first_round_of_visit = true;
 
 // A round track picked at random. A pick equal to the track already playing
 // would leave the music silent after its fade (asking for the current track
@@ -152,6 +155,18 @@ void gameplay_leave() {
     gameplay_phase = GAMEPLAY_PHASE_LEAVING;
 }
 
+// The countdown's picture keeps clear of the princess (her picture reaches
+// above her cell), so the player sees where she starts while it shows.
+void gameplay_place_countdown() {
+    for (int i = 0; i < PUZGRID_CELLS; ++i) {
+        if (puzgrid_gems[i] != PUZGRID_GEM_PRINCESS)
+            continue;
+        const int top = GAMEPLAY_BOARD_TOP + PUZGRID_FRAME_INSET + PUZGRID_CELL_SIZE * (i / PUZGRID_W);
+        RNDSTRT_keep_clear_of(float(top - PUZGRID_PRINCESS_RISE), float(top + PUZGRID_CELL_SIZE));
+        return;
+    }
+}
+
 void gameplay_handle_slide_in() {
     const int rest = GAMEPLAY_board_rest_x();
     if (gameplay_puzzle_slide_val >= rest) {
@@ -164,7 +179,12 @@ void gameplay_handle_slide_in() {
             glClear(GL_COLOR_BUFFER_BIT);
             SCRNWIPE_start_wipe_in();
         }
-        RNDSTRT_reset();
+        if (first_round_of_visit)
+            RNDSTRT_reset();
+        else
+            RNDSTRT_reset_short();
+        first_round_of_visit = false;
+        gameplay_place_countdown();
         puzgrid_move_reticle(kReticleStart, kReticleStart);
     }
     gameplay_puzzle_slide_val += kSlideStep;
@@ -320,6 +340,7 @@ void gameplay_handle_next_level() {
         std::snprintf(path, sizeof path, "./lvl/%02d.pcx", gameplay_curr_level);
         puzgrid_load_map(path);
         puzgrid_randomize_puzzle();
+        RNDRULE_reset(); // nothing owed from the round before: the new board stands still
         GMCLK_reset(GMCLK_ROUND_START);
         gameplay_phase = GAMEPLAY_PHASE_SLIDE_IN;
     } else {
@@ -402,6 +423,7 @@ void GAMEPLAY_init() {
 
     gameplay_rounds_till_bgm_switch = kRoundsPerTrack;
     level_advance_owed = false; // a win left unplayed moved the level on as the player left
+    first_round_of_visit = true;
     gameplay_phase = GAMEPLAY_PHASE_NEXT_LEVEL;
     gameplay_puzzle_slide_val = GAMEPLAY_BOARD_OFFSCREEN;
 

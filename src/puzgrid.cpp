@@ -46,7 +46,7 @@ const int kRemovalHearts = 5, kRemovalSparks = 3, kRefillSparks = 4;
 const float kWallShadeDark = 0.133f;
 const float kWallShadeLit = 1.0f;
 const int kWallRingCells = 12; // cells around the four at a grid corner
-const int kPrincessRise = 28;  // she reaches this far above her cell
+const int kPrincessRise = PUZGRID_PRINCESS_RISE;
 const int kPlayerFramesPerImage = 4;
 const int kPlayerCycle = PUZGRID_IDLE_FRAMES * kPlayerFramesPerImage;
 const int kReticleSize = 67;

@@ -12,6 +12,7 @@ enum {
     PUZGRID_FRAME_INSET = 16, // from the frame's corner to cell (0, 0)
     PUZGRID_GEM_IMAGES = 6,
     PUZGRID_IDLE_FRAMES = 24,
+    PUZGRID_PRINCESS_RISE = 28, // the princess's picture reaches this far above her cell
 };
 
 extern int PUZGRID_BORDER_HPOS, PUZGRID_BORDER_VPOS; // frame corner of the latest draw

@@ -1,7 +1,10 @@
-// puzgrid_rules.cpp -- the board's rules with no drawing, sound or platform: cells
-// and gems, level maps read from colours, the deal, the reticle and turns,
-// matching, removal, falls and refills; what they cause elsewhere leaves as events.
+// puzgrid_rules.cpp -- the board's rules in play, with no drawing, sound or
+// platform: the board's state, the reticle and turns, matching, removal, falls
+// and refills, the board's clock and its snapshot; what they cause elsewhere
+// leaves as events. Level maps and the deal are in puzgrid_deal.cpp.
 #include "puzgrid_rules.h"
+
+#include "puzgrid_cells.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -28,25 +31,13 @@ int puzgrid_shine_anim_clock = PUZGRID_SHINE_FIRST_WAIT, puzgrid_shine_anim_colo
 
 namespace {
 
-const int kDefaultExitX = 1, kDefaultExitY = 1; // the board of a missing map
-const int kDefaultStartX = 5, kDefaultStartY = 5;
-const int kMonsterCountRow = PUZGRID_H;
-const int kMonsterIntervalRow = PUZGRID_H + 1;
+using namespace puzgrid_cells;
+
 const int kShineRandomWait = 100; // the shine returns after 100 + rand % 100 steps
 
 int hold_timer = 0;      // shine countdown moves on odd counts
 int more_randomness = 0; // spreads the top-row refill away from its left neighbour
 puzgrid_event_handler event_handler = nullptr;
-
-inline int cell(int x, int y) { return y * PUZGRID_W + x; }
-
-inline bool blocks(int code) { return code == PUZGRID_CELL_WALL || code == PUZGRID_CELL_EXIT; }
-
-inline bool cell_blocks(int x, int y) { return blocks(puzgrid_walls[cell(x, y)]); }
-
-inline int bump(int v) { return (v + 1) % puzgrid_difficulty; }
-
-inline int draw_colour() { return std::rand() % puzgrid_difficulty; }
 
 inline int advance_counter(int counter) { return (counter + 1) % PUZGRID_COUNTER_WRAP; }
 
@@ -64,54 +55,11 @@ void emit_gem(int kind, int x, int y, int colour) {
     emit(event);
 }
 
-int cell_code_for(int colour) {
-    switch (colour) {
-    case PUZGRID_MAP_WALL:
-        return PUZGRID_CELL_WALL;
-    case PUZGRID_MAP_START:
-        return PUZGRID_CELL_START;
-    case PUZGRID_MAP_EXIT:
-        return PUZGRID_CELL_EXIT;
-    default:
-        return PUZGRID_CELL_OPEN;
-    }
-}
-
 } // namespace
 
 void puzgrid_set_event_handler(puzgrid_event_handler handler) { event_handler = handler; }
 
-// ==== board model and level maps ============================================
-
-int puzgrid_read_map(const int colours[PUZGRID_MAP_W * PUZGRID_MAP_H]) {
-    // One princess and at most one door: a damaged map with a row of starts
-    // (or none) would deal a row of princesses (or none) and is refused whole.
-    int starts = 0, exits = 0;
-    for (int i = 0; i < PUZGRID_CELLS; ++i) {
-        const int code = cell_code_for(colours[i]);
-        starts += code == PUZGRID_CELL_START;
-        exits += code == PUZGRID_CELL_EXIT;
-    }
-    if (starts != 1 || exits > 1)
-        return 0;
-    for (int i = 0; i < PUZGRID_CELLS; ++i)
-        puzgrid_walls[i] = (unsigned char)cell_code_for(colours[i]);
-    for (int x = 0; x < PUZGRID_W; ++x) {
-        if (colours[kMonsterCountRow * PUZGRID_MAP_W + x] != PUZGRID_MAP_WHITE)
-            puzgrid_max_monsters = 0;
-        if (colours[kMonsterIntervalRow * PUZGRID_MAP_W + x] != PUZGRID_MAP_WHITE)
-            puzgrid_turns_between_monsters = 0;
-    }
-    return -1;
-}
-
-void puzgrid_default_board() {
-    std::memset(puzgrid_walls, PUZGRID_CELL_OPEN, sizeof puzgrid_walls);
-    puzgrid_walls[cell(kDefaultExitX, kDefaultExitY)] = PUZGRID_CELL_EXIT;
-    puzgrid_walls[cell(kDefaultStartX, kDefaultStartY)] = PUZGRID_CELL_START;
-    puzgrid_max_monsters = 0;
-    puzgrid_turns_between_monsters = 0;
-}
+// ==== fresh counters and a fresh round ========================================
 
 void puzgrid_reset_counters() {
     hold_timer = 0;
@@ -126,52 +74,6 @@ void puzgrid_reset_play() {
     puzgrid_animation_clock = 0;
     puzgrid_combo_length = 0;
     puzgrid_reset_reticle();
-}
-
-void puzgrid_randomize_puzzle() {
-    // Rows 0 and 1 together, column by column. Row 1 is kept apart from its
-    // own left neighbour, like every row below it.
-    for (int x = 0; x < PUZGRID_W; ++x) {
-        int top = draw_colour();
-        int second = draw_colour();
-        if (x > 0) {
-            if (top == puzgrid_gems[cell(x - 1, 0)])
-                top = bump(puzgrid_gems[cell(x - 1, 0)]);
-            if (second == puzgrid_gems[cell(x - 1, 1)])
-                second = bump(second);
-        }
-        puzgrid_gems[cell(x, 0)] = (signed char)top;
-        puzgrid_gems[cell(x, 1)] = (signed char)second;
-    }
-    for (int y = 2; y < PUZGRID_H; ++y) {
-        for (int x = 0; x < PUZGRID_W; ++x) {
-            int v = draw_colour();
-            if (v == puzgrid_gems[cell(x, y - 2)] && v == puzgrid_gems[cell(x, y - 1)])
-                v = bump(v);
-            if (x > 0 && v == puzgrid_gems[cell(x - 1, y)])
-                v = bump(v);
-            puzgrid_gems[cell(x, y)] = (signed char)v;
-        }
-    }
-    for (int i = 0; i < PUZGRID_CELLS; ++i)
-        if (puzgrid_walls[i] == PUZGRID_CELL_START)
-            puzgrid_gems[i] = PUZGRID_GEM_PRINCESS;
-}
-
-int puzgrid_check_player_at_exit() {
-    int exit_at = -1, princess_at = -1;
-    for (int i = 0; i < PUZGRID_CELLS; ++i) {
-        if (puzgrid_walls[i] == PUZGRID_CELL_EXIT)
-            exit_at = i;
-        if (puzgrid_gems[i] == PUZGRID_GEM_PRINCESS)
-            princess_at = i;
-    }
-    if (exit_at < 0 || princess_at < 0)
-        return 0;
-    const int ex = exit_at % PUZGRID_W, ey = exit_at / PUZGRID_W;
-    const int px = princess_at % PUZGRID_W, py = princess_at / PUZGRID_W;
-    const bool beside = (ex == px && std::abs(ey - py) == 1) || (ey == py && std::abs(ex - px) == 1);
-    return beside ? -1 : 0;
 }
 
 // ==== reticle and rotation ===================================================

@@ -1,6 +1,7 @@
 // puzgrid_rules.h -- the board's rules with no drawing, sound or platform: cells
 // and gems, level maps read from colours, the deal, the reticle and turns,
 // matching, removal, falls and refills; what they cause elsewhere leaves as events.
+// (Maps and the deal live in puzgrid_deal.cpp, play in puzgrid_rules.cpp.)
 #pragma once
 
 enum {
@@ -126,7 +127,14 @@ void puzgrid_set_event_handler(puzgrid_event_handler handler);
 int puzgrid_read_map(const int colours[PUZGRID_MAP_W * PUZGRID_MAP_H]);
 // The board of a missing or unreadable map: all open, the exit at (1, 1), the start at (5, 5).
 void puzgrid_default_board();
+// Deals gems of the difficulty's colours over the whole board and the princess
+// on the start cell, with no line or square ready to match.
 void puzgrid_randomize_puzzle();
+// Recolours, with the game's generator, each cell that finishes a line of
+// three or a square of one colour with the cells before it in reading order,
+// keeping it apart from its row neighbours; afterwards the board holds nothing
+// to match. Returns the number of cells recoloured. The deal's last step.
+int puzgrid_clear_ready_matches();
 // Puts the board's running counters (the shine's pace and the refill's spread)
 // back where they stand when the game starts, so a deal replays alike.
 void puzgrid_reset_counters();

@@ -13,6 +13,8 @@ int rndstrt_curr_anim_pos;
 int RNDSTRT_done;
 GLuint rndstrt_ready, rndstrt_go;
 SAMPLE *rndstrt_ready_chime, *rndstrt_go_chime;
+float rndstrt_banner_shift = 0;
+int rndstrt_banner_rises = 0;
 
 // ==== module-private state ===================================================
 
@@ -34,6 +36,10 @@ const int kFadeFrom = 47;
 const float kFadeTicks = 22;
 
 const float kCaptionTop = 364, kCaptionSize = 36, kCaptionSpacing = -8;
+
+// The picture at rest, and the room it keeps from the band it is kept clear of.
+const float kRestTop = kTop - kFall / float(kFallEnd), kRestBottom = kBottom - kFall / float(kFallEnd);
+const float kClearance = 6;
 
 struct Caption {
     const char *text;
@@ -65,6 +71,34 @@ void RNDSTRT_reset() {
     rndstrt_tick_count = 0;
     rndstrt_curr_anim_pos = 0;
     RNDSTRT_done = 0;
+    rndstrt_banner_shift = 0;
+    rndstrt_banner_rises = 0;
+}
+
+void RNDSTRT_reset_short() {
+    RNDSTRT_reset();
+    rndstrt_tick_count = RNDSTRT_SHORT_START;
+}
+
+void RNDSTRT_keep_clear_of(float top, float bottom) {
+    rndstrt_banner_shift = 0;
+    rndstrt_banner_rises = 0;
+    const float lower_by = bottom + kClearance - kRestTop;   // to just below the band
+    const float raise_by = kRestBottom - (top - kClearance); // to just above it
+    if (lower_by <= 0) {
+        rndstrt_banner_rises = -1; // the band lies above: come up from below
+        return;
+    }
+    if (raise_by <= 0)
+        return; // the band lies below: fall from above, as always
+    const bool room_below = kRestBottom + lower_by <= float(COMMON_DISPLAY_H);
+    const bool room_above = kRestTop - raise_by >= 0;
+    if (room_above && (!room_below || raise_by <= lower_by)) {
+        rndstrt_banner_shift = -raise_by;
+    } else if (room_below) {
+        rndstrt_banner_shift = lower_by;
+        rndstrt_banner_rises = -1;
+    }
 }
 
 // ==== the countdown =============================================================
@@ -91,7 +125,7 @@ int RNDSTRT_tick() {
             const float yv = float(PARTICLE_random_speed_step()) * kBurstSpeedStep;
             const int life = kHeartLife + std::rand() % kHeartLifeSpread;
             const int image = std::rand() % PARTICLE_IMAGES;
-            PARTICLE_spawn(x, float(kBurstY), xv, yv, PARTICLE_HEART, life, image);
+            PARTICLE_spawn(x, float(kBurstY) + rndstrt_banner_shift, xv, yv, PARTICLE_HEART, life, image);
         }
     }
     if (rndstrt_tick_count % RNDSTRT_STAGE_TICKS == 0)
@@ -105,7 +139,11 @@ void RNDSTRT_paint() {
     const float w = common_effective_display_width;
     const int p = rndstrt_curr_anim_pos;
     const GLuint picture = rndstrt_tick_count < RNDSTRT_GO_START ? rndstrt_ready : rndstrt_go;
-    const float off = kFall / float(std::min(p, kFallEnd));
+    // It falls into place from above, or rises into place from below when
+    // the princess stands above it, so it never passes over her.
+    const float fall = kFall / float(std::min(p, kFallEnd));
+    const float off = rndstrt_banner_rises ? 2 * kFall / float(kFallEnd) - fall - rndstrt_banner_shift
+                                           : fall - rndstrt_banner_shift;
 
     const float alpha = p < kFadeFrom ? 1.0f : 1.0f - float(p - kFadeFrom) / kFadeTicks;
     COMMON_draw_blended_picture(picture, w / 2 - kHalfW, kTop - off, w / 2 + kHalfW, kBottom - off, alpha);

@@ -284,6 +284,73 @@ INSTANTIATE_TEST_SUITE_P(Pictures, AnnouncementsContrastTest,
                                            ContrastCase{"SquareOnSparkles", ANCMT_SQUARE, kSparkles, 0, 3.0}),
                          CaseName());
 
+// A combo and bonus pictures started by one match check (the gameplay's order:
+// two colours, square, then the combo) show at once for a while; each tick,
+// no two shown pictures overlap while both are brighter than a fifth.
+struct Shown {
+    int x, y, timer;
+};
+
+std::vector<Shown> shown_pictures() {
+    std::vector<Shown> out;
+    for (const ancmt_record &r : ancmt_combo_pool)
+        if (r.timer > 0)
+            out.push_back({r.x, r.y, r.timer});
+    for (const ancmt_record &r : ancmt_special_pool)
+        if (r.timer > 0 && r.timer <= 75)
+            out.push_back({r.x, r.y, r.timer});
+    return out;
+}
+
+TEST_F(AnnouncementsTest, PicturesOfOneCheckDoNotCoverEachOther) {
+    for (int check = 0; check < 50; ++check) { // the x of each picture is random
+        std::memset(ancmt_combo_pool, 0, sizeof ancmt_combo_pool);
+        std::memset(ancmt_special_pool, 0, sizeof ancmt_special_pool);
+        ANCMT_spawn(ANCMT_TWO_COLOURS, 0);
+        ANCMT_spawn(ANCMT_SQUARE, 0);
+        ANCMT_spawn(ANCMT_FOUR_OR_MORE, 0);
+        ANCMT_spawn(ANCMT_COMBO, 3);
+        ASSERT_EQ(newest(ancmt_combo_pool)->y, 480) << "the first picture shown keeps its usual place";
+        for (int tick = 0; tick < 120; ++tick) {
+            const std::vector<Shown> now = shown_pictures();
+            for (size_t i = 0; i < now.size(); ++i)
+                for (size_t j = i + 1; j < now.size(); ++j) {
+                    if (now[i].timer <= 15 || now[j].timer <= 15)
+                        continue; // the last quarter second, under a fifth of full brightness
+                    const bool apart = now[i].y + 90 <= now[j].y || now[j].y + 90 <= now[i].y ||
+                                       now[i].x + 180 <= now[j].x || now[j].x + 180 <= now[i].x;
+                    ASSERT_TRUE(apart) << "tick " << tick << ": tops " << now[i].y << " and " << now[j].y;
+                }
+            for (const Shown &p : now)
+                ASSERT_GE(p.y, 0) << "on the screen";
+            ANCMT_tick();
+        }
+    }
+}
+
+// Drawn: the combo picture in red and the two-colours bonus in blue, added to
+// black: where they covered each other the screen would turn magenta.
+TEST_F(AnnouncementsTest, ComboAndBonusOfOneCheckReadApart) {
+    StandInTextures stand_ins;
+    stand_ins.put(ancmt_combo_gfx[0], solid_texture(255, 0, 0));
+    stand_ins.put(ancmt_2cols_gfx, solid_texture(0, 0, 255));
+    ANCMT_spawn(ANCMT_TWO_COLOURS, 0);
+    ANCMT_spawn(ANCMT_COMBO, 2);
+    for (int i = 0; i < 16; ++i) // the bonus shows from tick 15
+        ANCMT_tick();
+    begin_frame();
+    ANCMT_draw();
+    int red = 0, blue = 0, both = 0;
+    for (const Rgb &p : frame_pixels()) {
+        red += p.r > 20 && p.b <= 20;
+        blue += p.b > 20 && p.r <= 20;
+        both += p.r > 20 && p.b > 20;
+    }
+    EXPECT_GT(red, 180 * 80) << "the combo picture shows";
+    EXPECT_GT(blue, 180 * 80) << "the bonus picture shows";
+    EXPECT_EQ(both, 0) << "neither lies on the other";
+}
+
 TEST_F(AnnouncementsTest, WideScreenMovesComboPicturesRight) {
     const ScopedScreenWidth wide(960);
     int lo = 10000, hi = -1;

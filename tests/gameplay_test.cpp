@@ -15,6 +15,7 @@
 #include "particles.h"
 #include "puzgrid.h"
 #include "round_end_anim.h"
+#include "round_rules.h"
 #include "round_start_anim.h"
 #include "screenwipe.h"
 #include "unlocks.h"
@@ -22,6 +23,8 @@
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -109,7 +112,23 @@ std::vector<std::string> fresh_notes() {
 }
 
 // Remaining plus counted-down time: changes only by what is added or charged.
-int clock_balance() { return gmclk_time_remaining + gmclk_time_elapsed; }
+int clock_balance() { return GMCLK_get_time_remaining() + GMCLK_get_total_time_elapsed(); }
+
+// The clock's count of ticks toward its next tenth.
+int clock_ticks() {
+    gmclk_snapshot s;
+    GMCLK_save(&s);
+    return s.ticks;
+}
+
+// One tenth left, counted away on the next tick of play.
+void clock_at_last_tenth() {
+    gmclk_snapshot s;
+    GMCLK_save(&s);
+    s.time_remaining = 1;
+    s.ticks = GMCLK_TICKS_PER_UNIT - 1;
+    GMCLK_restore(&s);
+}
 
 int live_rings() {
     int n = 0;
@@ -142,11 +161,23 @@ class GameplayTest : public ScreenArtTest {
         common_next_state_param = COMMON_DIFFICULTY_EASY;
         common_curr_state_done = 0;
         entered_ = false;
+        // The board, the clock and the round rules start fresh, and are put
+        // back as they were afterwards: no test sees another's leftovers.
+        puzgrid_save(&board_);
+        GMCLK_save(&clock_);
+        RNDRULE_save(&rules_);
+        puzgrid_reset();
+        const gmclk_snapshot fresh_clock{};
+        GMCLK_restore(&fresh_clock);
+        RNDRULE_reset();
     }
     void TearDown() override {
         if (entered_)
             GAMEPLAY_unload();
         end_last_frame();
+        puzgrid_restore(&board_);
+        GMCLK_restore(&clock_);
+        RNDRULE_restore(&rules_);
         mouse_b = 0;
         key[KEY_ESC] = 0;
         key[KEY_P] = 0;
@@ -274,6 +305,9 @@ class GameplayTest : public ScreenArtTest {
 
     ScratchHome dir_;
     bool entered_ = false;
+    puzgrid_snapshot board_;
+    gmclk_snapshot clock_;
+    rndrule_snapshot rules_;
     enum LastFrame { FRAME_ENDED, FRAME_TICKED, FRAME_DRAWN } last_frame_ = FRAME_ENDED;
 };
 
@@ -332,7 +366,7 @@ TEST_F(GameplayTest, CountdownWaitsForTheOpeningWipeThenGatesClockAndInput) {
     EXPECT_EQ(gameplay_left_clicked + gameplay_right_clicked, 0);
     until([] { return RNDSTRT_done != 0; }, 300);
     EXPECT_EQ(rndstrt_tick_count, 241);
-    EXPECT_EQ(gmclk_ticks, 1) << "play, and the clock, start on the tick the countdown ends";
+    EXPECT_EQ(clock_ticks(), 1) << "play, and the clock, start on the tick the countdown ends";
     for (int i = 0; i < 4; ++i)
         frame();
     EXPECT_EQ(GMCLK_get_time_remaining(), 300);
@@ -351,6 +385,83 @@ TEST_F(GameplayTest, CountdownScreenshot) {
     save_png("gameplay_countdown");
     const Rgb board = pixel_at(106 + 256, 48 + 256);
     EXPECT_GT(board.r + board.g + board.b, 30) << "the board is drawn under the countdown";
+}
+
+// A fresh deal holds nothing to match: through the countdown and two seconds
+// of play with no click, no gem moves, the clock only counts down from 30.0
+// and no time is given. Several deals of the crafted level.
+TEST_F(GameplayTest, FreshDealStandsStillUntilTheFirstClick) {
+    for (unsigned seed = 1; seed <= 8; ++seed) {
+        std::srand(seed);
+        enter();
+        frame();
+        ASSERT_EQ(gameplay_phase, GAMEPLAY_PHASE_SLIDE_IN);
+        const std::vector<signed char> dealt(puzgrid_gems, puzgrid_gems + PUZGRID_CELLS);
+        until([] { return RNDSTRT_done != 0; }, 600);
+        ASSERT_EQ(GMCLK_get_time_remaining(), 300) << "seed " << seed;
+        for (int i = 0; i < 120; ++i)
+            frame();
+        EXPECT_EQ(std::vector<signed char>(puzgrid_gems, puzgrid_gems + PUZGRID_CELLS), dealt)
+            << "seed " << seed << ": the board moved before the first click";
+        EXPECT_EQ(GMCLK_get_total_time_elapsed(), 20) << "seed " << seed;
+        EXPECT_EQ(GMCLK_get_time_remaining(), 280) << "seed " << seed << ": no time given";
+        EXPECT_EQ(puzgrid_combo_length, 0) << "seed " << seed;
+        GAMEPLAY_unload();
+        entered_ = false;
+    }
+}
+
+// How long from the click that starts a round to a running clock, in ticks:
+// the visit's first round waits for the opening wipe and counts down from
+// three; a round that follows (continue or retry) counts down "One..." only.
+TEST_F(GameplayTest, RoundsThatFollowOpenWithTheShortCountdown) {
+    enter();
+    int first = 0;
+    int lowest_count = 1000;
+    while (!(gameplay_phase == GAMEPLAY_PHASE_PLAYING && RNDSTRT_done) && first < 1000) {
+        frame();
+        ++first;
+        if (rndstrt_tick_count > 0)
+            lowest_count = std::min(lowest_count, rndstrt_tick_count);
+        if (gameplay_phase == GAMEPLAY_PHASE_SLIDE_IN)
+            deal_quiet_board();
+    }
+    EXPECT_EQ(lowest_count, 1) << "the first round counts down from three";
+    drawn_frame();
+
+    // Continue after a win, then retry after a loss.
+    int after[2] = {0, 0};
+    for (int k = 0; k < 2; ++k) {
+        if (k == 0) {
+            win_round();
+        } else {
+            clock_at_last_tenth();
+            until([] { return gameplay_phase == GAMEPLAY_PHASE_LOST; }, 10);
+        }
+        until([] { return rndend_state == RNDEND_STATE_ARRIVED; }, 60);
+        click(LEFT, 400, 300);
+        ASSERT_EQ(gameplay_phase, GAMEPLAY_PHASE_SLIDE_OUT);
+        after[k] = 1;
+        lowest_count = 1000;
+        while (!(gameplay_phase == GAMEPLAY_PHASE_PLAYING && RNDSTRT_done) && after[k] < 1000) {
+            frame();
+            ++after[k];
+            if (rndstrt_tick_count > 0)
+                lowest_count = std::min(lowest_count, rndstrt_tick_count);
+            if (gameplay_phase == GAMEPLAY_PHASE_SLIDE_IN)
+                deal_quiet_board();
+        }
+        EXPECT_EQ(lowest_count, RNDSTRT_SHORT_START) << "no \"Three...\" nor \"Two...\"";
+        drawn_frame();
+    }
+    std::printf("lead-in in ticks (at 60 a second): first round from entry %d, continue %d, retry %d\n", first,
+                after[0], after[1]);
+    // After the click: the slide out (79 ticks, no change of music), the level
+    // load, the slide-in's first tick (which resets the countdown) and the
+    // short countdown (121 ticks) while the board slides in.
+    EXPECT_EQ(after[0], 79 + 1 + 1 + 121);
+    EXPECT_EQ(after[1], 79 + 1 + 1 + 121);
+    EXPECT_GT(first, after[0]);
 }
 
 // ---- clicks --------------------------------------------------------------------
@@ -453,16 +564,16 @@ TEST_P(GameplayPauseTest, RoundStandsStillUntilResumedAndTheResumingClickTurnsNo
         drawn_frame(0, kWinMouseX, kWinMouseY);
     }
     ASSERT_EQ(gameplay_paused, -1);
-    const int remaining = gmclk_time_remaining, elapsed = gmclk_time_elapsed, ticks = gmclk_ticks;
+    const int remaining = GMCLK_get_time_remaining(), elapsed = GMCLK_get_total_time_elapsed(), ticks = clock_ticks();
     const int balance = clock_balance();
     // Two seconds with the pointer moving; the last frame is drawn for the picture.
     for (int i = 0; i < 119; ++i)
         frame(0, kAwayX - i, kAwayY);
     drawn_frame(0, kAwayX - 119, kAwayY);
     EXPECT_EQ(gameplay_paused, -1);
-    EXPECT_EQ(gmclk_time_remaining, remaining);
-    EXPECT_EQ(gmclk_time_elapsed, elapsed);
-    EXPECT_EQ(gmclk_ticks, ticks) << "the clock stands still";
+    EXPECT_EQ(GMCLK_get_time_remaining(), remaining);
+    EXPECT_EQ(GMCLK_get_total_time_elapsed(), elapsed);
+    EXPECT_EQ(clock_ticks(), ticks) << "the clock stands still";
     EXPECT_GT(white_in_paused_band(), playing_white + 200) << "Paused over the dimmed round";
     if (c.pause == PAUSE_KEY)
         save_png("gameplay_paused");
@@ -481,7 +592,7 @@ TEST_P(GameplayPauseTest, RoundStandsStillUntilResumedAndTheResumingClickTurnsNo
     EXPECT_EQ(clock_balance(), balance) << "and cost nothing";
     for (int i = 0; i < 12; ++i)
         drawn_frame(0, kAwayX, kAwayY);
-    EXPECT_GT(gmclk_time_elapsed, elapsed) << "the clock runs again";
+    EXPECT_GT(GMCLK_get_total_time_elapsed(), elapsed) << "the clock runs again";
     EXPECT_EQ(gameplay_phase, GAMEPLAY_PHASE_PLAYING);
 }
 
@@ -572,9 +683,7 @@ TEST_F(GameplayTest, BonusesComeInOrderBeforeTheRemovalGain) {
     std::memset(ancmt_special_pool, 0, sizeof ancmt_special_pool);
     until([] { return rndstrt_tick_count == RNDSTRT_END; }, 600); // one tick before play
     const int before = clock_balance();
-    // A collapse still owed by an earlier round takes the first tick at rest.
-    for (int i = 0; i < 2 && fresh_notes().empty(); ++i)
-        frame();
+    frame(); // the first tick of play finds the matches: no collapse is owed from before
     // Notes fill the four rows in the order the gains were given.
     std::vector<std::string> notes;
     for (int i = 0; i < GMCLK_NOTES; ++i)
@@ -642,8 +751,7 @@ TEST_F(GameplayTest, WinStopsTheClockShowsTheBannerAndAdvancesTheLevel) {
 TEST_F(GameplayTest, WinBeatsLossOnTheSameTick) {
     play_quiet_round();
     // The clock reaches 0 on the very tick she stands beside the exit.
-    gmclk_time_remaining = 1;
-    gmclk_ticks = 5;
+    clock_at_last_tenth();
     std::swap(gem(kStartX, kStartY), gem(kStartX + 1, kStartY));
     frame();
     EXPECT_EQ(GMCLK_get_time_remaining(), 0);
@@ -653,19 +761,18 @@ TEST_F(GameplayTest, WinBeatsLossOnTheSameTick) {
 
 TEST_F(GameplayTest, ClickOnTheLastTenthDeclaresTheLossOneTickLater) {
     play_quiet_round();
-    gmclk_time_remaining = 1;
-    gmclk_ticks = 5;
+    clock_at_last_tenth();
     frame(LEFT, kAwayX, kAwayY);
-    EXPECT_EQ(gmclk_time_remaining, -1);
+    EXPECT_EQ(GMCLK_get_time_remaining(), -1);
     EXPECT_EQ(gameplay_phase, GAMEPLAY_PHASE_PLAYING);
     frame();
-    EXPECT_EQ(gmclk_time_remaining, 0);
+    EXPECT_EQ(GMCLK_get_time_remaining(), 0);
     EXPECT_EQ(gameplay_phase, GAMEPLAY_PHASE_LOST);
 }
 
 TEST_F(GameplayTest, RoundLostByTimeIsRetriedOnTheSameLevel) {
     play_quiet_round();
-    const int already = gmclk_ticks; // ticks of play so far, none of them counted yet
+    const int already = clock_ticks(); // ticks of play so far, none of them counted yet
     ASSERT_EQ(GMCLK_get_time_remaining(), 300);
     const int ticks = until([] { return gameplay_phase != GAMEPLAY_PHASE_PLAYING; }, 2000, false);
     EXPECT_EQ(already + ticks, 1800) << "30.0 s are 1800 ticks of play";

@@ -4,6 +4,7 @@
 
 #include "bot.h"
 #include "levelsim.h"
+#include "puzgrid_rules.h"
 #include "round_rules.h"
 
 #include <cstdio>
@@ -82,20 +83,44 @@ TEST_F(LevelsimTest, ATrialClickIsTakenBack) {
     EXPECT_EQ(after.rules.needs_collapsing, before.rules.needs_collapsing);
 }
 
-TEST_F(LevelsimTest, FreeMatchesOfTheDealAreCountedWithTheTimeTheyGive) {
-    ASSERT_TRUE(LSIM_load_level(1, COMMON_DIFFICULTY_EASY));
-    int with = 0;
-    for (unsigned seed = 1; seed <= 40; ++seed) {
-        LsimRound round;
-        LSIM_deal(seed, &round);
-        LSIM_settle(&round);
-        if (round.opening_links > 0) {
-            ++with;
-            // The first link alone gives 1.2 s + 0.4 s.
-            EXPECT_GE(round.opening_gain, RNDRULE_REMOVAL_GAIN + RNDRULE_REMOVAL_GAIN_PER_LINK) << "seed " << seed;
-        } else {
-            EXPECT_EQ(round.opening_gain, 0) << "seed " << seed;
+// A fresh deal holds nothing to match: no deal opens with free matches, at
+// any difficulty, and the clock has given nothing before the first click.
+TEST_F(LevelsimTest, NoDealOpensWithAFreeMatch) {
+    for (int colours : kDifficulties) {
+        ASSERT_TRUE(LSIM_load_level(1, colours));
+        for (unsigned seed = 1; seed <= 40; ++seed) {
+            LsimRound round;
+            LSIM_deal(seed, &round);
+            LSIM_settle(&round);
+            EXPECT_EQ(round.opening_links, 0) << colours << " colours, seed " << seed;
+            EXPECT_EQ(round.opening_gain, 0) << colours << " colours, seed " << seed;
         }
     }
-    EXPECT_GT(with, 0) << "no deal of 40 opened with a free match";
+}
+
+// Matches found before the first click (here laid on the dealt board by hand)
+// are counted as the opening, with the time they give.
+TEST_F(LevelsimTest, FreeMatchesBeforeTheFirstClickAreCountedWithTheTimeTheyGive) {
+    ASSERT_TRUE(LSIM_load_level(1, COMMON_DIFFICULTY_EASY));
+    LsimRound round;
+    LSIM_deal(1, &round);
+    // Three open cells side by side, away from the princess, take colour 0.
+    bool laid = false;
+    for (int y = 0; y < PUZGRID_H && !laid; ++y)
+        for (int x = 0; x + 2 < PUZGRID_W && !laid; ++x) {
+            bool open = true;
+            for (int i = 0; i < 3; ++i)
+                open = open && puzgrid_walls[y * PUZGRID_W + x + i] == PUZGRID_CELL_OPEN &&
+                       puzgrid_gems[y * PUZGRID_W + x + i] != PUZGRID_GEM_PRINCESS;
+            if (open) {
+                for (int i = 0; i < 3; ++i)
+                    puzgrid_gems[y * PUZGRID_W + x + i] = 0;
+                laid = true;
+            }
+        }
+    ASSERT_TRUE(laid);
+    LSIM_settle(&round);
+    EXPECT_GE(round.opening_links, 1);
+    // The first link alone gives 1.2 s + 0.4 s.
+    EXPECT_GE(round.opening_gain, RNDRULE_REMOVAL_GAIN + RNDRULE_REMOVAL_GAIN_PER_LINK);
 }

@@ -5,6 +5,10 @@
 
 #include "puzgrid_boards.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -357,12 +361,12 @@ TEST_P(DealTest, EveryRowIsFreeOfEqualNeighbours) {
                 if (x > 0 && wall_at(x - 1, y) != PUZGRID_CELL_START) {
                     ASSERT_NE(g, gem_at(x - 1, y)) << "row " << y << " columns " << x - 1 << "," << x;
                 }
-                // A column of three forms only where the second bump made one
-                // (the princess hides the colour the deal saw at a start cell).
-                if (y >= 2 && g == gem_at(x, y - 1) && g == gem_at(x, y - 2) &&
-                    !(x > 0 && wall_at(x - 1, y) == PUZGRID_CELL_START)) {
-                    ASSERT_GT(x, 0);
-                    ASSERT_EQ(g, (gem_at(x - 1, y) + 1) % d);
+                // No column of three, unless a wall or the exit breaks it.
+                if (y >= 2 && g == gem_at(x, y - 1) && g == gem_at(x, y - 2)) {
+                    const bool broken = wall_at(x, y) == PUZGRID_CELL_WALL || wall_at(x, y) == PUZGRID_CELL_EXIT ||
+                                        wall_at(x, y - 1) == PUZGRID_CELL_WALL || wall_at(x, y - 2) == PUZGRID_CELL_WALL ||
+                                        wall_at(x, y - 1) == PUZGRID_CELL_EXIT || wall_at(x, y - 2) == PUZGRID_CELL_EXIT;
+                    ASSERT_TRUE(broken) << "column of three ending at " << x << "," << y;
                 }
             }
     }
@@ -381,7 +385,86 @@ TEST_P(DealTest, DealUsesEveryColour) {
     }
 }
 
+// Every shipped level at every difficulty, over many deals: the dealt board
+// holds no line and no square, so the round starts at 30.0 s and nothing moves
+// before the first turn. The rows keep their equal-neighbour rule.
+TEST_P(DealTest, DealOfEveryLevelHoldsNothingToMatch) {
+    const int d = GetParam();
+    const int kDeals = 200;
+    for (int level = 1; level <= 10; ++level) {
+        char path[64];
+        std::snprintf(path, sizeof path, "%s/lvl/%02d.pcx", harness_data_dir().c_str(), level);
+        ASSERT_TRUE(std::filesystem::exists(path)) << path;
+        puzgrid_load_map(path);
+        puzgrid_set_difficulty_level(d);
+        for (int seed = 1; seed <= kDeals; ++seed) {
+            std::srand(unsigned(seed));
+            puzgrid_randomize_puzzle();
+            puzgrid_animation_clock = 0;
+            ASSERT_EQ(puzgrid_check_for_matches(), 0) << "level " << level << ", seed " << seed;
+            for (int y = 0; y < PUZGRID_H; ++y)
+                for (int x = 1; x < PUZGRID_W; ++x)
+                    if (gem_at(x, y) != PUZGRID_GEM_PRINCESS) {
+                        ASSERT_NE(gem_at(x, y), gem_at(x - 1, y))
+                            << "level " << level << ", seed " << seed << ", row " << y << " column " << x;
+                    }
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Difficulties, DealTest, ::testing::Values(4, 5, 6));
+
+// Boards laid by hand: clearing recolours the last cell, in reading order, of
+// each line and square (and nothing else), away from its row neighbours.
+struct ReadyCase {
+    const char *name;
+    std::vector<std::string> rows; // laid at (4, 4)
+    std::vector<std::pair<int, int>> recoloured;
+};
+
+class ReadyMatchTest : public BoardModelTest, public ::testing::WithParamInterface<ReadyCase> {};
+
+TEST_P(ReadyMatchTest, ClearingRecoloursTheLastCellOfEachLineAndSquare) {
+    const ReadyCase &c = GetParam();
+    for (int seed = 1; seed <= 20; ++seed) {
+        clear_board();
+        lay(4, 4, c.rows, 1); // walls and the exit hold colour 1
+        int before[PUZGRID_CELLS];
+        for (int i = 0; i < PUZGRID_CELLS; ++i)
+            before[i] = puzgrid_gems[i];
+        std::srand(unsigned(seed));
+        EXPECT_EQ(puzgrid_clear_ready_matches(), int(c.recoloured.size()));
+        for (int y = 0; y < PUZGRID_H; ++y)
+            for (int x = 0; x < PUZGRID_W; ++x) {
+                const bool named = std::find(c.recoloured.begin(), c.recoloured.end(), std::make_pair(x, y)) !=
+                                   c.recoloured.end();
+                const int g = gem_at(x, y);
+                if (!named) {
+                    ASSERT_EQ(g, before[y * PUZGRID_W + x]) << x << "," << y;
+                    continue;
+                }
+                ASSERT_NE(g, before[y * PUZGRID_W + x]) << x << "," << y;
+                ASSERT_GE(g, 0);
+                ASSERT_LT(g, puzgrid_difficulty);
+                ASSERT_NE(g, gem_at(x - 1, y)) << x << "," << y;
+                ASSERT_NE(g, gem_at(x + 1, y)) << x << "," << y;
+            }
+        EXPECT_EQ(puzgrid_check_for_matches(), 0) << c.name << ", seed " << seed;
+        EXPECT_EQ(puzgrid_combo_length, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boards, ReadyMatchTest,
+    ::testing::Values(ReadyCase{"LineAcross", {"000"}, {{6, 4}}},
+                      ReadyCase{"LineOfFiveAcross", {"11111"}, {{6, 4}}},
+                      ReadyCase{"LineDown", {"2", "2", "2"}, {{4, 6}}},
+                      ReadyCase{"Square", {"33", "33"}, {{5, 5}}},
+                      ReadyCase{"LShapeSharesItsCorner", {"0..", "0..", "000"}, {{4, 6}}},
+                      ReadyCase{"WallOrExitBreaksTheLine", {"1#1", "E..", "1.."}, {}},
+                      ReadyCase{"ThePrincessIsNoGem", {"0P0", "P00"}, {}},
+                      ReadyCase{"TwoApart", {"000....111"}, {{6, 4}, {13, 4}}}),
+    CaseName());
 
 TEST_F(BoardModelTest, EveryStartCellGetsAPrincessAndWallsKeepColours) {
     lay(0, 0, {"S#E", "..S"});

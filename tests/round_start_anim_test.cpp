@@ -104,6 +104,29 @@ TEST_F(RoundStartTest, ResetInTheMiddleStartsOverAtThree) {
     EXPECT_EQ(rndstrt_curr_anim_pos, 1);
 }
 
+TEST_F(RoundStartTest, ShortCountdownIsOneThenGo) {
+    ASSERT_NE(digi_driver, nullptr);
+    SAMPLE *ready = long_sample(), *go = long_sample();
+    const ScopedSwap<SAMPLE *> ready_chime(rndstrt_ready_chime, ready), go_chime(rndstrt_go_chime, go);
+
+    RNDSTRT_reset_short();
+    EXPECT_EQ(RNDSTRT_done, 0);
+    int ticks = 0;
+    while (!RNDSTRT_done && ticks < 1000) {
+        RNDSTRT_tick();
+        ++ticks;
+        ASSERT_EQ(voices_playing(ready), 1) << "one ready stage, chimed once; after tick " << ticks;
+        ASSERT_EQ(voices_playing(go), ticks >= 61 ? 1 : 0) << "after tick " << ticks;
+        ASSERT_EQ(live_hearts(), ticks >= 90 ? 32 : 0) << "after tick " << ticks;
+    }
+    EXPECT_EQ(ticks, 121) << "two seconds and a tick, against four and a tick";
+
+    stop_sample(ready);
+    stop_sample(go);
+    destroy_sample(ready);
+    destroy_sample(go);
+}
+
 class RoundStartPaintTest : public RoundStartTest {
   protected:
     void SetUp() override {
@@ -169,6 +192,67 @@ TEST_F(RoundStartPaintTest, CaptionsCountDownAndGoHasNone) {
     }
     advance_to(200);
     EXPECT_TRUE(near_colour(paint_and_read(400, 366), {0, 0, 255})) << "go picture, no caption";
+}
+
+TEST_F(RoundStartPaintTest, ShortCountdownShowsOne) {
+    RNDSTRT_reset_short();
+    advance_to(RNDSTRT_SHORT_START + 30);
+    const int y = 364 - 8 + 10, left = 328, width = 168; // "One...", as in the whole countdown
+    EXPECT_TRUE(near_colour(paint_and_read(left + 4, y), {255, 255, 255}));
+    EXPECT_TRUE(near_colour(paint_and_read(left + width - 4, y), {255, 255, 255}));
+    EXPECT_TRUE(near_colour(paint_and_read(250, 300), {255, 0, 0}));
+}
+
+// The picture at rest keeps clear of a band of the screen (where the princess
+// stands: her cell on board row `row` and the 28 units above it). The
+// picture's rows, read back at x = 250: none of them inside the band.
+class RoundStartClearTest : public RoundStartPaintTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(RoundStartClearTest, PictureAtRestLeavesThePrincessInSight) {
+    const int row = GetParam();
+    const float top = float(48 + 16 + 32 * row - 28), bottom = float(48 + 16 + 32 * row + 32);
+    RNDSTRT_keep_clear_of(top, bottom);
+    // Neither while it comes into place nor while it fades does it cross her.
+    for (int count = 1; count < 60; ++count) {
+        advance_to(count);
+        begin_frame();
+        RNDSTRT_paint();
+        for (int y = int(top) + 1; y < int(bottom); y += 3)
+            ASSERT_FALSE(near_colour(pixel_at(250, y), {255, 0, 0}, 40)) << "row " << row << ", tick " << count;
+    }
+    RNDSTRT_reset();
+    RNDSTRT_keep_clear_of(top, bottom);
+    advance_to(40);
+    begin_frame();
+    RNDSTRT_paint();
+    int first = -1, last = -1;
+    for (int y = 0; y < 600; ++y) {
+        if (near_colour(pixel_at(250, y), {255, 0, 0})) {
+            if (first < 0)
+                first = y;
+            last = y;
+        }
+    }
+    ASSERT_GE(first, 0) << "the picture is drawn";
+    EXPECT_EQ(last - first + 1, 192) << "whole, on the screen";
+    EXPECT_TRUE(float(last) < top || float(first) > bottom)
+        << "row " << row << ": picture " << first << ".." << last << ", princess " << top << ".." << bottom;
+    const bool covered_in_the_middle = bottom + 6 > 195.67f && top - 6 < 387.67f; // 6 units of room
+    if (!covered_in_the_middle) {
+        EXPECT_EQ(first, 196) << "row " << row << ": the usual place";
+    }
+    // The caption moves with the picture.
+    const int caption_y = int(364 - 8 + 10 + rndstrt_banner_shift);
+    EXPECT_TRUE(near_colour(pixel_at(304 + 4, caption_y), {255, 255, 255})) << "row " << row;
+}
+
+INSTANTIATE_TEST_SUITE_P(BoardRows, RoundStartClearTest, ::testing::Range(0, 15));
+
+TEST_F(RoundStartPaintTest, ResetPutsThePictureBackInTheMiddle) {
+    RNDSTRT_keep_clear_of(250, 300);
+    ASSERT_NE(rndstrt_banner_shift, 0);
+    RNDSTRT_reset();
+    EXPECT_EQ(rndstrt_banner_shift, 0);
 }
 
 TEST_F(RoundStartPaintTest, DoneDrawsNothing) {
