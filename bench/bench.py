@@ -244,8 +244,9 @@ def copy_cost(log, copies_path):
 
 
 def main():
-    build, out = sys.argv[1], sys.argv[2]
-    before = sys.argv[3] if len(sys.argv) > 3 else None
+    # Absolute: the game works in its own data folder.
+    build, out = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+    before = os.path.abspath(sys.argv[3]) if len(sys.argv) > 3 else None
     os.makedirs(out, exist_ok=True)
     shim = os.path.join(out, "frameshim.so")
     subprocess.run(["gcc", "-O2", "-shared", "-fPIC", "-o", shim,

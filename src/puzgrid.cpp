@@ -311,8 +311,10 @@ void look_now(BoardLook *look, int x, int y) {
     look->x = x;
     look->y = y;
     look->animation_clock = puzgrid_animation_clock;
-    look->shine_clock = puzgrid_shine_anim_clock;
-    look->shine_colour = puzgrid_shine_anim_colour;
+    // The shine's clock runs on between shines: only a shine on the board counts.
+    const bool shining = puzgrid_shine_anim_clock >= 0 && puzgrid_shine_anim_clock < PUZGRID_SHINE_FRAMES;
+    look->shine_clock = shining ? puzgrid_shine_anim_clock : -1;
+    look->shine_colour = shining ? puzgrid_shine_anim_colour : -1;
     look->display_width = common_effective_display_width;
     look->back = puzgrid_borderbg_gfx;
     look->border = puzgrid_border_gfx;
