@@ -38,6 +38,8 @@ def rss_kib(pid):
 
 def run(cmd, env_extra, log, until_first_frame=False):
     """Runs cmd under the frame logger; returns (exec time ns, peak RSS KiB)."""
+    if os.path.exists(log):
+        os.remove(log)  # the logger appends: a log from an earlier run would read as this one's
     env = dict(os.environ, FRAMESHIM_LOG=log, **env_extra)
     env["LD_PRELOAD"] = env_extra["LD_PRELOAD"]
     start = time.monotonic_ns()
