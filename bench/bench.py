@@ -1,12 +1,16 @@
 #!/usr/bin/env python3
-"""bench.py BUILD_DIR OUT_DIR: the frame-time benchmark (scripts/bench.sh runs it on
-a virtual display). Each scene of the game (pinecrest-bench) runs right after a run
-of the floor program (pinecrest-floor), both under the frame logger; the figures
-are printed with each as a ratio to the floor's, and OUT_DIR gets figures.txt and
-frametimes.png (frame time over time, one panel a scene).
+"""bench.py BUILD_DIR OUT_DIR [BEFORE_BUILD_DIR]: the frame-time benchmark
+(scripts/bench.sh runs it on a virtual display). Each scene of the game
+(pinecrest-bench) runs right after a run of the floor program (pinecrest-floor
+filling the whole screen once a frame), all under the frame logger; then again
+with one core kept busy by another process. With BEFORE_BUILD_DIR, that build's
+game runs beside this one's, scene by scene, so the two are compared in the same
+minutes. The figures are printed with each as a ratio to the floor's, and OUT_DIR
+gets figures.txt and frametimes.png (frame time over time, one panel a scene).
 PINECREST_BENCH_SECONDS (default 14) sets a run's length; the first
 PINECREST_BENCH_SKIP seconds (default 4: the board slides in, the countdown) are
 left out of the figures but not out of the plot."""
+import contextlib
 import os
 import re
 import struct
@@ -34,6 +38,8 @@ def rss_kib(pid):
 
 def run(cmd, env_extra, log, until_first_frame=False):
     """Runs cmd under the frame logger; returns (exec time ns, peak RSS KiB)."""
+    if os.path.exists(log):
+        os.remove(log)  # the logger appends: a log from an earlier run would read as this one's
     env = dict(os.environ, FRAMESHIM_LOG=log, **env_extra)
     env["LD_PRELOAD"] = env_extra["LD_PRELOAD"]
     start = time.monotonic_ns()
@@ -143,27 +149,27 @@ class Canvas:
                     + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
 
 
-def plot(results, path):
-    names = ["floor"] + list(SCENES)
-    panel_w, panel_h, margin = 900, 150, 50
-    cv = Canvas(panel_w + 2 * margin, len(names) * (panel_h + margin) + margin)
+def plot(panels, path):
+    """panels: (title, [(series, colour), ...]) one panel each."""
+    panel_w, panel_h, margin = 900, 120, 50
+    cv = Canvas(panel_w + 2 * margin, len(panels) * (panel_h + margin) + margin)
     top_ms = 100.0
-    for row, name in enumerate(names):
-        series = results[name]["series"] if results.get(name) else []
+    for row, (title, lines) in enumerate(panels):
         y0 = margin + row * (panel_h + margin)
-        cv.text(margin, y0 - 20, f"{name} frame time ms over {SECONDS} s")
+        cv.text(margin, y0 - 20, title)
         for ms in (0, BUDGET_MS, 50, 100):
             y = y0 + panel_h - round(panel_h * ms / top_ms)
             colour = (220, 60, 60) if ms == BUDGET_MS else (200, 200, 200)
             cv.line(margin, y, margin + panel_w, y, colour)
-            cv.text(4, y - 5, f"{ms:.0f}", scale=1 if ms else 1)
-        prev = None
-        for t, ms in series:
-            x = margin + round(panel_w * min(t, SECONDS) / SECONDS)
-            y = y0 + panel_h - round(panel_h * min(ms, top_ms) / top_ms)
-            if prev:
-                cv.line(prev[0], prev[1], x, y, (30, 80, 200))
-            prev = (x, y)
+            cv.text(4, y - 5, f"{ms:.0f}", scale=1)
+        for series, colour in lines:
+            prev = None
+            for t, ms in series:
+                x = margin + round(panel_w * min(t, SECONDS) / SECONDS)
+                y = y0 + panel_h - round(panel_h * min(ms, top_ms) / top_ms)
+                if prev:
+                    cv.line(prev[0], prev[1], x, y, colour)
+                prev = (x, y)
     cv.save(path)
 
 
@@ -203,65 +209,122 @@ def texture_memory(build):
             ", ".join(f"{k} {v / 2**20:.1f}" for k, v in rows) + f"; all {sum(totals.values()) / 2**20:.1f}"]
 
 
+class Busy:
+    """Another process keeping one core busy while it lives."""
+
+    def __enter__(self):
+        self.proc = subprocess.Popen(["sh", "-c", "while :; do :; done"])
+        return self
+
+    def __exit__(self, *exc):
+        self.proc.kill()
+        self.proc.wait()
+
+
+def copy_cost(log, copies_path):
+    """(copies, frames, CPU ms of a frame with a copy, CPU ms of the others), or None."""
+    if not os.path.exists(copies_path):
+        return None
+    with open(copies_path) as f:
+        times = sorted(int(line) for line in f if line.strip())
+    fr = frames(log)
+    t0 = fr[0][0] + int(SKIP_S * 1e9) if fr else 0
+    with_copy, without = [], []
+    k = 0
+    for a, b in zip(fr, fr[1:]):
+        copied = False
+        while k < len(times) and times[k] <= b[0]:
+            copied = copied or times[k] > a[0]
+            k += 1
+        if b[0] < t0:
+            continue
+        (with_copy if copied else without).append((b[3] - a[3]) / 1e6)
+    if not with_copy or not without:
+        return (len(with_copy), len(with_copy) + len(without), 0.0, 0.0)
+    return (len(with_copy), len(with_copy) + len(without), sum(with_copy) / len(with_copy),
+            sum(without) / len(without))
+
+
 def main():
-    build, out = sys.argv[1], sys.argv[2]
+    # Absolute: the game works in its own data folder.
+    build, out = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+    before = os.path.abspath(sys.argv[3]) if len(sys.argv) > 3 else None
     os.makedirs(out, exist_ok=True)
     shim = os.path.join(out, "frameshim.so")
     subprocess.run(["gcc", "-O2", "-shared", "-fPIC", "-o", shim,
                     os.path.join(os.path.dirname(os.path.abspath(__file__)), "frameshim.c"), "-ldl"], check=True)
     env = {"LD_PRELOAD": shim, "PINECREST_BENCH_SECONDS": str(SECONDS)}
-    results, floors = {}, {}
-    for scene in SCENES:
-        log = os.path.join(out, f"floor-{scene}.log")
-        floors[scene] = figures(log, *run([os.path.join(build, "pinecrest-floor")], env, log))
-        log = os.path.join(out, f"{scene}.log")
-        results[scene] = figures(log, *run([os.path.join(build, "pinecrest-bench")],
-                                           dict(env, PINECREST_BENCH_SCENE=scene), log))
-    # The floor again with its quad over the whole screen: what filling every
-    # pixel once a frame costs, the least a screen with a full background pays.
-    log = os.path.join(out, "floor-fill.log")
-    fill = figures(log, *run([os.path.join(build, "pinecrest-floor")], dict(env, PINECREST_FLOOR_FILL="1"), log))
+    floor_cmd = [os.path.join(build, "pinecrest-floor")]
+    games = [("after", build)] + ([("before", before)] if before else [])
+    floors, results, copies = {}, {}, None
+    for busy in (False, True):
+        for scene in SCENES:
+            key = scene + (" busy" if busy else "")
+            with (Busy() if busy else contextlib.nullcontext()):
+                log = os.path.join(out, f"floor-{scene}{'-busy' if busy else ''}.log")
+                floors[key] = figures(log, *run(floor_cmd, dict(env, PINECREST_FLOOR_FILL="1"), log))
+                for name, game in games:
+                    log = os.path.join(out, f"{name}-{scene}{'-busy' if busy else ''}.log")
+                    copies_path = os.path.join(out, f"{name}-{scene}-copies.txt")
+                    if os.path.exists(copies_path):
+                        os.remove(copies_path)
+                    results[(name, key)] = figures(log, *run(
+                        [os.path.join(game, "pinecrest-bench")],
+                        dict(env, PINECREST_BENCH_SCENE=scene, PINECREST_BENCH_COPIES_OUT=copies_path), log))
+                    if name == "after" and scene == "chains" and not busy:
+                        copies = copy_cost(log, copies_path)
     # Time to the first frame of the game itself (its splash), against the floor's.
-    log = os.path.join(out, "start.log")
-    start = figures(log, *run([os.path.join(build, "pinecrest")], env, log, until_first_frame=True))
-    results["floor"] = floors[SCENES[0]]
+    starts = {}
+    for name, game in games:
+        log = os.path.join(out, f"{name}-start.log")
+        starts[name] = figures(log, *run([os.path.join(game, "pinecrest")], env, log, until_first_frame=True))
+    log = os.path.join(out, "floor-start.log")
+    floor_start = figures(log, *run(floor_cmd, dict(env, PINECREST_FLOOR_FILL="1"), log, until_first_frame=True))
 
     load = os.getloadavg()
     lines = [f"load average at the end: {load[0]:.1f} {load[1]:.1f} {load[2]:.1f}; "
-             f"{SECONDS} s a run, the first {SKIP_S:.0f} s left out",
-             "scene   fps         p50 ms      p99 ms      max ms        CPU ms/frame  CPU p99    "
-             "draws/frame  allocs/frame (main)  RSS MiB      first frame ms"]
-
-    def cell(value, floor, fmt):
-        ratio = f"({value / floor:.2f}x)" if floor else "(-)"
-        return f"{fmt.format(value)} {ratio}"
-
-    for scene in SCENES:
-        r, f = results[scene], floors[scene]
-        if not r or not f:
-            lines.append(f"{scene}: no frames logged")
-            continue
-        lines.append(f"{scene:7s} " + "  ".join(cell(r[k], f[k], fmt) for k, fmt in (
-            ("fps", "{:5.1f}"), ("p50", "{:5.1f}"), ("p99", "{:5.1f}"), ("max", "{:6.1f}"), ("cpu", "{:6.2f}"),
-            ("cpu_p99", "{:6.2f}"), ("draws", "{:5.0f}"))) +
-            f"  {cell(r['allocs'], f['allocs'], '{:6.0f}')} [{r['allocs_main']:.0f}]"
-            f"  {cell(r['rss'], f['rss'], '{:5.0f}')}  {cell(r['first'], f['first'], '{:6.0f}')}")
-        lines.append(f"{'floor':7s} " + "  ".join(f"{f[k]:{w}}" for k, w in (
-            ("fps", "13.1f"), ("p50", "13.1f"), ("p99", "13.1f"), ("max", "14.1f"), ("cpu", "14.2f"),
-            ("cpu_p99", "12.2f"), ("draws", "13.0f"), ("allocs", "21.0f"), ("rss", "12.0f"), ("first", "14.0f"))))
-    if start:
-        f = floors[SCENES[0]]
-        lines.append(f"the game from exec to its first frame (splash): {start['first']:.0f} ms "
-                     f"({start['first'] / f['first']:.2f}x the floor's {f['first']:.0f} ms)")
-    if fill:
-        lines.append(f"the floor filling the whole screen once a frame: CPU {fill['cpu']:.2f} ms a frame "
-                     f"(p99 {fill['cpu_p99']:.2f}), {fill['cpu'] / floors[SCENES[0]]['cpu']:.2f}x the floor's")
+             f"{SECONDS} s a run, the first {SKIP_S:.0f} s left out; floor = one full-screen fill a frame, "
+             "run just before each scene; ratios are to that floor",
+             "scene          build   fps     p50 ms  p99 ms  max ms   CPU ms/frame (x floor)  CPU p99  "
+             "draws  allocs/frame [main] (x floor)  RSS MiB (x floor)"]
+    for key in [s for s in SCENES] + [s + " busy" for s in SCENES]:
+        f = floors.get(key)
+        if f:
+            lines.append(f"{key:14s} floor  {f['fps']:5.1f}  {f['p50']:6.1f}  {f['p99']:6.1f}  {f['max']:6.1f}   "
+                         f"{f['cpu']:6.2f}                  {f['cpu_p99']:6.2f}  {f['draws']:5.0f}  "
+                         f"{f['allocs']:6.0f} [{f['allocs_main']:.0f}]                {f['rss']:5.0f}")
+        for name, _ in games:
+            r = results.get((name, key))
+            if not r or not f:
+                lines.append(f"{key:14s} {name}: no frames logged")
+                continue
+            lines.append(f"{key:14s} {name:6s} {r['fps']:5.1f}  {r['p50']:6.1f}  {r['p99']:6.1f}  {r['max']:6.1f}   "
+                         f"{r['cpu']:6.2f} ({r['cpu'] / f['cpu']:5.2f}x)         {r['cpu_p99']:6.2f}  "
+                         f"{r['draws']:5.0f}  {r['allocs']:6.0f} [{r['allocs_main']:.0f}] "
+                         f"({r['allocs'] / max(f['allocs'], 1e-9):5.2f}x)      {r['rss']:5.0f} ({r['rss'] / f['rss']:.2f}x)")
+    if floor_start:
+        for name, _ in games:
+            st = starts.get(name)
+            if st:
+                lines.append(f"{name}: exec to first frame (splash) {st['first']:.0f} ms, "
+                             f"{st['first'] / floor_start['first']:.2f}x the floor's {floor_start['first']:.0f} ms")
+    if copies:
+        lines.append(f"board copies in chains (after): {copies[0]} frames with a copy of {copies[1]}; "
+                     f"CPU a frame with a copy {copies[2]:.2f} ms, without {copies[3]:.2f} ms")
     lines += texture_memory(build)
     text = "\n".join(lines)
     print(text)
     with open(os.path.join(out, "figures.txt"), "w") as fh:
         fh.write(text + "\n")
-    plot(results, os.path.join(out, "frametimes.png"))
+    colours = {"after": (30, 80, 200), "before": (230, 140, 30)}
+    panels = []
+    for key in list(SCENES) + [s + " busy" for s in SCENES]:
+        lines_ = [(floors[key]["series"], (120, 120, 120))] if floors.get(key) else []
+        for name, _ in games:
+            if results.get((name, key)):
+                lines_.append((results[(name, key)]["series"], colours[name]))
+        panels.append((f"{key} frame ms over {SECONDS} s grey floor blue after orange before", lines_))
+    plot(panels, os.path.join(out, "frametimes.png"))
     print(f"plot: {os.path.join(out, 'frametimes.png')}")
 
 

@@ -1,6 +1,6 @@
 // floor.cpp -- the benchmark's floor: the least an AllegroGL program on this
 // machine costs (800x600 OpenGL display, one textured quad a frame, the same
-// 60 Hz timer and rest(1) wait as the game). Runs PINECREST_BENCH_SECONDS (10).
+// 60 Hz timer and rest(1) wait as the game, no depth buffer). Runs PINECREST_BENCH_SECONDS (10).
 // With PINECREST_FLOOR_FILL set, the quad covers the whole screen: the least a
 // frame that fills every pixel once (as a full-screen background does) costs.
 #include <allegro.h>
@@ -27,11 +27,12 @@ int main() {
     install_keyboard();
     install_mouse();
     set_color_depth(desktop_color_depth() ? desktop_color_depth() : 16);
-    allegro_gl_set(AGL_Z_DEPTH, get_color_depth());
+    allegro_gl_set(AGL_Z_DEPTH, 0); // no depth buffer: the least a display costs
     allegro_gl_set(AGL_COLOR_DEPTH, get_color_depth());
     allegro_gl_set(AGL_FULLSCREEN, 0);
     allegro_gl_set(AGL_DOUBLEBUFFER, -1);
-    allegro_gl_set(AGL_SUGGEST, AGL_FULLSCREEN | AGL_Z_DEPTH | AGL_DOUBLEBUFFER | AGL_COLOR_DEPTH);
+    allegro_gl_set(AGL_REQUIRE, AGL_Z_DEPTH);
+    allegro_gl_set(AGL_SUGGEST, AGL_FULLSCREEN | AGL_DOUBLEBUFFER | AGL_COLOR_DEPTH);
     if (set_gfx_mode(GFX_OPENGL, kW, kH, 0, 0) != 0)
         return 1;
     static unsigned char pixels[kSide * kSide * 3];
@@ -67,7 +68,7 @@ int main() {
         glVertexPointer(3, GL_FLOAT, 0, quad);
         glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
         allegro_gl_flip();
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glClear(GL_COLOR_BUFFER_BIT);
     }
     return 0;
 }

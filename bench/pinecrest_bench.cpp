@@ -7,6 +7,10 @@
 //   PINECREST_BENCH_FRAMES_OUT=path   one tick a frame without waiting for the
 //       timer, and a checksum of every frame written to path (pixel tests)
 //   PINECREST_BENCH_IMMEDIATE=1       every sprite drawn at once, not batched
+//   PINECREST_BENCH_PIXELS_OUT=path   with FRAMES_OUT: every frame's RGB bytes
+//       (bottom row first) appended to path, to measure how far two runs differ
+//   PINECREST_BENCH_COPIES_OUT=path   the time (CLOCK_MONOTONIC ns) of every frame
+//       in which the board was copied for its cache, one a line, written at the end
 #include "common.h"
 #include "gameclock.h"
 #include "gameplay.h"
@@ -20,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 namespace {
 
@@ -35,8 +40,12 @@ Scene scene = SCENE_MENU;
 long ticks_left = 0;
 long ticks = 0;
 std::FILE *frames_out = nullptr;
+std::FILE *pixels_out = nullptr;
 long frame_number = 0;
 unsigned char frame_pixels[COMMON_DISPLAY_W * COMMON_DISPLAY_H * 3];
+const int kMostCopies = 1 << 14;
+long long copy_times[kMostCopies]; // when the board was copied (ns)
+int copies_logged = 0;
 
 // Writes the frame's checksum (FNV-1a over its RGB bytes) and asks for the
 // next tick at once, so every run of a scene draws the same frames.
@@ -48,6 +57,8 @@ void record_frame() {
     for (unsigned char byte : frame_pixels)
         hash = (hash ^ byte) * 1099511628211ull;
     std::fprintf(frames_out, "%ld %016llx\n", frame_number++, (unsigned long long)hash);
+    if (pixels_out)
+        std::fwrite(frame_pixels, 1, sizeof frame_pixels, pixels_out);
     common_time_for_logic = 1;
 }
 
@@ -97,8 +108,23 @@ void menu_draw() {
 }
 
 void round_draw() {
+    const long copies = puzgrid_cache_copies;
     GAMEPLAY_draw();
+    if (puzgrid_cache_copies != copies && copies_logged < kMostCopies) {
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        copy_times[copies_logged++] = now.tv_sec * 1000000000LL + now.tv_nsec;
+    }
     record_frame();
+}
+
+void write_copy_times(const char *path) {
+    std::FILE *f = path && *path ? std::fopen(path, "w") : nullptr;
+    if (!f)
+        return;
+    for (int i = 0; i < copies_logged; ++i)
+        std::fprintf(f, "%lld\n", copy_times[i]);
+    std::fclose(f);
 }
 
 // Every cell that holds a gem gets a random one: matches and chains follow.
@@ -148,6 +174,9 @@ int main() {
     const char *out = std::getenv("PINECREST_BENCH_FRAMES_OUT");
     if (out && *out)
         frames_out = std::fopen(out, "w");
+    const char *pixels = std::getenv("PINECREST_BENCH_PIXELS_OUT");
+    if (frames_out && pixels && *pixels)
+        pixels_out = std::fopen(pixels, "wb");
     const char *immediate = std::getenv("PINECREST_BENCH_IMMEDIATE");
     if (immediate && std::strcmp(immediate, "1") == 0)
         COMMON_set_sprite_batching(0);
@@ -158,6 +187,9 @@ int main() {
     const int status = MAIN_run(program);
     if (frames_out)
         std::fclose(frames_out);
+    if (pixels_out)
+        std::fclose(pixels_out);
+    write_copy_times(std::getenv("PINECREST_BENCH_COPIES_OUT"));
     return status;
 }
 END_OF_MAIN()

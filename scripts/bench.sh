@@ -3,14 +3,17 @@
 # scenes and the floor program on a virtual display with Mesa's llvmpipe, prints
 # the figures (each as a ratio to the floor's) and the logic micro-benchmarks,
 # and writes build/bench/figures.txt and build/bench/frametimes.png.
-#   scripts/bench.sh [BUILD_DIR]   (PINECREST_BENCH_SECONDS sets a run's length)
+#   scripts/bench.sh [BUILD_DIR [BEFORE_BUILD_DIR]]   (PINECREST_BENCH_SECONDS sets a run's length)
+# With BEFORE_BUILD_DIR (a build of an older commit) its game runs beside this
+# one's, scene by scene, in the same run.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
+before=${2:-}
 "$root/scripts/build.sh" "$build" >/dev/null
 export LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe
 echo "machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), $(uname -sr)"
-"$root/scripts/virtual-display.sh" python3 "$root/bench/bench.py" "$build" "$build/bench"
+"$root/scripts/virtual-display.sh" python3 "$root/bench/bench.py" "$build" "$build/bench" ${before:+"$before"}
 if [ -x "$build/pinecrest-logic-bench" ]; then
   "$build/pinecrest-logic-bench" --benchmark_min_time=0.2
 fi

@@ -122,28 +122,70 @@ void BKGRND_reset_stars() {
     }
 }
 
-void BKGRND_draw_galaxy() {
+namespace {
+
+void draw_galaxy_quads() {
     const float w = common_effective_display_width;
     const int side = int(w);
-    glDisable(GL_BLEND);
-    glColor4f(1, 1, 1, 1);
     COMMON_draw_sprite(bkgrnd_gfx[bkgrnd_curr_image], 0, bkgrnd_galaxy_scroll_amt - w, kGalaxyDepth, side, side);
     COMMON_draw_sprite(bkgrnd_gfx[bkgrnd_prev_image], 0, bkgrnd_galaxy_scroll_amt, kGalaxyDepth, side, side);
 }
 
-void BKGRND_draw_stars() {
+// The stars, but for those wholly inside the logical box (left, top)..(right, bottom).
+void draw_stars_outside(float left, float top, float right, float bottom) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_COLOR, GL_ONE);
     for (const bkgrnd_star &star : bkgrnd_stars) {
+        const int size = star_size(star.depth);
+        const float x = float(star.x);
+        if (x >= left && star.y >= top && x + float(size) <= right && star.y + float(size) <= bottom)
+            continue;
         const GLubyte grey = GLubyte(star_grey(star.depth));
         glColor3ub(grey, grey, grey);
-        const int size = star_size(star.depth);
-        COMMON_draw_sprite(bkgrnd_star_gfx, float(star.x), star.y, kStarDepth, size, size);
+        COMMON_draw_sprite(bkgrnd_star_gfx, x, star.y, kStarDepth, size, size);
     }
     glDisable(GL_BLEND);
 }
 
+} // namespace
+
+void BKGRND_draw_galaxy() {
+    glDisable(GL_BLEND);
+    glColor4f(1, 1, 1, 1);
+    draw_galaxy_quads();
+}
+
+void BKGRND_draw_stars() { draw_stars_outside(0, 0, 0, 0); }
+
 void BKGRND_draw() {
     BKGRND_draw_galaxy();
     BKGRND_draw_stars();
+}
+
+void BKGRND_draw_around(const COMMON_pixel_box &hidden) {
+    if (hidden.x0 >= hidden.x1 || hidden.y0 >= hidden.y1) {
+        BKGRND_draw();
+        return;
+    }
+    // The same two quads, kept by the scissor to the pixels above, below,
+    // left and right of the hidden box: each pixel is the one a whole drawing
+    // gives it.
+    const COMMON_pixel_box strips[] = {
+        {0, 0, COMMON_DISPLAY_W, hidden.y0},
+        {0, hidden.y1, COMMON_DISPLAY_W, COMMON_DISPLAY_H},
+        {0, hidden.y0, hidden.x0, hidden.y1},
+        {hidden.x1, hidden.y0, COMMON_DISPLAY_W, hidden.y1},
+    };
+    glDisable(GL_BLEND);
+    glColor4f(1, 1, 1, 1);
+    for (const COMMON_pixel_box &strip : strips) {
+        if (strip.x0 >= strip.x1 || strip.y0 >= strip.y1)
+            continue;
+        COMMON_clip_to(strip);
+        draw_galaxy_quads();
+        COMMON_unclip();
+    }
+    float left = 0, top = 0, right = 0, bottom = 0;
+    COMMON_logical_box(hidden, &left, &top, &right, &bottom);
+    draw_stars_outside(left, top, right, bottom);
 }

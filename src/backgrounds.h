@@ -31,3 +31,6 @@ void BKGRND_reset_stars();
 void BKGRND_draw();
 void BKGRND_draw_galaxy();
 void BKGRND_draw_stars();
+// The galaxy and the stars but for the pixels of hidden, which something
+// opaque drawn next covers (the board in a round).
+void BKGRND_draw_around(const COMMON_pixel_box &hidden);

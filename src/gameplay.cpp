@@ -499,7 +499,7 @@ void GAMEPLAY_tick() {
 void GAMEPLAY_draw() {
     puzgrid_hold_idle = gameplay_paused; // a paused round stands still, the princess too
     mefx_hold_trail = gameplay_paused;
-    BKGRND_draw();
+    BKGRND_draw_around(puzgrid_hidden_box(gameplay_puzzle_slide_val, GAMEPLAY_BOARD_TOP));
     puzgrid_draw(gameplay_puzzle_slide_val, GAMEPLAY_BOARD_TOP);
     puzgrid_draw_reticle();
     if (gameplay_phase == GAMEPLAY_PHASE_PLAYING) {

@@ -31,6 +31,7 @@ GLuint puzgrid_shine_gfx[PUZGRID_SHINE_FRAMES];
 GLuint puzgrid_princess_idle_gfx[PUZGRID_IDLE_FRAMES];
 GLuint puzgrid_player_gfx;
 int puzgrid_hold_idle = 0;
+long puzgrid_cache_copies = 0;
 
 // ==== module-private state ===================================================
 
@@ -256,13 +257,110 @@ const TextureSeries kTextureSeries[] = {
     {puzgrid_princess_idle_gfx, PUZGRID_IDLE_FRAMES, "./gfx/hero/idle%02d.tga"},
 };
 
+// ---- the board cache -------------------------------------------------------------
+// The still board (its back, gems, frame, walls and door) is copied from the
+// frame once it has been drawn twice alike, and then drawn as that copy, one
+// pixel a pixel, until a gem, a wall, a slide, the shine, a picture or the
+// board's place changes. What moves on it (the princess, the exit sign, the
+// reticle) is drawn over the copy every frame.
+struct BoardLook {
+    int x, y;
+    int animation_clock, shine_clock, shine_colour;
+    float display_width;
+    GLuint back, border, wall, exit;
+    GLuint gems[PUZGRID_GEM_IMAGES];
+    GLuint shine[PUZGRID_SHINE_FRAMES];
+    unsigned char walls[PUZGRID_CELLS];
+    signed char gems_at[PUZGRID_CELLS];
+    unsigned char animations[PUZGRID_CELLS];
+};
+
+GLuint cache_texture = 0;
+int cache_side = 0;      // texels across and down
+int cache_valid = 0;     // the copy shows cached_look
+BoardLook cached_look;   // what the copy shows
+BoardLook last_look;     // what the last frame drew
+int last_look_set = 0;
+
+// What the opaque parts of the pictures were found to be, for the handles
+// they were checked on.
+GLuint checked_back = 0, checked_border = 0;
+int back_opaque = 0, border_edges_opaque = 0;
+
+void make_board_cache() {
+    const COMMON_pixel_box box = COMMON_pixels_of(0, 0, float(PUZGRID_FRAME_SIZE), float(PUZGRID_FRAME_SIZE));
+    const int need = std::max(box.x1 - box.x0, box.y1 - box.y0);
+    cache_side = 1;
+    while (cache_side < need)
+        cache_side *= 2;
+    cache_texture = COMMON_make_copy_texture(cache_side, cache_side);
+    cache_valid = 0;
+    last_look_set = 0;
+}
+
+void drop_board_cache() {
+    if (cache_texture)
+        glDeleteTextures(1, &cache_texture);
+    cache_texture = 0;
+    cache_valid = 0;
+    last_look_set = 0;
+}
+
+void look_now(BoardLook *look, int x, int y) {
+    std::memset(look, 0, sizeof *look); // the padding too: looks are compared bytewise
+    look->x = x;
+    look->y = y;
+    look->animation_clock = puzgrid_animation_clock;
+    // The shine's clock runs on between shines: only a shine on the board counts.
+    const bool shining = puzgrid_shine_anim_clock >= 0 && puzgrid_shine_anim_clock < PUZGRID_SHINE_FRAMES;
+    look->shine_clock = shining ? puzgrid_shine_anim_clock : -1;
+    look->shine_colour = shining ? puzgrid_shine_anim_colour : -1;
+    look->display_width = common_effective_display_width;
+    look->back = puzgrid_borderbg_gfx;
+    look->border = puzgrid_border_gfx;
+    look->wall = puzgrid_wall_gfx;
+    look->exit = puzgrid_exit_gfx;
+    std::memcpy(look->gems, puzgrid_gem_gfx, sizeof look->gems);
+    std::memcpy(look->shine, puzgrid_shine_gfx, sizeof look->shine);
+    std::memcpy(look->walls, puzgrid_walls, sizeof look->walls);
+    std::memcpy(look->gems_at, puzgrid_gems, sizeof look->gems_at);
+    std::memcpy(look->animations, puzgrid_animations, sizeof look->animations);
+}
+
+bool same_look(const BoardLook &a, const BoardLook &b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+void check_pictures() {
+    const float ring = float(PUZGRID_FRAME_INSET) / float(PUZGRID_FRAME_SIZE);
+    if (checked_back != puzgrid_borderbg_gfx) {
+        checked_back = puzgrid_borderbg_gfx;
+        back_opaque = COMMON_texture_opaque(checked_back, 0, 0, 1, 1);
+    }
+    if (checked_border != puzgrid_border_gfx) {
+        checked_border = puzgrid_border_gfx;
+        border_edges_opaque = COMMON_texture_opaque(checked_border, ring, 0, 1 - ring, ring) &&
+                              COMMON_texture_opaque(checked_border, ring, 1 - ring, 1 - ring, 1) &&
+                              COMMON_texture_opaque(checked_border, 0, ring, ring, 1 - ring) &&
+                              COMMON_texture_opaque(checked_border, 1 - ring, ring, 1, 1 - ring);
+    }
+}
+
 } // namespace
 
 void puzgrid_load_assets() {
     for (const SampleFile &f : kSampleFiles)
         *f.sample = COMMON_LOAD_SAMPLE(f.path);
-    for (const TextureFile &f : kTextureFiles)
-        *f.texture = COMMON_load_texture(f.path);
+    // The back and the frame are drawn one texel a pixel in the window: there
+    // they need no smaller levels and are drawn with nearest filtering (the
+    // same pixels, at the speed of a copy). Drawn at another scale (a wide
+    // full screen) they keep their mipmaps and linear filtering.
+    const int one_to_one = COMMON_drawn_one_to_one();
+    for (const TextureFile &f : kTextureFiles) {
+        const bool board_picture = f.texture == &puzgrid_border_gfx || f.texture == &puzgrid_borderbg_gfx;
+        *f.texture = COMMON_load_texture(f.path, board_picture && one_to_one ? COMMON_FULL_SIZE_ONLY : COMMON_MIPMAPPED);
+        if (board_picture)
+            COMMON_set_nearest_filter(*f.texture, one_to_one);
+    }
+    make_board_cache();
     for (const TextureSeries &series : kTextureSeries)
         for (int i = 0; i < series.count; ++i) {
             char path[64];
@@ -273,6 +371,7 @@ void puzgrid_load_assets() {
 }
 
 void puzgrid_unload_assets() {
+    drop_board_cache();
     for (const TextureSeries &series : kTextureSeries) {
         glDeleteTextures(series.count, series.textures);
         std::fill(series.textures, series.textures + series.count, 0u);
@@ -320,21 +419,73 @@ void puzgrid_wall_shading(int x, int y, float corners[4]) {
     corners[3] = corner_shade(x, y + 1);
 }
 
-void puzgrid_draw(int x, int y) {
+namespace {
+
+// Draws the part (u0, v0)..(u1, v1) of the texture over the logical box
+// (left, top)..(right, bottom) at once, in the current colour and blending.
+void draw_part(GLuint texture, float left, float top, float right, float bottom, float u0, float v0, float u1,
+               float v1) {
+    COMMON_bind_texture(texture);
+    glEnable(GL_TEXTURE_2D);
+    glDisableClientState(GL_COLOR_ARRAY);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    const GLfloat uv[8] = {u0, v0, u1, v0, u1, v1, u0, v1};
+    const GLfloat quad[12] = {left, top, 0, right, top, 0, right, bottom, 0, left, bottom, 0};
+    COMMON_draw_quad(quad, uv);
+}
+
+// The frame is clear inside its ring (the board shows through): only the
+// ring is drawn, its straight sides without blending when they are opaque,
+// its rounded corners blended.
+void draw_frame_ring(float x, float y) {
+    const float s = float(PUZGRID_FRAME_SIZE), k = float(PUZGRID_FRAME_INSET);
+    struct Part {
+        float left, top, right, bottom;
+        bool corner;
+    };
+    const Part parts[] = {
+        {k, 0, s - k, k, false},     {k, s - k, s - k, s, false}, {0, k, k, s - k, false}, {s - k, k, s, s - k, false},
+        {0, 0, k, k, true},          {s - k, 0, s, k, true},      {s - k, s - k, s, s, true},
+        {0, s - k, k, s, true},
+    };
+    for (const Part &p : parts) {
+        if (p.corner || !border_edges_opaque) {
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        } else {
+            glDisable(GL_BLEND);
+        }
+        draw_part(puzgrid_border_gfx, x + p.left, y + p.top, x + p.right, y + p.bottom, p.left / s, p.top / s,
+                  p.right / s, p.bottom / s);
+    }
+}
+
+void draw_wall(int cx, int cy) {
+    float shade[4];
+    puzgrid_wall_shading(cx, cy, shade);
+    COMMON_draw_lit_sprite(puzgrid_wall_gfx, cell_left(cx), cell_top(cy), 1, PUZGRID_CELL_SIZE, PUZGRID_CELL_SIZE,
+                           shade[0], shade[1], shade[2], shade[3]);
+}
+
+void draw_door(int cx, int cy) {
+    glColor3ub(255, 255, 255);
+    COMMON_draw_sprite(puzgrid_exit_gfx, cell_left(cx), cell_top(cy), 1, PUZGRID_CELL_SIZE, PUZGRID_CELL_SIZE);
+}
+
+// What stands still on the board: its back, the gems (with their slides and
+// the shine), the frame, the walls and the door.
+void draw_board_body(int x, int y) {
     glColor4ub(255, 255, 255, 255);
+    if (back_opaque) {
+        glDisable(GL_BLEND); // nothing under it shows: no blending to do
+    } else {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    }
+    COMMON_draw_sprite(puzgrid_borderbg_gfx, float(x), float(y), 3, PUZGRID_FRAME_SIZE, PUZGRID_FRAME_SIZE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-
-    if (!puzgrid_hold_idle && ++player_anim_clock >= kPlayerCycle)
-        player_anim_clock = 0;
-    puzgrid_player_gfx = puzgrid_princess_idle_gfx[player_anim_clock / kPlayerFramesPerImage];
-
-    PUZGRID_BORDER_HPOS = x;
-    PUZGRID_BORDER_VPOS = y;
-    PUZGRID_GEM_HPOS = x + PUZGRID_FRAME_INSET;
-    PUZGRID_GEM_VPOS = y + PUZGRID_FRAME_INSET;
-
-    COMMON_draw_sprite(puzgrid_borderbg_gfx, float(x), float(y), 3, PUZGRID_FRAME_SIZE, PUZGRID_FRAME_SIZE);
 
     const int t = puzgrid_animation_clock;
     const bool shining = puzgrid_shine_anim_clock >= 0 && puzgrid_shine_anim_clock < PUZGRID_SHINE_FRAMES;
@@ -364,27 +515,113 @@ void puzgrid_draw(int x, int y) {
         }
     }
 
-    COMMON_draw_sprite(puzgrid_border_gfx, float(PUZGRID_BORDER_HPOS), float(PUZGRID_BORDER_VPOS), 1,
-                       PUZGRID_FRAME_SIZE, PUZGRID_FRAME_SIZE);
+    draw_frame_ring(float(x), float(y));
     glDisable(GL_BLEND);
+    glColor4ub(255, 255, 255, 255);
 
     for (int cy = 0; cy < PUZGRID_H; ++cy) {
         for (int cx = 0; cx < PUZGRID_W; ++cx) {
             const int code = puzgrid_walls[cell(cx, cy)];
-            if (code == PUZGRID_CELL_WALL) {
-                float shade[4];
-                puzgrid_wall_shading(cx, cy, shade);
-                COMMON_draw_lit_sprite(puzgrid_wall_gfx, cell_left(cx), cell_top(cy), 1, PUZGRID_CELL_SIZE,
-                                       PUZGRID_CELL_SIZE, shade[0], shade[1], shade[2], shade[3]);
-            } else if (code == PUZGRID_CELL_EXIT) {
-                glColor3ub(255, 255, 255);
-                COMMON_draw_sprite(puzgrid_exit_gfx, cell_left(cx), cell_top(cy), 1, PUZGRID_CELL_SIZE,
-                                   PUZGRID_CELL_SIZE);
-                puzgrid_draw_exit_sign(int(cell_left(cx)), int(cell_top(cy)));
-            }
+            if (code == PUZGRID_CELL_WALL)
+                draw_wall(cx, cy);
+            else if (code == PUZGRID_CELL_EXIT)
+                draw_door(cx, cy);
         }
     }
+}
 
+// The copy of the board, one pixel a pixel over the pixels it was taken from.
+void draw_board_copy(const COMMON_pixel_box &box) {
+    float left = 0, top = 0, right = 0, bottom = 0;
+    COMMON_logical_box(box, &left, &top, &right, &bottom);
+    const float u = float(box.x1 - box.x0) / float(cache_side), v = float(box.y1 - box.y0) / float(cache_side);
+    glDisable(GL_BLEND);
+    glColor4ub(255, 255, 255, 255);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    // The copy's rows run bottom up, as OpenGL counts them.
+    draw_part(cache_texture, left, top, right, bottom, 0, v, u, 0);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+}
+
+void copy_board(const COMMON_pixel_box &box) {
+    COMMON_bind_texture(cache_texture);
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, box.x0, COMMON_DISPLAY_H - box.y1, box.x1 - box.x0, box.y1 - box.y0);
+    ++puzgrid_cache_copies;
+}
+
+// The exit sign's box for the door whose cell's top-left is (x, y).
+void exit_sign_box(int x, int y, int *left, int *top, bool *below) {
+    *below = y + kExitSignAbove - kExitSignBob + kExitSignInkTop < PUZGRID_GEM_VPOS;
+    const int window_right = PUZGRID_GEM_HPOS + PUZGRID_W * PUZGRID_CELL_SIZE;
+    *left = std::clamp(x + kExitSignLeft, PUZGRID_GEM_HPOS - kExitSignInkSide,
+                       window_right - kExitSignW + kExitSignInkSide);
+    *top = y + (*below ? kExitSignBelow : kExitSignAbove);
+}
+
+// The door's sign, and then again the walls and doors that come after the
+// door in the board's order and reach into the sign: they cover it, as they
+// did when the board was drawn cell by cell.
+void draw_exit_signs() {
+    for (int i = 0; i < PUZGRID_CELLS; ++i) {
+        if (puzgrid_walls[i] != PUZGRID_CELL_EXIT)
+            continue;
+        const int door_x = int(cell_left(i % PUZGRID_W)), door_y = int(cell_top(i / PUZGRID_W));
+        puzgrid_draw_exit_sign(door_x, door_y);
+        int left = 0, top = 0;
+        bool below = false;
+        exit_sign_box(door_x, door_y, &left, &top, &below);
+        const float sign_top = float(top - kExitSignBob - 1), sign_bottom = float(top + kExitSignH + kExitSignBob + 1);
+        for (int j = i + 1; j < PUZGRID_CELLS; ++j) {
+            const int cx = j % PUZGRID_W, cy = j / PUZGRID_W;
+            const float l = cell_left(cx), t = cell_top(cy);
+            const bool overlaps = l < float(left + kExitSignW) && l + PUZGRID_CELL_SIZE > float(left) &&
+                                  t < sign_bottom && t + PUZGRID_CELL_SIZE > sign_top;
+            if (!overlaps)
+                continue;
+            if (puzgrid_walls[j] == PUZGRID_CELL_WALL)
+                draw_wall(cx, cy);
+            else if (puzgrid_walls[j] == PUZGRID_CELL_EXIT)
+                draw_door(cx, cy);
+        }
+    }
+}
+
+} // namespace
+
+void puzgrid_draw(int x, int y) {
+    if (!puzgrid_hold_idle && ++player_anim_clock >= kPlayerCycle)
+        player_anim_clock = 0;
+    puzgrid_player_gfx = puzgrid_princess_idle_gfx[player_anim_clock / kPlayerFramesPerImage];
+
+    PUZGRID_BORDER_HPOS = x;
+    PUZGRID_BORDER_VPOS = y;
+    PUZGRID_GEM_HPOS = x + PUZGRID_FRAME_INSET;
+    PUZGRID_GEM_VPOS = y + PUZGRID_FRAME_INSET;
+
+    check_pictures();
+    static BoardLook now; // the look of this frame (kept off the stack: it is large)
+    look_now(&now, x, y);
+    const float size = float(PUZGRID_FRAME_SIZE);
+    const bool on_screen = x >= 0 && y >= 0 && float(x) + size <= common_effective_display_width &&
+                           float(y) + size <= float(COMMON_DISPLAY_H);
+    const bool cacheable = on_screen && back_opaque && cache_texture != 0;
+    const COMMON_pixel_box box = COMMON_pixels_of(float(x), float(y), float(x) + size, float(y) + size);
+    if (cacheable && cache_valid && same_look(now, cached_look)) {
+        draw_board_copy(box);
+    } else {
+        draw_board_body(x, y);
+        // Drawn alike twice running: the board stands still, keep a copy.
+        if (cacheable && last_look_set && same_look(now, last_look)) {
+            copy_board(box);
+            cached_look = now;
+            cache_valid = 1;
+        }
+    }
+    last_look = now;
+    last_look_set = 1;
+    draw_exit_signs();
+
+    const int t = puzgrid_animation_clock;
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     for (int cy = 0; cy < PUZGRID_H; ++cy) {
@@ -400,6 +637,15 @@ void puzgrid_draw(int x, int y) {
         }
     }
     glDisable(GL_BLEND);
+}
+
+COMMON_pixel_box puzgrid_hidden_box(int x, int y) {
+    check_pictures();
+    if (!back_opaque)
+        return COMMON_pixel_box{0, 0, 0, 0};
+    // The back is opaque over the whole frame (the frame's rounded corners lie on it).
+    const float size = float(PUZGRID_FRAME_SIZE);
+    return COMMON_pixels_of(float(x), float(y), float(x) + size, float(y) + size);
 }
 
 void puzgrid_draw_reticle() {
@@ -436,12 +682,11 @@ void puzgrid_draw_exit_sign(int x, int y) {
     // Above the door; below it (pointing up) when the door is so near the top
     // that the sign would cover the frame; moved across to stay inside the
     // board's window at its sides.
-    const bool below = y + kExitSignAbove - kExitSignBob + kExitSignInkTop < PUZGRID_GEM_VPOS;
-    const int window_right = PUZGRID_GEM_HPOS + PUZGRID_W * PUZGRID_CELL_SIZE;
-    const int left = std::clamp(x + kExitSignLeft, PUZGRID_GEM_HPOS - kExitSignInkSide,
-                                window_right - kExitSignW + kExitSignInkSide);
-    COMMON_draw_sprite(below ? puzgrid_exit_sign_below_gfx : puzgrid_exit_sign_gfx, float(left),
-                       float(y + (below ? kExitSignBelow : kExitSignAbove)) + bob, 0, kExitSignW, kExitSignH);
+    int left = 0, top = 0;
+    bool below = false;
+    exit_sign_box(x, y, &left, &top, &below);
+    COMMON_draw_sprite(below ? puzgrid_exit_sign_below_gfx : puzgrid_exit_sign_gfx, float(left), float(top) + bob, 0,
+                       kExitSignW, kExitSignH);
     glDisable(GL_BLEND);
     glColor4ub(255, 255, 255, 255);
 }

@@ -428,3 +428,61 @@ TEST_F(BoardDrawTest, DealtLevelLooksLikeAGameBoard) {
     const Rgb frame = pixel_at(kFrameX + 6, kFrameY + 256);
     EXPECT_GT(frame.r + frame.g + frame.b, 120) << "the frame should be visible";
 }
+
+// A still board is copied from the frame after it was drawn alike twice, and
+// then drawn from the copy with the same pixels; a changed gem is drawn anew.
+TEST_F(BoardDrawTest, StillBoardIsDrawnFromItsCopyUntilAGemChanges) {
+    set_gem(3, 4, 1);
+    set_gem(9, 2, 5);
+    const long copies = puzgrid_cache_copies;
+    draw_board();
+    const std::vector<Rgb> drawn = frame_pixels();
+    draw_board();
+    EXPECT_EQ(puzgrid_cache_copies, copies + 1); // drawn alike twice: copied
+    for (int frame = 0; frame < 2; ++frame) {
+        begin_frame(); // the copy alone brings the board back
+        puzgrid_draw(kFrameX, kFrameY);
+        EXPECT_TRUE(frame_pixels() == drawn) << "frame " << frame;
+    }
+    EXPECT_EQ(puzgrid_cache_copies, copies + 1); // not copied again
+    set_gem(3, 4, 2);
+    draw_board();
+    EXPECT_TRUE(near_colour(pixel_at(centre_x(3), centre_y(4)), kGemColours[2]));
+    EXPECT_TRUE(near_colour(pixel_at(centre_x(9), centre_y(2)), kGemColours[5]));
+}
+
+// Nothing of the galaxy is drawn where the board's opaque back covers it;
+// every other pixel is the one the whole galaxy gives it.
+TEST_F(BoardDrawTest, GalaxyIsNotDrawnUnderTheBoard) {
+    BKGRND_load();
+    for (bkgrnd_star &star : bkgrnd_stars)
+        star.y = -100; // out of sight: the galaxy alone
+    const COMMON_pixel_box hidden = puzgrid_hidden_box(kFrameX, kFrameY);
+    EXPECT_EQ(hidden.x0, kFrameX);
+    EXPECT_EQ(hidden.y0, kFrameY);
+    EXPECT_EQ(hidden.x1, kFrameX + PUZGRID_FRAME_SIZE);
+    EXPECT_EQ(hidden.y1, kFrameY + PUZGRID_FRAME_SIZE);
+    begin_frame();
+    const std::vector<Rgb> cleared = frame_pixels();
+    BKGRND_draw();
+    const std::vector<Rgb> whole = frame_pixels();
+    begin_frame();
+    BKGRND_draw_around(hidden);
+    const std::vector<Rgb> around = frame_pixels();
+    BKGRND_unload();
+    int galaxy_under_board = 0, wrong_outside = 0, drawn_under_board = 0;
+    for (int y = 0; y < COMMON_DISPLAY_H; ++y)
+        for (int x = 0; x < COMMON_DISPLAY_W; ++x) {
+            const size_t i = size_t(y) * COMMON_DISPLAY_W + size_t(x);
+            const bool under = x >= hidden.x0 && x < hidden.x1 && y >= hidden.y0 && y < hidden.y1;
+            if (!under)
+                wrong_outside += !(around[i] == whole[i]);
+            else {
+                drawn_under_board += !(around[i] == cleared[i]);
+                galaxy_under_board += !(whole[i] == cleared[i]);
+            }
+        }
+    EXPECT_EQ(wrong_outside, 0);
+    EXPECT_EQ(drawn_under_board, 0);
+    EXPECT_GT(galaxy_under_board, PUZGRID_FRAME_SIZE * PUZGRID_FRAME_SIZE / 2); // there was galaxy to skip
+}

@@ -8,6 +8,7 @@
 #include "common/shared.h"
 
 #include <GL/gl.h>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -151,6 +152,55 @@ GLuint COMMON_load_clamped_texture(const char *path, GLint wrap) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     return texture;
+}
+
+GLuint COMMON_make_copy_texture(int width, int height) {
+    const GLuint name = texture_name++;
+    COMMON_bind_texture(name);
+    glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, GL_FALSE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, width, height, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
+    return name;
+}
+
+int COMMON_texture_opaque(GLuint texture, float u0, float v0, float u1, float v1) {
+    COMMON_bind_texture(texture);
+    GLint w = 0, h = 0, alpha_bits = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_ALPHA_SIZE, &alpha_bits);
+    if (alpha_bits == 0)
+        return 1;
+    if (w <= 0 || h <= 0)
+        return 0;
+    unsigned char *alpha = static_cast<unsigned char *>(std::malloc(size_t(w) * size_t(h)));
+    if (!alpha)
+        return 0; // not known: drawn as if it were not
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_ALPHA, GL_UNSIGNED_BYTE, alpha);
+    const int x0 = int(u0 * float(w)), x1 = int(std::ceil(u1 * float(w)));
+    const int y0 = int(v0 * float(h)), y1 = int(std::ceil(v1 * float(h)));
+    int opaque = 1;
+    for (int y = std::max(y0, 0); opaque && y < std::min(y1, int(h)); ++y)
+        for (int x = std::max(x0, 0); x < std::min(x1, int(w)); ++x)
+            if (alpha[y * w + x] != 255) {
+                opaque = 0;
+                break;
+            }
+    std::free(alpha);
+    return opaque;
+}
+
+void COMMON_set_nearest_filter(GLuint texture, int nearest) {
+    COMMON_bind_texture(texture);
+    GLint mipmapped = GL_FALSE;
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, &mipmapped);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                    nearest ? GL_NEAREST : mipmapped ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, nearest ? GL_NEAREST : GL_LINEAR);
 }
 
 void COMMON_bind_texture(GLuint texture) {
@@ -357,6 +407,46 @@ void COMMON_flip_buffer() {
     send_batch();
     COMMON_step_music();
     allegro_gl_flip();
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClear(GL_COLOR_BUFFER_BIT); // the display has no depth buffer (see COMMON_setup)
     ++common_frames_this_sec;
 }
+
+// ==== pixels of the display ======================================================
+
+namespace {
+
+float pixels_per_unit_x() { return float(COMMON_DISPLAY_W) / common_effective_display_width; }
+const float kPixelsPerUnitY = 1.0f; // the logical screen is as high as the display
+
+// The first pixel whose centre is at or past the logical edge at pixel p.
+int first_pixel_from(float p, int limit) {
+    const int i = int(std::ceil(p - 0.5f));
+    return i < 0 ? 0 : i > limit ? limit : i;
+}
+
+} // namespace
+
+COMMON_pixel_box COMMON_pixels_of(float left, float top, float right, float bottom) {
+    const float sx = pixels_per_unit_x();
+    return COMMON_pixel_box{first_pixel_from(left * sx, COMMON_DISPLAY_W), first_pixel_from(top * kPixelsPerUnitY, COMMON_DISPLAY_H),
+                            first_pixel_from(right * sx, COMMON_DISPLAY_W),
+                            first_pixel_from(bottom * kPixelsPerUnitY, COMMON_DISPLAY_H)};
+}
+
+void COMMON_logical_box(const COMMON_pixel_box &box, float *left, float *top, float *right, float *bottom) {
+    const float sx = pixels_per_unit_x();
+    *left = float(box.x0) / sx;
+    *right = float(box.x1) / sx;
+    *top = float(box.y0) / kPixelsPerUnitY;
+    *bottom = float(box.y1) / kPixelsPerUnitY;
+}
+
+int COMMON_drawn_one_to_one() { return pixels_per_unit_x() == 1.0f && kPixelsPerUnitY == 1.0f; }
+
+void COMMON_clip_to(const COMMON_pixel_box &box) {
+    // OpenGL counts rows from the bottom.
+    glScissor(box.x0, COMMON_DISPLAY_H - box.y1, box.x1 - box.x0, box.y1 - box.y0);
+    glEnable(GL_SCISSOR_TEST);
+}
+
+void COMMON_unclip() { glDisable(GL_SCISSOR_TEST); }

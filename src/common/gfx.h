@@ -21,6 +21,17 @@ GLuint COMMON_load_clamped_texture(const char *path, GLint wrap);
 // loader can read it.
 int COMMON_vet_image(const char *path);
 void COMMON_bind_texture(GLuint texture);
+// An empty width x height texture (RGB, nearest filtering, clamped, no
+// mipmaps) to copy pixels of the frame into; left bound.
+GLuint COMMON_make_copy_texture(int width, int height);
+// Non-zero when every texel of the texture's full-size level in the part
+// (u0, v0)..(u1, v1) is opaque (a picture without alpha is). Reads the
+// texture back: for a check when a picture is loaded, not for every frame.
+int COMMON_texture_opaque(GLuint texture, float u0, float v0, float u1, float v1);
+// Sets the texture's filters: nearest (for a picture drawn one texel a
+// pixel, as fast as a copy and the same pixels) or linear, with mipmaps when
+// it has them.
+void COMMON_set_nearest_filter(GLuint texture, int nearest);
 
 // ---- sprites ---------------------------------------------------------------------
 void COMMON_draw_sprite(GLuint texture, float x, float y, float z, int width, int height);
@@ -56,3 +67,19 @@ void COMMON_to_perspective();
 void COMMON_look_at(float eye_x, float eye_y, float eye_z, float target_x, float target_y, float target_z);
 // Ends a frame: COMMON_step_music, buffer swap, clear, frame count.
 void COMMON_flip_buffer();
+
+// ---- pixels of the display ---------------------------------------------------------
+// The screen pixels a logical box covers: those whose centres lie inside it,
+// clipped to the display; x0/y0 inclusive, x1/y1 exclusive, top row 0.
+struct COMMON_pixel_box {
+    int x0, y0, x1, y1;
+};
+COMMON_pixel_box COMMON_pixels_of(float left, float top, float right, float bottom);
+// The logical box whose edges are those pixels' edges.
+void COMMON_logical_box(const COMMON_pixel_box &box, float *left, float *top, float *right, float *bottom);
+// Non-zero when one logical unit is one pixel across and down (the window;
+// not a wide full screen, whose logical screen is wider than its pixels).
+int COMMON_drawn_one_to_one();
+// Drawing is kept to the pixels of box (a scissor), until COMMON_unclip().
+void COMMON_clip_to(const COMMON_pixel_box &box);
+void COMMON_unclip();

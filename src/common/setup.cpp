@@ -411,11 +411,15 @@ int COMMON_setup(int fullscreen) {
 
     const int depth = desktop_color_depth();
     set_color_depth(depth != 0 ? depth : 16);
-    allegro_gl_set(AGL_Z_DEPTH, get_color_depth());
+    // No depth buffer: everything is drawn flat, in order. Mesa's software
+    // renderer keeps its fast path (whole rows copied or blended at once) for
+    // a display without one.
+    allegro_gl_set(AGL_Z_DEPTH, 0);
     allegro_gl_set(AGL_COLOR_DEPTH, get_color_depth());
     allegro_gl_set(AGL_FULLSCREEN, fullscreen);
     allegro_gl_set(AGL_DOUBLEBUFFER, -1);
-    allegro_gl_set(AGL_SUGGEST, AGL_FULLSCREEN | AGL_Z_DEPTH | AGL_DOUBLEBUFFER | AGL_COLOR_DEPTH);
+    allegro_gl_set(AGL_REQUIRE, AGL_Z_DEPTH);
+    allegro_gl_set(AGL_SUGGEST, AGL_FULLSCREEN | AGL_DOUBLEBUFFER | AGL_COLOR_DEPTH);
     // The window's title, and its class so that a desktop can match it to the
     // game's menu entry.
     xwin_set_window_name(kWindowInstance, kWindowClass);

@@ -235,3 +235,40 @@ TEST_F(CommonTest, UnusableDataFilesAreReportedWithTheReason) {
     }
 }
 
+
+// Everything is drawn flat, in order: the display has no depth buffer (Mesa's
+// software renderer keeps its fast path only without one).
+TEST_F(CommonTest, DisplayHasNoDepthBuffer) {
+    GLint depth_bits = -1;
+    glGetIntegerv(GL_DEPTH_BITS, &depth_bits);
+    EXPECT_EQ(depth_bits, 0);
+}
+
+// Which pixels a logical box covers, and whether pictures are drawn one texel
+// a pixel, follow the logical screen's actual width: the window, and wide
+// full screens whose 600 units high are as many pixels but whose width is not.
+TEST_F(CommonTest, PixelBoxesFollowTheLogicalScreensWidth) {
+    struct Case {
+        const char *name;
+        float width; // logical units across the 800 pixels
+        int one_to_one;
+        COMMON_pixel_box board; // the board at (144, 48), 512 units square
+    };
+    const Case cases[] = {
+        {"Window", 800.0f, 1, {144, 48, 656, 560}},
+        {"Wide16by9", 800.0f * 4 / 3, 0, {108, 48, 492, 560}},
+        {"Wide16by10", 960.0f, 0, {120, 48, 547, 560}},
+    };
+    const float saved = common_effective_display_width;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        common_effective_display_width = c.width;
+        EXPECT_EQ(COMMON_drawn_one_to_one(), c.one_to_one);
+        const COMMON_pixel_box box = COMMON_pixels_of(144, 48, 656, 560);
+        EXPECT_EQ(box.x0, c.board.x0);
+        EXPECT_EQ(box.y0, c.board.y0);
+        EXPECT_EQ(box.x1, c.board.x1);
+        EXPECT_EQ(box.y1, c.board.y1);
+    }
+    common_effective_display_width = saved;
+}
