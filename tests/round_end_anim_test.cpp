@@ -148,6 +148,20 @@ class RoundEndPaintTest : public RoundEndTest {
         begin_frame();
         RNDEND_paint();
     }
+    // The real font over plain banners; with announcements, a combo and a
+    // bonus picture piled where the given rows are.
+    void real_text_over(bool announcements, int combo_y, int bonus_y) {
+        stand_ins_.undo();
+        stand_ins_.put(rndend_win_gfx, solid_texture(0, 255, 0));
+        stand_ins_.put(rndend_loss_gfx, solid_texture(255, 0, 0));
+        if (announcements) {
+            std::memset(ancmt_combo_pool, 0, sizeof ancmt_combo_pool);
+            std::memset(ancmt_special_pool, 0, sizeof ancmt_special_pool);
+            ANCMT_load_combo();
+            ancmt_combo_pool[0] = {230, combo_y, 75, 2};
+            ancmt_special_pool[0] = {380, bonus_y, 70, ANCMT_SQUARE};
+        }
+    }
     StandInTextures stand_ins_;
 };
 
@@ -257,16 +271,7 @@ class RoundEndClearTimeTest : public RoundEndPaintTest, public ::testing::WithPa
 
 TEST_P(RoundEndClearTimeTest, ClearTimeStandsOutFromWhatIsBelow) {
     const ClearTimeCase &c = GetParam();
-    stand_ins_.undo(); // the real font; the banners stay plain
-    stand_ins_.put(rndend_win_gfx, solid_texture(0, 255, 0));
-    stand_ins_.put(rndend_loss_gfx, solid_texture(255, 0, 0));
-    if (c.announcements) {
-        std::memset(ancmt_combo_pool, 0, sizeof ancmt_combo_pool);
-        std::memset(ancmt_special_pool, 0, sizeof ancmt_special_pool);
-        ANCMT_load_combo();
-        ancmt_combo_pool[0] = {230, 380, 75, 2};
-        ancmt_special_pool[0] = {380, 370, 70, ANCMT_SQUARE};
-    }
+    real_text_over(c.announcements, 380, 370);
     GMCLK_reset(300);
     gmclk_time_elapsed = 50; // "Clear Time: 5.0 sec.": 200 .. 608, rows 392 .. 420
     arrive(RNDEND_WIN);
@@ -366,16 +371,7 @@ class RoundEndLinesTest : public RoundEndPaintTest, public ::testing::WithParamI
 
 TEST_P(RoundEndLinesTest, LinesStandOutAtTheirFaintest) {
     const ClearTimeCase &c = GetParam();
-    stand_ins_.undo(); // the real font; the banners stay plain
-    stand_ins_.put(rndend_win_gfx, solid_texture(0, 255, 0));
-    stand_ins_.put(rndend_loss_gfx, solid_texture(255, 0, 0));
-    if (c.announcements) {
-        std::memset(ancmt_combo_pool, 0, sizeof ancmt_combo_pool);
-        std::memset(ancmt_special_pool, 0, sizeof ancmt_special_pool);
-        ANCMT_load_combo();
-        ancmt_combo_pool[0] = {230, 470, 75, 2};
-        ancmt_special_pool[0] = {380, 440, 70, ANCMT_SQUARE};
-    }
+    real_text_over(c.announcements, 470, 440);
     GMCLK_reset(300);
     gmclk_time_elapsed = 145;
     arrive(RNDEND_WIN);

@@ -16,14 +16,6 @@ def new_best_shown(game, shot):
     return driver.ink_fraction(shot, points, colour) > 0.8
 
 
-def read_text(path):
-    try:
-        with open(path) as f:
-            return f.read()
-    except OSError:
-        return None
-
-
 def scenario(run):
     """A full win: one click wins, the banner shows, 2,1,1 is saved, level 2 follows."""
     with run.xserver() as x:
@@ -54,9 +46,9 @@ def scenario(run):
         run.check(game.watch(game.clear_time_shown, 20, "no-clear-time"), "the win shows its Clear Time line")
         run.check(game.watch(lambda s: new_best_shown(game, s), 20, "no-new-best"),
                   "the first win of the level shows \"New best!\" under the clear time")
-        run.check(driver.wait_until(lambda: re.search(r"^easy 1 \d+\.\d$", read_text(best_times) or "", re.M), 20),
+        run.check(driver.wait_until(lambda: re.search(r"^easy 1 \d+\.\d$", driver.read_text(best_times), re.M), 20),
                   "the best time of level 1 at Easy is written to $XDG_CONFIG_HOME/pinecrest/best-times",
-                  repr(read_text(best_times)))
+                  repr(driver.read_text(best_times)))
         run.check(driver.wait_until(lambda: box.read_save() == [2, 1, 1], 60),
                   "the win is saved at once: 2, 1, 1 (level 2 unlocked at Easy)", "save file %r" % box.read_save())
 

@@ -15,17 +15,9 @@ CLOCK_WINDOW = 40                         # tenths of clock readings watched for
 PROMPT_SHOTS = 8                          # screenshots in a row in which the prompts must read
 
 
-def read_text(path):
-    try:
-        with open(path) as f:
-            return f.read()
-    except OSError:
-        return None
-
-
 def best_tenths(path):
     """Level 1's best time at Easy in the best-times file, in tenths."""
-    found = re.search(r"^easy 1 (\d+)\.(\d)$", read_text(path) or "", re.M)
+    found = re.search(r"^easy 1 (\d+)\.(\d)$", driver.read_text(path), re.M)
     return int(found.group(1)) * 10 + int(found.group(2)) if found else None
 
 
@@ -129,7 +121,7 @@ def scenario(run):
         run.check(game.watch(lambda s: best_row_shows(game, s, "New best!"), 30, "no-new-best"),
                   "the first win shows \"New best!\" in the row under the clear time, clear of the banner")
         run.require(driver.wait_until(lambda: best_tenths(best_times) is not None, 20),
-                    "the first clear time is saved as level 1's best", repr(read_text(best_times)))
+                    "the first clear time is saved as level 1's best", repr(driver.read_text(best_times)))
         first = best_tenths(best_times)
         game.save_shot("first-win")
 
@@ -167,7 +159,7 @@ def scenario(run):
                   "the prompts read in each of %d screenshots in a row: their pulse never fades them out"
                   % PROMPT_SHOTS)
         run.check(best_tenths(best_times) == first, "the slower time leaves the best as it was",
-                  repr(read_text(best_times)))
+                  repr(driver.read_text(best_times)))
 
         run.require(game.dismiss_banner(won=True, button=driver.RIGHT), "a right click leaves the win")
         run.require(game.wait_for_menu(), "the menu comes back")

@@ -19,14 +19,6 @@ def notice_shown(game, shot, text):
     return driver.ink_fraction(shot, game.screen.text_points(game.font(), text, x, y, size, spacing)) > 0.8
 
 
-def read_text(path):
-    try:
-        with open(path) as f:
-            return f.read()
-    except OSError:
-        return ""
-
-
 def quiet_after(capture, first):
     """A second of output captured after window first, all of it silent."""
     _, count = capture.data_span()
@@ -47,8 +39,8 @@ def mute_and_restart(run, x, box):
     _, pressed = capture.data_span()
     run.require(game.act_until(lambda hold: game.key("m", hold), lambda s: notice_shown(game, s, "Sound Off"),
                                "no-sound-off"), "M shows \"Sound Off\" at the top of the screen")
-    run.check(driver.wait_until(lambda: "muted=yes" in read_text(settings).split(), 20),
-              "the settings file under $XDG_CONFIG_HOME/pinecrest says muted=yes", repr(read_text(settings)))
+    run.check(driver.wait_until(lambda: "muted=yes" in driver.read_text(settings).split(), 20),
+              "the settings file under $XDG_CONFIG_HOME/pinecrest says muted=yes", repr(driver.read_text(settings)))
     run.check(driver.wait_until(lambda: quiet_after(capture, pressed), 30),
               "the music falls silent", "last second %r" % capture.levels(capture.data_span()[1] - 10,
                                                                           capture.data_span()[1]))

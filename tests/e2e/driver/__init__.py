@@ -67,7 +67,7 @@ from .outcome import SAVE_READ_PROBLEM, StepFailed, report_pattern
 from .pictures import Shot, placeholder_picture, read_tga, write_pcx24
 from .processes import spawn, stop_all_processes, stop_process
 from .run import Run, main
-from .sandbox import DATA_DIRS, EXECUTABLE, SAVE_FILE, Sandbox
+from .sandbox import DATA_DIRS, EXECUTABLE, SAVE_FILE, Sandbox, read_text
 from .screen import Screen, ink_fraction, match_fraction, red_fraction
 from .screens import GameScreens
 from .sound import ALSA_CAPTURE, ALSA_NULL, Capture

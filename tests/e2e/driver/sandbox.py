@@ -11,6 +11,15 @@ EXECUTABLE = "pinecrest"
 SAVE_FILE = ".pinecrest_unlocked"
 
 
+def read_text(path):
+    """A file the game keeps (save, settings, best times) as text; "" while it does not exist."""
+    try:
+        with open(path) as f:
+            return f.read()
+    except OSError:
+        return ""
+
+
 class Sandbox:
     """A folder with a copy of the executable and its data tree, and a home
     folder of its own (where the save file goes). With installed=(program,
