@@ -69,21 +69,25 @@ def watch_countdown(game, start, timeout=180):
     """Screenshots from the board at rest until the clock runs (as
     wait_for_play: "30.0" seen, then two screenshots in a row without it):
     in each of the countdown, is the princess seen on her start cell? Returns
-    (clock running, screenshots of the countdown, those showing her)."""
+    (clock running, screenshots of the countdown, those showing her, the
+    first of them). It must start at once: the countdown after Continue is
+    short, and a slow look at the board first can miss all of it."""
     shots = seen = changed = 0
     full_seen = False
+    first = None
     deadline = time.monotonic() + driver.patient(timeout)
     while time.monotonic() < deadline and game.running():
         shot = game.shot()
         if game.clock_shows(shot, "30.0"):
             full_seen, changed = True, 0
+            first = first or shot
             shots += 1
             seen += princess_seen(game, shot, *start)
         elif full_seen:
             changed += 1
             if changed >= 2:
-                return True, shots, seen
-    return False, shots, seen
+                return True, shots, seen, first
+    return False, shots, seen, first
 
 
 def scenario(run):
@@ -101,7 +105,7 @@ def scenario(run):
         # Play: the first round of the visit, the whole countdown.
         started = time.monotonic()
         run.require(game.start_round(), "Play slides the board into its place")
-        running, shots, seen = watch_countdown(game, MIDDLE)
+        running, shots, seen, _ = watch_countdown(game, MIDDLE)
         run.check(shots > 0 and seen == shots,
                   "the princess is seen in every screenshot of the countdown (Play)",
                   "%d of %d screenshots" % (seen, shots))
@@ -115,13 +119,13 @@ def scenario(run):
         started = time.monotonic()
         run.require(game.dismiss_banner(won=True), "a left click continues")
         run.require(game.wait_for_board(), "level 2 slides into place")
-        dealt = gem_colours(game, game.shot())
-        running, shots, seen = watch_countdown(game, MIDDLE)
+        running, shots, seen, first = watch_countdown(game, MIDDLE)
         run.check(shots > 0 and seen == shots,
                   "the princess is seen in every screenshot of the countdown (Continue)",
                   "%d of %d screenshots" % (seen, shots))
         run.require(running, "the countdown ends and the clock runs from 30.0")
         continue_lead_in = time.monotonic() - started
+        dealt = gem_colours(game, first) if first else {}
 
         # A fresh deal stands still: once three seconds of play have gone by
         # with no click (the clock reads 27.0 to 26.0: a second, so a
