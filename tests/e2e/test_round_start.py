@@ -79,8 +79,13 @@ def watch_countdown(game, start, timeout=180):
     while time.monotonic() < deadline and game.running():
         shot = game.shot()
         if game.clock_shows(shot, "30.0"):
+            if first is None:
+                # the wipe may still cover the new board: count from the
+                # first screenshot where the board is seen
+                if len(gem_colours(game, shot)) < 100:
+                    continue
+                first = shot
             full_seen, changed = True, 0
-            first = first or shot
             shots += 1
             seen += princess_seen(game, shot, *start)
         elif full_seen:
