@@ -127,8 +127,8 @@ bool file_path(char *out, size_t size) { return SETTINGS_path(BESTTIME_FILE_NAME
 
 // Under the save's lock: the times another copy saved since are kept (the
 // better of each level wins), and the file's own comments stay.
-long produce_save(const unsigned char *current, size_t size, bool whole, unsigned char *out, size_t out_size,
-                  char *why, size_t why_size, void *) {
+long produce_save(const unsigned char *current, size_t size, bool whole, unsigned char *out, size_t out_size, char *why,
+                  size_t why_size, void *) {
     if (!whole) {
         std::snprintf(why, why_size, "longer than %d bytes, so not the game's file; left as it is", COMMON_FILE_MAX);
         return -1;
@@ -187,8 +187,7 @@ bool take_leftover(const unsigned char *content, size_t size, bool newer, void *
     if (std::memcmp(content, kHeader, size < header ? size : header) != 0)
         return false;
     if (newer)
-        BESTTIME_parse(reinterpret_cast<const char *>(content), size,
-                       static_cast<int(*)[BESTTIME_LEVELS]>(context));
+        BESTTIME_parse(reinterpret_cast<const char *>(content), size, static_cast<int(*)[BESTTIME_LEVELS]>(context));
     return true;
 }
 
@@ -269,6 +268,10 @@ void BESTTIME_load() {
 
 int BESTTIME_get(int difficulty, int level) {
     return in_table(difficulty, level) ? besttime_tenths[difficulty][level - 1] : BESTTIME_NONE;
+}
+
+void BESTTIME_label(int tenths, char *out, size_t size) {
+    std::snprintf(out, size, "Best %d.%d sec.", tenths / 10, tenths % 10);
 }
 
 bool BESTTIME_record(int difficulty, int level, int tenths) {

@@ -25,6 +25,8 @@ void BESTTIME_load();
 // The best time of a level (1..10) at a difficulty (0 easy, 1 medium, 2 hard),
 // or BESTTIME_NONE.
 int BESTTIME_get(int difficulty, int level);
+// "Best 12.3 sec.": how the menu and the round end show a best time (tenths).
+void BESTTIME_label(int tenths, char *out, size_t size);
 // Records a clear time. When it beats the best (or is the first), keeps it,
 // saves the file (atomically, merged with the times another copy of the game
 // saved; pending while another copy holds the lock) and returns true.

@@ -125,7 +125,8 @@ void gameplay_move_reticle() {
     last_mouse_y = mouse_y;
     if (mouse_used)
         gameplay_reticle_by_keys = 0;
-    const int dx = int(INPUT_repeats(gameplay_key_held[INPUT_RIGHT])) - int(INPUT_repeats(gameplay_key_held[INPUT_LEFT]));
+    const int dx =
+        int(INPUT_repeats(gameplay_key_held[INPUT_RIGHT])) - int(INPUT_repeats(gameplay_key_held[INPUT_LEFT]));
     const int dy = int(INPUT_repeats(gameplay_key_held[INPUT_DOWN])) - int(INPUT_repeats(gameplay_key_held[INPUT_UP]));
     if (dx || dy) {
         // The first key after the mouse starts from the block the mouse chose.
@@ -158,13 +159,11 @@ void gameplay_leave() {
 // The countdown's picture keeps clear of the princess (her picture reaches
 // above her cell), so the player sees where she starts while it shows.
 void gameplay_place_countdown() {
-    for (int i = 0; i < PUZGRID_CELLS; ++i) {
-        if (puzgrid_gems[i] != PUZGRID_GEM_PRINCESS)
-            continue;
-        const int top = GAMEPLAY_BOARD_TOP + PUZGRID_FRAME_INSET + PUZGRID_CELL_SIZE * (i / PUZGRID_W);
-        RNDSTRT_keep_clear_of(float(top - PUZGRID_PRINCESS_RISE), float(top + PUZGRID_CELL_SIZE));
+    const int i = puzgrid_princess_cell();
+    if (i < 0)
         return;
-    }
+    const int top = GAMEPLAY_BOARD_TOP + PUZGRID_FRAME_INSET + PUZGRID_CELL_SIZE * (i / PUZGRID_W);
+    RNDSTRT_keep_clear_of(float(top - PUZGRID_PRINCESS_RISE), float(top + PUZGRID_CELL_SIZE));
 }
 
 void gameplay_handle_slide_in() {
@@ -317,7 +316,7 @@ void gameplay_draw_finale() {
     const float left = (w - kFinalePanelWidth) / 2, right = left + kFinalePanelWidth;
     COMMON_draw_panel(left, kFinalePanelTop, right, kFinalePanelBottom, kFinalePanelAlpha);
 
-    glColor4f(1, 0.85f, 0.3f, 1);
+    glColor4f(COMMON_GOLD_R, COMMON_GOLD_G, COMMON_GOLD_B, 1);
     gameplay_print_centred(kFinaleTitle, kFinaleTitleTop, kFinaleTitleSize, kFinaleTitleSpacing);
     glColor4f(1, 1, 1, 1);
     gameplay_print_centred(kFinaleLine, kFinaleLineTop, kFinaleTextSize, kFinaleTextSpacing);

@@ -39,7 +39,6 @@ const char kPlayText[] = "Play";
 const char kExitText[] = "Exit";
 const char kUnlockedFormat[] = "Play Level %d";
 const char kLockedFormat[] = "Level %d Locked - Play %d First";
-const char kBestFormat[] = "Best %d.%d sec.";
 // The line of keys, shown once the player has used a key.
 const char kKeysHint[] = "Up Down Choose - Left Right Change - Enter Takes";
 const float kHintTop = 552, kHintSize = 18, kHintSpacing = -4, kHintAlpha = 0.8f;
@@ -73,7 +72,7 @@ const DifficultyText kDifficultyTexts[] = {
     {COMMON_DIFFICULTY_HARD, "Difficulty: Hard"},
 };
 
-int left_clicked = 0, right_clicked = 0; // ticks held; 1 on the tick of a press
+int left_clicked = 0, right_clicked = 0;  // ticks held; 1 on the tick of a press
 int key_held[INPUT_ACTIONS];              // the same for the keys' actions
 int last_mouse_x = -1, last_mouse_y = -1; // a move hands the choice back to the mouse
 // Set once Play, Exit or Escape has been chosen on this visit: the menu is on
@@ -148,14 +147,14 @@ void act_on_item(int left, int right) {
 bool key_pressed(INPUT_action action) { return COMMON_clicked(key_held[action]); }
 
 // Up and Down choose an item (repeating while held, stopping at Play and
-// Exit), from the one under the mouse or Play when none is chosen; Left and Right change the difficulty or the level; Enter or Space
-// takes the item as a left click does.
+// Exit), from the one under the mouse or Play when none is chosen; Left and Right change the difficulty or the level;
+// Enter or Space takes the item as a left click does.
 void tick_item_keys() {
     const int moves = int(INPUT_repeats(key_held[INPUT_DOWN])) - int(INPUT_repeats(key_held[INPUT_UP]));
     if (moves) {
         if (mmenu_key_item == MMENU_ITEM_NONE)
-            mmenu_key_item = mmenu_which_item_has_cursor != MMENU_ITEM_NONE ? mmenu_which_item_has_cursor
-                                                                             : MMENU_ITEM_PLAY;
+            mmenu_key_item =
+                mmenu_which_item_has_cursor != MMENU_ITEM_NONE ? mmenu_which_item_has_cursor : MMENU_ITEM_PLAY;
         else
             mmenu_key_item = std::clamp(mmenu_key_item + moves, int(MMENU_ITEM_PLAY), int(MMENU_ITEM_EXIT));
         mmenu_which_item_has_cursor = mmenu_key_item;
@@ -174,8 +173,8 @@ void tick_item_keys() {
     }
     if (key_pressed(INPUT_TAKE)) {
         if (mmenu_key_item == MMENU_ITEM_NONE)
-            mmenu_key_item = mmenu_which_item_has_cursor != MMENU_ITEM_NONE ? mmenu_which_item_has_cursor
-                                                                             : MMENU_ITEM_PLAY;
+            mmenu_key_item =
+                mmenu_which_item_has_cursor != MMENU_ITEM_NONE ? mmenu_which_item_has_cursor : MMENU_ITEM_PLAY;
         mmenu_which_item_has_cursor = mmenu_key_item;
         COMMON_play_sample(mmenu_click);
         act_on_item(1, 0);
@@ -243,7 +242,7 @@ void draw_best_time() {
     if (best == BESTTIME_NONE)
         return;
     char text[32];
-    std::snprintf(text, sizeof text, kBestFormat, best / 10, best % 10);
+    BESTTIME_label(best, text, sizeof text);
     const float w = common_effective_display_width;
     // kBestGap after the place where one more glyph of the level line would start.
     const char *line = mmenu_lvl_skip_buf;
@@ -251,7 +250,7 @@ void draw_best_time() {
     const float width = COMMON_text_width(text, kBestSize, kBestSpacing);
     if (x + width > w - kBestMargin)
         return;
-    glColor4f(1, 0.85f, 0.3f, 1);
+    glColor4f(COMMON_GOLD_R, COMMON_GOLD_G, COMMON_GOLD_B, 1);
     COMMON_glprint(common_gamefont, x, float(kTextRow[MMENU_ITEM_LEVEL]) + kBestDrop, kTextDepth, kBestSize,
                    kBestSpacing, text);
     glColor4f(1, 1, 1, 1);

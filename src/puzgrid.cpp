@@ -276,10 +276,10 @@ struct BoardLook {
 };
 
 GLuint cache_texture = 0;
-int cache_side = 0;      // texels across and down
-int cache_valid = 0;     // the copy shows cached_look
-BoardLook cached_look;   // what the copy shows
-BoardLook last_look;     // what the last frame drew
+int cache_side = 0;    // texels across and down
+int cache_valid = 0;   // the copy shows cached_look
+BoardLook cached_look; // what the copy shows
+BoardLook last_look;   // what the last frame drew
 int last_look_set = 0;
 
 // What the opaque parts of the pictures were found to be, for the handles
@@ -356,7 +356,8 @@ void puzgrid_load_assets() {
     const int one_to_one = COMMON_drawn_one_to_one();
     for (const TextureFile &f : kTextureFiles) {
         const bool board_picture = f.texture == &puzgrid_border_gfx || f.texture == &puzgrid_borderbg_gfx;
-        *f.texture = COMMON_load_texture(f.path, board_picture && one_to_one ? COMMON_FULL_SIZE_ONLY : COMMON_MIPMAPPED);
+        *f.texture =
+            COMMON_load_texture(f.path, board_picture && one_to_one ? COMMON_FULL_SIZE_ONLY : COMMON_MIPMAPPED);
         if (board_picture)
             COMMON_set_nearest_filter(*f.texture, one_to_one);
     }
@@ -421,20 +422,6 @@ void puzgrid_wall_shading(int x, int y, float corners[4]) {
 
 namespace {
 
-// Draws the part (u0, v0)..(u1, v1) of the texture over the logical box
-// (left, top)..(right, bottom) at once, in the current colour and blending.
-void draw_part(GLuint texture, float left, float top, float right, float bottom, float u0, float v0, float u1,
-               float v1) {
-    COMMON_bind_texture(texture);
-    glEnable(GL_TEXTURE_2D);
-    glDisableClientState(GL_COLOR_ARRAY);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    const GLfloat uv[8] = {u0, v0, u1, v0, u1, v1, u0, v1};
-    const GLfloat quad[12] = {left, top, 0, right, top, 0, right, bottom, 0, left, bottom, 0};
-    COMMON_draw_quad(quad, uv);
-}
-
 // The frame is clear inside its ring (the board shows through): only the
 // ring is drawn, its straight sides without blending when they are opaque,
 // its rounded corners blended.
@@ -445,9 +432,8 @@ void draw_frame_ring(float x, float y) {
         bool corner;
     };
     const Part parts[] = {
-        {k, 0, s - k, k, false},     {k, s - k, s - k, s, false}, {0, k, k, s - k, false}, {s - k, k, s, s - k, false},
-        {0, 0, k, k, true},          {s - k, 0, s, k, true},      {s - k, s - k, s, s, true},
-        {0, s - k, k, s, true},
+        {k, 0, s - k, k, false}, {k, s - k, s - k, s, false}, {0, k, k, s - k, false},    {s - k, k, s, s - k, false},
+        {0, 0, k, k, true},      {s - k, 0, s, k, true},      {s - k, s - k, s, s, true}, {0, s - k, k, s, true},
     };
     for (const Part &p : parts) {
         if (p.corner || !border_edges_opaque) {
@@ -456,8 +442,8 @@ void draw_frame_ring(float x, float y) {
         } else {
             glDisable(GL_BLEND);
         }
-        draw_part(puzgrid_border_gfx, x + p.left, y + p.top, x + p.right, y + p.bottom, p.left / s, p.top / s,
-                  p.right / s, p.bottom / s);
+        COMMON_draw_texture_part(puzgrid_border_gfx, x + p.left, y + p.top, x + p.right, y + p.bottom, p.left / s,
+                                 p.top / s, p.right / s, p.bottom / s);
     }
 }
 
@@ -539,7 +525,7 @@ void draw_board_copy(const COMMON_pixel_box &box) {
     glColor4ub(255, 255, 255, 255);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
     // The copy's rows run bottom up, as OpenGL counts them.
-    draw_part(cache_texture, left, top, right, bottom, 0, v, u, 0);
+    COMMON_draw_texture_part(cache_texture, left, top, right, bottom, 0, v, u, 0);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
 }
 

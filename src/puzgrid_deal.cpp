@@ -141,14 +141,20 @@ int puzgrid_clear_ready_matches() {
 
 // ==== the princess at the exit =========================================================
 
-int puzgrid_check_player_at_exit() {
-    int exit_at = -1, princess_at = -1;
-    for (int i = 0; i < PUZGRID_CELLS; ++i) {
-        if (puzgrid_walls[i] == PUZGRID_CELL_EXIT)
-            exit_at = i;
+int puzgrid_princess_cell() {
+    int princess_at = -1;
+    for (int i = 0; i < PUZGRID_CELLS; ++i)
         if (puzgrid_gems[i] == PUZGRID_GEM_PRINCESS)
             princess_at = i;
-    }
+    return princess_at;
+}
+
+int puzgrid_check_player_at_exit() {
+    int exit_at = -1;
+    for (int i = 0; i < PUZGRID_CELLS; ++i)
+        if (puzgrid_walls[i] == PUZGRID_CELL_EXIT)
+            exit_at = i;
+    const int princess_at = puzgrid_princess_cell();
     if (exit_at < 0 || princess_at < 0)
         return 0;
     const int ex = exit_at % PUZGRID_W, ey = exit_at / PUZGRID_W;

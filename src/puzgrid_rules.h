@@ -142,6 +142,7 @@ void puzgrid_reset_counters();
 // the reticle home: the board then stands as at the start of the game's first round.
 void puzgrid_reset_play();
 int puzgrid_check_player_at_exit(); // -1 when the princess stands beside the exit
+int puzgrid_princess_cell();        // the index of her cell, or -1 when the board has none
 
 // ---- reticle and rotation -----------------------------------------------------------
 void puzgrid_reset_reticle();

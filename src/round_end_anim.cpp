@@ -70,10 +70,7 @@ const float kClockClearance = 184;
 const float kPanelPad = 6, kPanelAlpha = 0.7f;
 // After a win the row under the clear time tells the best: "New best!", or
 // the standing best the round did not beat; the prompts move down a row for it.
-const char *const kBestFormat = "Best %d.%d sec.";
 const float kBestTop = 424, kBestRowDrop = 30;
-const int kTenthsPerSecond = 10;
-const float kGoldR = 1, kGoldG = 0.85f, kGoldB = 0.3f;
 // The prompts pulse between this opacity and opaque: never too faint to read.
 const float kPromptLeast = 0.55f;
 
@@ -111,9 +108,7 @@ void click_burst() {
                        kBrightSpark);
 }
 
-float centred_left(const char *text) {
-    return COMMON_centred_text_left(text, kTextSize, kTextSpacing) + kLineNudge;
-}
+float centred_left(const char *text) { return COMMON_centred_text_left(text, kTextSize, kTextSpacing) + kLineNudge; }
 
 void print_centred(const char *text, float y) {
     COMMON_glprint(common_gamefont, centred_left(text), y, kTextZ, kTextSize, kTextSpacing, text);
@@ -144,8 +139,7 @@ const char *best_row_text(char *buffer, size_t size) {
         return kNewBest;
     if (RNDEND_standing_best == BESTTIME_NONE)
         return nullptr;
-    std::snprintf(buffer, size, kBestFormat, RNDEND_standing_best / kTenthsPerSecond,
-                  RNDEND_standing_best % kTenthsPerSecond);
+    BESTTIME_label(RNDEND_standing_best, buffer, size);
     return buffer;
 }
 
@@ -161,7 +155,7 @@ void paint_end_lines(bool win) {
                       double(float(GMCLK_get_total_time_elapsed()) * kTenth));
         lines[n++] = {clear, kClearTimeTop, 1, 1, 1, 1};
         if (const char *row = best_row_text(best, sizeof best)) {
-            lines[n++] = {row, kBestTop, kGoldR, kGoldG, kGoldB, 1};
+            lines[n++] = {row, kBestTop, COMMON_GOLD_R, COMMON_GOLD_G, COMMON_GOLD_B, 1};
             drop = kBestRowDrop;
         }
     }
@@ -216,7 +210,7 @@ void RNDEND_reset() {
 
 void RNDEND_tick() {
     static int left_clicked = 0, right_clicked = 0; // held-tick counters
-    static int take_held = 0, back_held = 0;         // the same for Enter or Space, and Backspace
+    static int take_held = 0, back_held = 0;        // the same for Enter or Space, and Backspace
     if (rndend_state == RNDEND_STATE_IDLE)
         return;
     COMMON_count_buttons_held(&left_clicked, &right_clicked);

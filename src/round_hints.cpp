@@ -30,7 +30,6 @@ const float kSize = 16, kSpacing = -4, kZ = 1;
 const float kGoalTop = 5, kTurnTop = 26, kCostTop = 566, kCostRightMargin = 16;
 const float kGlassRoom = 168;
 const float kPanelPad = 3, kPanelAlpha = 0.8f;
-const float kGoldR = 1, kGoldG = 0.85f, kGoldB = 0.3f;
 
 float width_of(const char *text) { return COMMON_text_width(text, kSize, kSpacing); }
 
@@ -73,7 +72,7 @@ void RNDHINT_draw(RNDHINT_device device) {
     COMMON_draw_panel(cost_left - kPanelPad, kCostTop - kPanelPad, w - kCostRightMargin + kPanelPad,
                       kCostTop + kSize + kPanelPad, kPanelAlpha);
 
-    glColor4f(kGoldR, kGoldG, kGoldB, 1);
+    glColor4f(COMMON_GOLD_R, COMMON_GOLD_G, COMMON_GOLD_B, 1);
     print_at(kGoal, centre - width_of(kGoal) / 2, kGoalTop);
     glColor4f(1, 1, 1, 1);
     print_at(turn, centre - width_of(turn) / 2, kTurnTop);

@@ -148,6 +148,16 @@ class RoundEndPaintTest : public RoundEndTest {
         begin_frame();
         RNDEND_paint();
     }
+    // One frame of the round end over nothing, or over a screen of colour
+    // below with the announcements on it, if there are any.
+    static void paint_over(bool background, const Rgb &below, bool announcements) {
+        begin_frame();
+        if (background)
+            fill_screen(below);
+        if (background && announcements)
+            ANCMT_draw_combo();
+        RNDEND_paint();
+    }
     // The real font over plain banners; with announcements, a combo and a
     // bonus picture piled where the given rows are.
     void real_text_over(bool announcements, int combo_y, int bonus_y) {
@@ -275,14 +285,7 @@ TEST_P(RoundEndClearTimeTest, ClearTimeStandsOutFromWhatIsBelow) {
     GMCLK_reset(300);
     gmclk_time_elapsed = 50; // "Clear Time: 5.0 sec.": 200 .. 608, rows 392 .. 420
     arrive(RNDEND_WIN);
-    auto draw = [&](bool background) {
-        begin_frame();
-        if (background)
-            fill_screen(c.below);
-        if (background && c.announcements)
-            ANCMT_draw_combo();
-        RNDEND_paint();
-    };
+    auto draw = [&](bool background) { paint_over(background, c.below, c.announcements); };
     draw(false);
     const std::vector<Rgb> alone = frame_pixels();
     draw(true);
@@ -379,12 +382,7 @@ TEST_P(RoundEndLinesTest, LinesStandOutAtTheirFaintest) {
     const int kFaintest = 194;  // sin(194 / 41.2) is -1
     auto draw = [&](bool background) {
         fade_anim_timer = kFaintest;
-        begin_frame();
-        if (background)
-            fill_screen(c.below);
-        if (background && c.announcements)
-            ANCMT_draw_combo();
-        RNDEND_paint();
+        paint_over(background, c.below, c.announcements);
     };
     draw(false);
     const std::vector<Rgb> alone = frame_pixels();

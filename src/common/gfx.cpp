@@ -135,16 +135,23 @@ void COMMON_draw_quad(const GLfloat vertices[12], const GLfloat uv[8]) {
     glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
 }
 
-void COMMON_draw_blended_picture(GLuint texture, float left, float top, float right, float bottom, float alpha) {
-    const GLfloat uv[] = {0, 0, 1, 0, 1, 1, 0, 1};
-    const GLfloat vertices[] = {left, top, 0, right, top, 0, right, bottom, 0, left, bottom, 0};
-    glColor4f(1, 1, 1, alpha);
+void COMMON_draw_texture_part(GLuint texture, float left, float top, float right, float bottom, float u0, float v0,
+                              float u1, float v1) {
+    const GLfloat uv[8] = {u0, v0, u1, v0, u1, v1, u0, v1};
+    const GLfloat vertices[12] = {left, top, 0, right, top, 0, right, bottom, 0, left, bottom, 0};
     COMMON_bind_texture(texture);
     glEnable(GL_TEXTURE_2D);
     glDisableClientState(GL_COLOR_ARRAY);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    COMMON_draw_quad(vertices, uv);
+}
+
+void COMMON_draw_blended_picture(GLuint texture, float left, float top, float right, float bottom, float alpha) {
+    glColor4f(1, 1, 1, alpha);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    COMMON_draw_quad(vertices, uv);
+    COMMON_draw_texture_part(texture, left, top, right, bottom, 0, 0, 1, 1);
 }
 
 GLuint COMMON_load_clamped_texture(const char *path, GLint wrap) {
@@ -199,7 +206,9 @@ void COMMON_set_nearest_filter(GLuint texture, int nearest) {
     GLint mipmapped = GL_FALSE;
     glGetTexParameteriv(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, &mipmapped);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
-                    nearest ? GL_NEAREST : mipmapped ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR);
+                    nearest     ? GL_NEAREST
+                    : mipmapped ? GL_LINEAR_MIPMAP_NEAREST
+                                : GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, nearest ? GL_NEAREST : GL_LINEAR);
 }
 
@@ -428,9 +437,9 @@ int first_pixel_from(float p, int limit) {
 
 COMMON_pixel_box COMMON_pixels_of(float left, float top, float right, float bottom) {
     const float sx = pixels_per_unit_x();
-    return COMMON_pixel_box{first_pixel_from(left * sx, COMMON_DISPLAY_W), first_pixel_from(top * kPixelsPerUnitY, COMMON_DISPLAY_H),
-                            first_pixel_from(right * sx, COMMON_DISPLAY_W),
-                            first_pixel_from(bottom * kPixelsPerUnitY, COMMON_DISPLAY_H)};
+    return COMMON_pixel_box{
+        first_pixel_from(left * sx, COMMON_DISPLAY_W), first_pixel_from(top * kPixelsPerUnitY, COMMON_DISPLAY_H),
+        first_pixel_from(right * sx, COMMON_DISPLAY_W), first_pixel_from(bottom * kPixelsPerUnitY, COMMON_DISPLAY_H)};
 }
 
 void COMMON_logical_box(const COMMON_pixel_box &box, float *left, float *top, float *right, float *bottom) {

@@ -38,6 +38,11 @@ void COMMON_draw_sprite(GLuint texture, float x, float y, float z, int width, in
 // Draws one quad at once (not batched) as a triangle fan, in the current
 // state: four corners (x, y, z each) and their texture coordinates (u, v each).
 void COMMON_draw_quad(const GLfloat vertices[12], const GLfloat uv[8]);
+// Draws the part (u0, v0)..(u1, v1) of the texture over the box (left, top)..
+// (right, bottom) at depth 0, at once (not batched), in the current colour
+// and blending.
+void COMMON_draw_texture_part(GLuint texture, float left, float top, float right, float bottom, float u0, float v0,
+                              float u1, float v1);
 // Draws a whole picture at once (not batched) stretched over the box from
 // (left, top) to (right, bottom) at depth 0, blended by its alpha times alpha:
 // the round's Ready, Go, win and loss banners.

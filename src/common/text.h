@@ -16,3 +16,6 @@ float COMMON_centred_text_left(const char *text, float size, float spacing);
 // drawn over it readable; leaves alpha blending on and texturing enabled.
 void COMMON_draw_panel(float left, float top, float right, float bottom, float alpha);
 void COMMON_show_fps();
+
+// The gold of the game's titles, best times and the goal line.
+const float COMMON_GOLD_R = 1, COMMON_GOLD_G = 0.85f, COMMON_GOLD_B = 0.3f;
