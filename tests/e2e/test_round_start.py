@@ -70,11 +70,11 @@ def watch_countdown(game, start, timeout=180):
     wait_for_play: "30.0" seen, then two screenshots in a row without it):
     in each of the countdown, is the princess seen on her start cell? Returns
     (clock running, screenshots of the countdown, those showing her, the
-    first of them). It must start at once: the countdown after Continue is
+    first and the last of them). It must start at once: the countdown after Continue is
     short, and a slow look at the board first can miss all of it."""
     shots = seen = changed = 0
     full_seen = False
-    first = None
+    first = last = None
     deadline = time.monotonic() + driver.patient(timeout)
     while time.monotonic() < deadline and game.running():
         shot = game.shot()
@@ -85,14 +85,26 @@ def watch_countdown(game, start, timeout=180):
                 if len(gem_colours(game, shot)) < 100:
                     continue
                 first = shot
-            full_seen, changed = True, 0
+            full_seen, changed, last = True, 0, shot
             shots += 1
             seen += princess_seen(game, shot, *start)
         elif full_seen:
             changed += 1
             if changed >= 2:
-                return True, shots, seen, first
-    return False, shots, seen, first
+                return True, shots, seen, (first, last)
+    return False, shots, seen, (first, last)
+
+
+def countdown_in_sight(run, game, after, running_step):
+    """Checks that the princess is seen throughout the countdown that follows
+    `after` and that the clock then runs; returns the countdown's first and
+    last screenshots (None before the board is seen)."""
+    running, shots, seen, ends = watch_countdown(game, MIDDLE)
+    run.check(shots > 0 and seen == shots,
+              "the princess is seen in every screenshot of the countdown (%s)" % after,
+              "%d of %d screenshots" % (seen, shots))
+    run.require(running, running_step)
+    return ends
 
 
 def scenario(run):
@@ -110,11 +122,7 @@ def scenario(run):
         # Play: the first round of the visit, the whole countdown.
         started = time.monotonic()
         run.require(game.start_round(), "Play slides the board into its place")
-        running, shots, seen, _ = watch_countdown(game, MIDDLE)
-        run.check(shots > 0 and seen == shots,
-                  "the princess is seen in every screenshot of the countdown (Play)",
-                  "%d of %d screenshots" % (seen, shots))
-        run.require(running, "the countdown ends and the clock runs")
+        countdown_in_sight(run, game, "Play", "the countdown ends and the clock runs")
         play_lead_in = time.monotonic() - started
 
         # Continue: win level 1, click the banner away, level 2 counts down.
@@ -124,13 +132,15 @@ def scenario(run):
         started = time.monotonic()
         run.require(game.dismiss_banner(won=True), "a left click continues")
         run.require(game.wait_for_board(), "level 2 slides into place")
-        running, shots, seen, first = watch_countdown(game, MIDDLE)
-        run.check(shots > 0 and seen == shots,
-                  "the princess is seen in every screenshot of the countdown (Continue)",
-                  "%d of %d screenshots" % (seen, shots))
-        run.require(running, "the countdown ends and the clock runs from 30.0")
+        first, last = countdown_in_sight(run, game, "Continue", "the countdown ends and the clock runs from 30.0")
         continue_lead_in = time.monotonic() - started
-        dealt = gem_colours(game, first) if first else {}
+        # The dealt gems: each cell read alike at the countdown's start and
+        # end (the board stands still then; a heart or spark passing over a
+        # gem can spoil one reading).
+        dealt = {}
+        if first and last:
+            at_end = gem_colours(game, last)
+            dealt = {cell: c for cell, c in gem_colours(game, first).items() if at_end.get(cell) == c}
 
         # A fresh deal stands still: once three seconds of play have gone by
         # with no click (the clock reads 27.0 to 26.0: a second, so a
