@@ -2,6 +2,11 @@
 // from keys and the first joystick, key taps kept, stale held keys ignored.
 #include "input.h"
 
+#include "common/report.h"
+
+#include <xalleg.h> // _xwin: Allegro's X display
+#include <X11/XKBlib.h>
+
 #include <atomic>
 
 int input_keys_used = 0;
@@ -120,6 +125,19 @@ void INPUT_install() {
     LOCK_VARIABLE(ring_head);
     LOCK_VARIABLE(seen_down);
     keyboard_lowlevel_callback = INPUT_keyboard_event;
+    // X repeats a held key as a release and a new press. Allegro drops such a
+    // pair only when it reads both halves at once; on a busy machine the two
+    // can come in two reads, and a held Escape then reads as let go and pressed
+    // again (and quits from the menu). With detectable repeat the server sends
+    // the presses alone, which the latch already takes for the held key.
+    if (_xwin.display) {
+        XLOCK();
+        Bool supported = False;
+        XkbSetDetectableAutoRepeat(_xwin.display, True, &supported);
+        XUNLOCK();
+        if (!supported)
+            COMMON_REPORT(-1, "the X server cannot tell a held key's repeat from a new press");
+    }
 }
 
 void INPUT_poll() {

@@ -6,6 +6,8 @@
 #include "input.h"
 
 #include <gtest/gtest.h>
+#include <xalleg.h> // _xwin: Allegro's X display
+#include <X11/XKBlib.h>
 
 #include <cstring>
 #include <vector>
@@ -58,6 +60,24 @@ TEST_F(InputTest, TapBetweenTwoTicksIsDownForOneTick) {
     EXPECT_NE(INPUT_key_down(KEY_ESC), 0) << "the tap is kept for the tick after it";
     INPUT_poll();
     EXPECT_EQ(INPUT_key_down(KEY_ESC), 0) << "and for that tick only";
+}
+
+// X repeats a held key as a release and a press; when Allegro reads the two
+// halves apart (a busy machine), the key reads as let go and pressed again. The
+// game's own X connection is switched to repeats sent as presses alone.
+TEST_F(InputTest, HeldKeysRepeatAsPressesAloneOnTheGamesConnection) {
+    ASSERT_NE(_xwin.display, nullptr);
+    Bool supported = False;
+    XLOCK();
+    const Bool before = XkbGetDetectableAutoRepeat(_xwin.display, &supported);
+    XUNLOCK();
+    ASSERT_TRUE(supported) << "the test's X server has the keyboard extension";
+    EXPECT_FALSE(before) << "X's own default, before the latch starts";
+    INPUT_install();
+    XLOCK();
+    const Bool after = XkbGetDetectableAutoRepeat(_xwin.display, &supported);
+    XUNLOCK();
+    EXPECT_TRUE(after) << "a held key's repeats come as presses alone";
 }
 
 TEST_F(InputTest, KeyboardRepeatOfAHeldKeyIsNotANewPress) {

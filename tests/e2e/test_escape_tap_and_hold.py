@@ -6,6 +6,8 @@ import time
 import driver
 
 HOLD_IN_MENU_S = 2.0   # Escape stays down this long after the menu shows (stretched by patience)
+REPEAT_DELAY_MS = 150  # the server's key repeat while Escape is held
+REPEATS_A_SECOND = 60
 
 
 def scenario(run):
@@ -28,6 +30,9 @@ def scenario(run):
 
         run.require(game.start_round(), "Play starts another round")
         run.require(game.wait_for_play(), "that round is being played")
+        # The server repeats a held key quickly, so the hold sends many repeats:
+        # none may read as the key let go and pressed again.
+        x.tool("xset", "r", "rate", str(REPEAT_DELAY_MS), str(REPEATS_A_SECOND))
         x.tool("xdotool", "keydown", "Escape")
         try:
             run.check(game.wait_for_menu(), "Escape held leaves the round for the menu")
