@@ -186,6 +186,18 @@ int level_at(int texel_width, float drawn) {
     return level == 0 || from_change >= kLevelMargin ? level : -1;
 }
 
+// Non-zero when every channel of every texel on the picture's outer ring is 0.
+bool edge_clear(const unsigned char *pixels, int w, int h, int channels) {
+    for (int y = 0; y < h; ++y) {
+        const int step = y == 0 || y == h - 1 ? 1 : std::max(w - 1, 1);
+        for (int x = 0; x < w; x += step)
+            for (int c = 0; c < channels; ++c)
+                if (pixels[(size_t(y) * size_t(w) + size_t(x)) * size_t(channels) + size_t(c)] != 0)
+                    return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int COMMON_sampled_level(int texel_width, float drawn_least, float drawn_most) {
@@ -213,6 +225,12 @@ GLuint COMMON_load_sized_texture(const char *path, float drawn_least, float draw
         return name; // keeps its mipmaps: the same pixels, drawn slower
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glGetTexImage(GL_TEXTURE_2D, level, read_format, GL_UNSIGNED_BYTE, pixels);
+    // With a clear (all zero) edge, clamping to the edge samples the same as
+    // wrapping round or a clear border would: llvmpipe's fast path clamps
+    // only to the edge, and draws a picture with another wrap the slow way.
+    const bool clear_edge = edge_clear(pixels, lw, lh, channels);
+    if (clear_edge && (wrap == GL_REPEAT || (wrap == GL_CLAMP && channels == 4)))
+        wrap = GL_CLAMP_TO_EDGE;
     // The same name again, as a new texture holding that level alone.
     glDeleteTextures(1, &name);
     glBindTexture(GL_TEXTURE_2D, name);
