@@ -69,7 +69,8 @@ void BKGRND_load() {
         COMMON_vet_image(path);
         bkgrnd_gfx[i] = 0;
     }
-    bkgrnd_star_gfx = COMMON_load_texture(kStarPath);
+    bkgrnd_star_gfx = COMMON_load_sized_texture(kStarPath, float(star_size(kDepths)), float(star_size(1)), GL_REPEAT,
+                                                COMMON_ANYWHERE);
     make_shown_images_resident();
     BKGRND_reset_stars();
 }

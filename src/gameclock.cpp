@@ -67,9 +67,13 @@ void draw_sand_strip(GLuint texture, float right_edge, float top_y, float top_v)
 // ==== assets ===================================================================
 
 void GMCLK_load() {
-    gmclk_hourglass_gfx = COMMON_load_texture("./gfx/timer/hourglass.tga");
-    gmclk_sandtop_gfx = COMMON_load_texture("./gfx/timer/sand-top.tga");
-    gmclk_sandbot_gfx = COMMON_load_texture("./gfx/timer/sand-bottom.tga");
+    // Drawn their own size; the sand's edges move by fractions of a unit.
+    const float glass = float(kGlassWidth);
+    gmclk_hourglass_gfx =
+        COMMON_load_sized_texture("./gfx/timer/hourglass.tga", glass, glass, GL_REPEAT, COMMON_ON_WHOLE_UNITS);
+    gmclk_sandtop_gfx = COMMON_load_sized_texture("./gfx/timer/sand-top.tga", glass, glass, GL_REPEAT, COMMON_ANYWHERE);
+    gmclk_sandbot_gfx =
+        COMMON_load_sized_texture("./gfx/timer/sand-bottom.tga", glass, glass, GL_REPEAT, COMMON_ANYWHERE);
 }
 
 void GMCLK_unload() {

@@ -54,9 +54,9 @@ void PARTICLE_load() {
     char path[256];
     for (int n = 1; n <= PARTICLE_IMAGES; ++n) {
         std::snprintf(path, sizeof path, "./gfx/particle/heart/%02d.tga", n);
-        prtcl_heart_gfx[n - 1] = COMMON_load_texture(path);
+        prtcl_heart_gfx[n - 1] = COMMON_load_sized_texture(path, kHeartSize, kHeartSize, GL_REPEAT, COMMON_ANYWHERE);
         std::snprintf(path, sizeof path, "./gfx/particle/spark/%02d.tga", n);
-        prtcl_spark_gfx[n - 1] = COMMON_load_texture(path);
+        prtcl_spark_gfx[n - 1] = COMMON_load_sized_texture(path, kSparkSize, kSparkSize, GL_REPEAT, COMMON_ANYWHERE);
     }
     prtcl_confetti_gfx = COMMON_load_texture("./gfx/particle/confetti.tga");
 }

@@ -231,30 +231,39 @@ const SampleFile kSampleFiles[] = {
     {&puzgrid_match2_smp, "./snd/match2.wav"}, {&puzgrid_match3_smp, "./snd/match3.wav"},
     {&puzgrid_match4_smp, "./snd/match4.wav"}, {&puzgrid_match5_smp, "./snd/match5.wav"},
 };
+// Each picture with the width it is drawn at and where its corners fall
+// (COMMON_load_sized_texture); the back and the frame are drawn 512 wide.
 struct TextureFile {
     GLuint *texture;
     const char *path;
+    float drawn;
+    COMMON_placement placement;
 };
+const float kCell = float(PUZGRID_CELL_SIZE);
 const TextureFile kTextureFiles[] = {
-    {&puzgrid_wall_gfx, "./gfx/puzzle/wall.tga"},
-    {&puzgrid_exit_gfx, "./gfx/puzzle/exit-door.tga"},
-    {&puzgrid_exit_sign_gfx, "./gfx/puzzle/exit-sign.tga"},
-    {&puzgrid_exit_sign_below_gfx, "./gfx/puzzle/exit-sign-below.tga"},
-    {&puzgrid_border_gfx, "./gfx/puzzle/puzzle-border.tga"},
-    {&puzgrid_borderbg_gfx, "./gfx/puzzle/puzzle-back.tga"},
-    {&puzgrid_reticle_gfx, "./gfx/puzzle/reticle/reticle.tga"},
+    {&puzgrid_wall_gfx, "./gfx/puzzle/wall.tga", kCell, COMMON_ON_WHOLE_UNITS},
+    {&puzgrid_exit_gfx, "./gfx/puzzle/exit-door.tga", kCell, COMMON_ON_WHOLE_UNITS},
+    // The signs bob by fractions of a unit.
+    {&puzgrid_exit_sign_gfx, "./gfx/puzzle/exit-sign.tga", float(kExitSignW), COMMON_ANYWHERE},
+    {&puzgrid_exit_sign_below_gfx, "./gfx/puzzle/exit-sign-below.tga", float(kExitSignW), COMMON_ANYWHERE},
+    {&puzgrid_border_gfx, "./gfx/puzzle/puzzle-border.tga", float(PUZGRID_FRAME_SIZE), COMMON_ON_WHOLE_UNITS},
+    {&puzgrid_borderbg_gfx, "./gfx/puzzle/puzzle-back.tga", float(PUZGRID_FRAME_SIZE), COMMON_ON_WHOLE_UNITS},
+    // The reticle stands a unit and a half off the cells' grid.
+    {&puzgrid_reticle_gfx, "./gfx/puzzle/reticle/reticle.tga", float(kReticleSize), COMMON_ANYWHERE},
 };
 // Numbered pictures (from 1): gems, shine and the princess, drawn edge to
-// edge, so they are clamped (no wrapped seams).
+// edge, so they are clamped (no wrapped seams), on the cells' grid (slides
+// move by whole units).
 struct TextureSeries {
     GLuint *textures;
     int count;
     const char *path_format;
+    float drawn;
 };
 const TextureSeries kTextureSeries[] = {
-    {puzgrid_gem_gfx, PUZGRID_GEM_IMAGES, "./gfx/puzzle/%02d.tga"},
-    {puzgrid_shine_gfx, PUZGRID_SHINE_FRAMES, "./gfx/puzzle/shine/shine%02d.tga"},
-    {puzgrid_princess_idle_gfx, PUZGRID_IDLE_FRAMES, "./gfx/hero/idle%02d.tga"},
+    {puzgrid_gem_gfx, PUZGRID_GEM_IMAGES, "./gfx/puzzle/%02d.tga", kCell},
+    {puzgrid_shine_gfx, PUZGRID_SHINE_FRAMES, "./gfx/puzzle/shine/shine%02d.tga", kCell},
+    {puzgrid_princess_idle_gfx, PUZGRID_IDLE_FRAMES, "./gfx/hero/idle%02d.tga", kCell},
 };
 
 // ---- the board cache -------------------------------------------------------------
@@ -353,20 +362,25 @@ void puzgrid_load_assets() {
     // they need no smaller levels and are drawn with nearest filtering (the
     // same pixels, at the speed of a copy). Drawn at another scale (a wide
     // full screen) they keep their mipmaps and linear filtering.
+    // The other pictures keep the one level they are sampled from where they
+    // are drawn (COMMON_load_sized_texture).
     const int one_to_one = COMMON_drawn_one_to_one();
     for (const TextureFile &f : kTextureFiles) {
         const bool board_picture = f.texture == &puzgrid_border_gfx || f.texture == &puzgrid_borderbg_gfx;
-        *f.texture =
-            COMMON_load_texture(f.path, board_picture && one_to_one ? COMMON_FULL_SIZE_ONLY : COMMON_MIPMAPPED);
-        if (board_picture)
+        if (board_picture) {
+            *f.texture = COMMON_load_texture(f.path, one_to_one ? COMMON_FULL_SIZE_ONLY : COMMON_MIPMAPPED);
             COMMON_set_nearest_filter(*f.texture, one_to_one);
+        } else {
+            *f.texture = COMMON_load_sized_texture(f.path, f.drawn, f.drawn, GL_REPEAT, f.placement);
+        }
     }
     make_board_cache();
     for (const TextureSeries &series : kTextureSeries)
         for (int i = 0; i < series.count; ++i) {
             char path[64];
             std::snprintf(path, sizeof path, series.path_format, i + 1);
-            series.textures[i] = COMMON_load_clamped_texture(path, GL_CLAMP);
+            series.textures[i] =
+                COMMON_load_sized_texture(path, series.drawn, series.drawn, GL_CLAMP, COMMON_ON_WHOLE_UNITS);
         }
     puzgrid_player_gfx = puzgrid_princess_idle_gfx[0];
 }

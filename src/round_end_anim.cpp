@@ -177,8 +177,10 @@ void paint_end_lines(bool win) {
 // ==== assets and state ===========================================================
 
 void RNDEND_load_assets() {
-    rndend_win_gfx = COMMON_load_texture("./gfx/round/win.tga");
-    rndend_loss_gfx = COMMON_load_texture("./gfx/round/loss.tga");
+    // The banners slide by fractions of a unit.
+    rndend_win_gfx = COMMON_load_sized_texture("./gfx/round/win.tga", kWinWidth, kWinWidth, GL_REPEAT, COMMON_ANYWHERE);
+    rndend_loss_gfx =
+        COMMON_load_sized_texture("./gfx/round/loss.tga", kLossWidth, kLossWidth, GL_REPEAT, COMMON_ANYWHERE);
     rndend_win_chime = COMMON_LOAD_SAMPLE("./snd/win.wav");
     rndend_loss_chime = COMMON_LOAD_SAMPLE("./snd/loss.wav");
     RNDEND_reset();

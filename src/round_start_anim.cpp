@@ -52,8 +52,10 @@ const Caption kCaptions[] = {{"Three...", 96}, {"Two...", 72}, {"One...", 72}};
 // ==== assets and reset =========================================================
 
 void RNDSTRT_load_assets() {
-    rndstrt_ready = COMMON_load_texture("./gfx/round/ready.tga");
-    rndstrt_go = COMMON_load_texture("./gfx/round/go.tga");
+    // Both are drawn kHalfW * 2 wide, sliding by fractions of a unit.
+    rndstrt_ready =
+        COMMON_load_sized_texture("./gfx/round/ready.tga", 2 * kHalfW, 2 * kHalfW, GL_REPEAT, COMMON_ANYWHERE);
+    rndstrt_go = COMMON_load_sized_texture("./gfx/round/go.tga", 2 * kHalfW, 2 * kHalfW, GL_REPEAT, COMMON_ANYWHERE);
     rndstrt_ready_chime = COMMON_LOAD_SAMPLE("./snd/ready.wav");
     rndstrt_go_chime = COMMON_LOAD_SAMPLE("./snd/go.wav");
     RNDSTRT_reset();
@@ -142,8 +144,8 @@ void RNDSTRT_paint() {
     // It falls into place from above, or rises into place from below when
     // the princess stands above it, so it never passes over her.
     const float fall = kFall / float(std::min(p, kFallEnd));
-    const float off = rndstrt_banner_rises ? 2 * kFall / float(kFallEnd) - fall - rndstrt_banner_shift
-                                           : fall - rndstrt_banner_shift;
+    const float off =
+        rndstrt_banner_rises ? 2 * kFall / float(kFallEnd) - fall - rndstrt_banner_shift : fall - rndstrt_banner_shift;
 
     const float alpha = p < kFadeFrom ? 1.0f : 1.0f - float(p - kFadeFrom) / kFadeTicks;
     COMMON_draw_blended_picture(picture, w / 2 - kHalfW, kTop - off, w / 2 + kHalfW, kBottom - off, alpha);

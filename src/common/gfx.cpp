@@ -161,6 +161,93 @@ GLuint COMMON_load_clamped_texture(const char *path, GLint wrap) {
     return texture;
 }
 
+namespace {
+
+// A level is kept alone only this far (in levels) from the size at which the
+// filter would change to the next: the driver's own sums are not ours.
+const float kLevelMargin = 0.0625f;
+
+float pixels_per_unit_x() { return float(COMMON_DISPLAY_W) / common_effective_display_width; }
+const float kPixelsPerUnitY = 1.0f; // the logical screen is as high as the display
+
+// The level sampled of a picture texel_width wide drawn drawn units wide, or
+// -1 too near a change of level. The filter's level of detail is log2 of the
+// texels a pixel along the axis that shrinks most; linear-mipmap-nearest
+// takes the level nearest it (level 0 when it magnifies).
+int level_at(int texel_width, float drawn) {
+    const float shown = drawn * std::min(pixels_per_unit_x(), kPixelsPerUnitY); // pixels across, least
+    if (!(shown > 0) || texel_width <= 0)
+        return -1;
+    const float lod = std::log2(float(texel_width) / shown);
+    if (lod <= 0)
+        return 0;
+    const int level = int(std::floor(lod + 0.5f));
+    const float from_change = std::min(lod - (float(level) - 0.5f), (float(level) + 0.5f) - lod);
+    return level == 0 || from_change >= kLevelMargin ? level : -1;
+}
+
+// Non-zero when every channel of every texel on the picture's outer ring is 0.
+bool edge_clear(const unsigned char *pixels, int w, int h, int channels) {
+    for (int y = 0; y < h; ++y) {
+        const int step = y == 0 || y == h - 1 ? 1 : std::max(w - 1, 1);
+        for (int x = 0; x < w; x += step)
+            for (int c = 0; c < channels; ++c)
+                if (pixels[(size_t(y) * size_t(w) + size_t(x)) * size_t(channels) + size_t(c)] != 0)
+                    return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int COMMON_sampled_level(int texel_width, float drawn_least, float drawn_most) {
+    const int least = level_at(texel_width, drawn_least), most = level_at(texel_width, drawn_most);
+    return least == most ? least : -1;
+}
+
+GLuint COMMON_load_sized_texture(const char *path, float drawn_least, float drawn_most, GLint wrap,
+                                 COMMON_placement placement) {
+    const GLuint name = COMMON_load_clamped_texture(path, wrap); // mipmapped, left bound
+    GLint w = 0, h = 0, format = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
+    int level = COMMON_sampled_level(w, drawn_least, drawn_most);
+    if (level < 0 || w <= 0 || h <= 0)
+        return name;
+    while (level > 0 && (w >> level) == 0 && (h >> level) == 0)
+        --level; // past the smallest level the filter stays on the smallest
+    const int lw = std::max(w >> level, 1), lh = std::max(h >> level, 1);
+    const int channels = format == GL_RGBA ? 4 : format == GL_LUMINANCE ? 1 : 3;
+    const GLenum read_format = channels == 4 ? GL_RGBA : channels == 1 ? GL_LUMINANCE : GL_RGB;
+    unsigned char *pixels = static_cast<unsigned char *>(std::malloc(size_t(lw) * size_t(lh) * size_t(channels)));
+    if (!pixels)
+        return name; // keeps its mipmaps: the same pixels, drawn slower
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, level, read_format, GL_UNSIGNED_BYTE, pixels);
+    // With a clear (all zero) edge, clamping to the edge samples the same as
+    // wrapping round or a clear border would: llvmpipe's fast path clamps
+    // only to the edge, and draws a picture with another wrap the slow way.
+    const bool clear_edge = edge_clear(pixels, lw, lh, channels);
+    if (clear_edge && (wrap == GL_REPEAT || (wrap == GL_CLAMP && channels == 4)))
+        wrap = GL_CLAMP_TO_EDGE;
+    // The same name again, as a new texture holding that level alone.
+    glDeleteTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    prev_tex = name;
+    glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, GL_FALSE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GLint(read_format), lw, lh, 0, read_format, GL_UNSIGNED_BYTE, pixels);
+    std::free(pixels);
+    const bool one_to_one = drawn_least == drawn_most && COMMON_drawn_one_to_one() && float(lw) == drawn_least;
+    const bool nearest = one_to_one && placement == COMMON_ON_WHOLE_UNITS;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, nearest ? GL_NEAREST : GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, nearest ? GL_NEAREST : GL_LINEAR);
+    return name;
+}
+
 GLuint COMMON_make_copy_texture(int width, int height) {
     const GLuint name = texture_name++;
     COMMON_bind_texture(name);
@@ -423,9 +510,6 @@ void COMMON_flip_buffer() {
 // ==== pixels of the display ======================================================
 
 namespace {
-
-float pixels_per_unit_x() { return float(COMMON_DISPLAY_W) / common_effective_display_width; }
-const float kPixelsPerUnitY = 1.0f; // the logical screen is as high as the display
 
 // The first pixel whose centre is at or past the logical edge at pixel p.
 int first_pixel_from(float p, int limit) {

@@ -33,6 +33,32 @@ int COMMON_texture_opaque(GLuint texture, float u0, float v0, float u1, float v1
 // it has them.
 void COMMON_set_nearest_filter(GLuint texture, int nearest);
 
+// Pictures drawn at a known size. The game's filter for a mipmapped picture
+// (linear within the nearest level) samples one level alone wherever the
+// picture is drawn at about one size: the full-size level where it is
+// magnified or shrunk by less than a factor of sqrt(2), level 1 (half size)
+// where it is shrunk by 2 give or take that factor, and so on. Such a picture
+// needs no other level: with that level alone and linear filtering it shows
+// the same pixels, and llvmpipe draws a texture without mipmaps on its fast
+// path (one with mipmaps never).
+// Where a picture's corners fall: anywhere, or always on whole logical units
+// (then, drawn one texel a pixel, nearest filtering shows the same pixels as
+// linear, faster).
+enum COMMON_placement { COMMON_ANYWHERE, COMMON_ON_WHOLE_UNITS };
+// The level that filter samples of a picture texel_width texels wide drawn
+// drawn_least to drawn_most logical units wide (its height in proportion), at
+// the real logical-to-pixel scale (a wide full screen shrinks pictures across);
+// -1 when the sizes span two levels or one lies too near the change from a
+// level to the next to tell.
+int COMMON_sampled_level(int texel_width, float drawn_least, float drawn_most);
+// Loads a picture drawn drawn_least to drawn_most units wide (height in
+// proportion), its sides wrapped as wrap says (GL_REPEAT, GL_CLAMP, ...), left
+// bound: it keeps only the level COMMON_sampled_level names, filtered
+// linearly, or nearest when that level is drawn one texel a pixel on whole
+// units; where no one level is sampled it keeps its mipmaps.
+GLuint COMMON_load_sized_texture(const char *path, float drawn_least, float drawn_most, GLint wrap,
+                                 COMMON_placement placement);
+
 // ---- sprites ---------------------------------------------------------------------
 void COMMON_draw_sprite(GLuint texture, float x, float y, float z, int width, int height);
 // Draws one quad at once (not batched) as a triangle fan, in the current

@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
-#include <filesystem>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -235,7 +237,6 @@ TEST_F(CommonTest, UnusableDataFilesAreReportedWithTheReason) {
     }
 }
 
-
 // Everything is drawn flat, in order: the display has no depth buffer (Mesa's
 // software renderer keeps its fast path only without one).
 TEST_F(CommonTest, DisplayHasNoDepthBuffer) {
@@ -271,4 +272,161 @@ TEST_F(CommonTest, PixelBoxesFollowTheLogicalScreensWidth) {
         EXPECT_EQ(box.y1, c.board.y1);
     }
     common_effective_display_width = saved;
+}
+
+// ---- pictures drawn at a known size ----------------------------------------------
+
+// The one level the game's mipmap filter samples, from a picture's texel width
+// and the widths it is drawn at, at the logical screen's real scale: the window
+// and wide full screens, which shrink pictures across.
+TEST_F(CommonTest, SampledLevelFollowsDrawnSizeAndScreenWidth) {
+    struct Case {
+        const char *name;
+        int texels;
+        float least, most, width;
+        int level; // -1: no one level, mipmaps kept
+    };
+    const float wide16by9 = 800.0f * 4 / 3;
+    const Case cases[] = {
+        {"GemInWindow", 64, 32, 32, 800, 1},
+        {"GemWide16by9", 64, 32, 32, wide16by9, 1},      // 24 pixels across: lod 1.42
+        {"GemWide16by10", 64, 32, 32, 960, 1},           // 26.7 across: lod 1.26
+        {"HeartInWindow", 64, 36, 36, 800, 1},           // lod 0.83
+        {"SparkInWindow", 64, 38, 38, 800, 1},           // lod 0.75
+        {"PrincessOneToOne", 32, 32, 32, 800, 0},        // lod 0
+        {"PrincessWide16by9", 32, 32, 32, wide16by9, 0}, // lod 0.42
+        {"ReticleInWindow", 128, 67, 67, 800, 1},        // lod 0.93
+        {"StarsInWindow", 64, 14, 20, 800, 2},           // lod 1.68 to 2.19
+        {"StarsWide16by9", 64, 14, 20, wide16by9, -1},   // lod 2.09 to 2.61: levels 2 and 3
+        {"ReadyInWindow", 512, 384, 384, 800, 0},        // lod 0.42
+        {"ReadyWide16by9", 512, 384, 384, wide16by9, 1}, // lod 0.83
+        {"GalaxyInWindow", 1024, 800, 800, 800, 0},      // lod 0.36
+        {"Magnified", 32, 67, 67, 800, 0},
+        {"AtTheChangeFrom0To1", 64, 45.25f, 45.25f, 800, -1},     // lod 0.5
+        {"JustPastTheChangeFrom1To2", 64, 22.3f, 22.3f, 800, -1}, // lod 1.52
+        {"SizesAcrossTwoLevels", 64, 20, 40, 800, -1},            // lod 1.68 and 0.68
+        {"NotDrawn", 64, 0, 0, 800, -1},
+    };
+    const float saved = common_effective_display_width;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        common_effective_display_width = c.width;
+        EXPECT_EQ(COMMON_sampled_level(c.texels, c.least, c.most), c.level);
+    }
+    common_effective_display_width = saved;
+}
+
+namespace {
+
+// A 64 x 64 picture of fine stripes and a ramp: its smaller levels differ
+// from its full-size level everywhere.
+Rgb striped(int x, int y) { return Rgb{(x % 2) * 255, (y % 3) * 120, x * 4}; }
+
+GLint texture_parameter(GLuint texture, GLenum which) {
+    COMMON_bind_texture(texture);
+    GLint value = 0;
+    glGetTexParameteriv(GL_TEXTURE_2D, which, &value);
+    return value;
+}
+
+GLint level_width(GLuint texture) {
+    COMMON_bind_texture(texture);
+    GLint w = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
+    return w;
+}
+
+// The frame with the picture drawn at (x, y), size units square, added to
+// black (as the glows are) in a grey.
+std::vector<Rgb> drawn_alone(GLuint texture, float x, float y, int size) {
+    begin_frame();
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_COLOR, GL_ONE);
+    glColor3ub(200, 200, 200);
+    COMMON_draw_sprite(texture, x, y, 0, size, size);
+    COMMON_flush_sprites();
+    glDisable(GL_BLEND);
+    return frame_pixels();
+}
+
+int largest_difference(const std::vector<Rgb> &a, const std::vector<Rgb> &b) {
+    int most = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+        most = std::max({most, std::abs(a[i].r - b[i].r), std::abs(a[i].g - b[i].g), std::abs(a[i].b - b[i].b)});
+    return most;
+}
+
+} // namespace
+
+// A picture keeps the one level it is drawn from: the same pixels as with its
+// mipmaps, at sizes and places between pixels, without mipmaps.
+TEST_F(CommonTest, SizedPictureKeepsTheLevelItIsDrawnFrom) {
+    ScratchDir dir;
+    ASSERT_TRUE(write_file("striped.tga", make_tga(64, 64, 24, TGA_RAW, true, striped)));
+    const struct {
+        int size, level_width;
+        float x, y;
+    } cases[] = {{36, 32, 100.25f, 80.5f}, {38, 32, 300.7f, 200.1f}, {67, 64, 500.5f, 300.5f}, {16, 16, 40.3f, 41.6f}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.size);
+        const GLuint mipmapped = COMMON_load_clamped_texture("striped.tga", GL_REPEAT);
+        const GLuint sized =
+            COMMON_load_sized_texture("striped.tga", float(c.size), float(c.size), GL_REPEAT, COMMON_ANYWHERE);
+        EXPECT_EQ(level_width(sized), c.level_width);
+        EXPECT_EQ(texture_parameter(sized, GL_TEXTURE_MIN_FILTER), GL_LINEAR);
+        EXPECT_EQ(texture_parameter(sized, GL_GENERATE_MIPMAP), GL_FALSE);
+        const std::vector<Rgb> before = drawn_alone(mipmapped, c.x, c.y, c.size);
+        const std::vector<Rgb> after = drawn_alone(sized, c.x, c.y, c.size);
+        EXPECT_FALSE(pixel_at(int(c.x) + c.size / 2, int(c.y) + c.size / 2) == kBlack) << "the picture was drawn";
+        EXPECT_LE(largest_difference(before, after), 1);
+        glDeleteTextures(1, &mipmapped);
+        glDeleteTextures(1, &sized);
+    }
+}
+
+// Drawn one texel a pixel on whole units, the kept level is filtered nearest
+// (as fast as a copy); a wide full screen shrinks it across: linear, or its
+// mipmaps where sizes span two levels.
+TEST_F(CommonTest, SizedPictureFilterFollowsTheScreenWidth) {
+    ScratchDir dir;
+    ASSERT_TRUE(write_file("striped.tga", make_tga(64, 64, 24, TGA_RAW, true, striped)));
+    const float saved = common_effective_display_width;
+    const struct {
+        const char *name;
+        float width, least, most;
+        COMMON_placement placement;
+        GLint min_filter, level_width;
+    } cases[] = {
+        {"GemInWindow", 800, 32, 32, COMMON_ON_WHOLE_UNITS, GL_NEAREST, 32},
+        {"GemWide", 800.0f * 4 / 3, 32, 32, COMMON_ON_WHOLE_UNITS, GL_LINEAR, 32},
+        {"BetweenPixels", 800, 32, 32, COMMON_ANYWHERE, GL_LINEAR, 32},
+        {"StarsInWindow", 800, 14, 20, COMMON_ANYWHERE, GL_LINEAR, 16},
+        {"StarsWide", 800.0f * 4 / 3, 14, 20, COMMON_ANYWHERE, GL_LINEAR_MIPMAP_NEAREST, 64},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        common_effective_display_width = c.width;
+        const GLuint tex = COMMON_load_sized_texture("striped.tga", c.least, c.most, GL_CLAMP, c.placement);
+        EXPECT_EQ(texture_parameter(tex, GL_TEXTURE_MIN_FILTER), c.min_filter);
+        EXPECT_EQ(level_width(tex), c.level_width);
+        EXPECT_EQ(texture_parameter(tex, GL_TEXTURE_WRAP_S), GL_CLAMP);
+        glDeleteTextures(1, &tex);
+    }
+    common_effective_display_width = saved;
+}
+
+// Drawn one texel a pixel on whole units, the nearest-filtered level shows
+// the pixels the mipmapped picture shows.
+TEST_F(CommonTest, NearestSizedPictureShowsTheMipmappedPixels) {
+    ScratchDir dir;
+    ASSERT_TRUE(write_file("striped.tga", make_tga(64, 64, 24, TGA_RAW, true, striped)));
+    const GLuint mipmapped = COMMON_load_clamped_texture("striped.tga", GL_CLAMP);
+    const GLuint sized = COMMON_load_sized_texture("striped.tga", 32, 32, GL_CLAMP, COMMON_ON_WHOLE_UNITS);
+    ASSERT_EQ(texture_parameter(sized, GL_TEXTURE_MIN_FILTER), GL_NEAREST);
+    const std::vector<Rgb> before = drawn_alone(mipmapped, 208, 112, 32);
+    const std::vector<Rgb> after = drawn_alone(sized, 208, 112, 32);
+    EXPECT_FALSE(pixel_at(224, 128) == kBlack) << "the picture was drawn";
+    EXPECT_LE(largest_difference(before, after), 1);
+    glDeleteTextures(1, &mipmapped);
+    glDeleteTextures(1, &sized);
 }
