@@ -52,7 +52,9 @@ void SCRNWIPE_load() {
     for (const auto &mask : masks) {
         if (!exists(mask.path))
             COMMON_REPORT(-1, "missing asset: %s", mask.path);
-        *mask.texture = COMMON_load_clamped_texture(mask.path, GL_CLAMP_TO_EDGE);
+        // Stretched over the whole screen, a mask is only ever magnified:
+        // its smaller levels would never be sampled.
+        *mask.texture = COMMON_load_clamped_texture(mask.path, GL_CLAMP_TO_EDGE, COMMON_FULL_SIZE_ONLY);
     }
 }
 

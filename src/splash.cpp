@@ -75,7 +75,11 @@ void hold_picture() {
 
 // ==== public operations =========================================================
 
-void SPLASH_load() { splash_gfx = COMMON_load_texture(kSplashPath); }
+// Drawn one texel a pixel in a window, the picture needs no smaller levels
+// (their making held up the first frame); a wide full screen shrinks it.
+void SPLASH_load() {
+    splash_gfx = COMMON_load_texture(kSplashPath, COMMON_drawn_one_to_one() ? COMMON_FULL_SIZE_ONLY : COMMON_MIPMAPPED);
+}
 
 void SPLASH_unload() {
     glDeleteTextures(1, &splash_gfx);

@@ -154,8 +154,8 @@ void COMMON_draw_blended_picture(GLuint texture, float left, float top, float ri
     COMMON_draw_texture_part(texture, left, top, right, bottom, 0, 0, 1, 1);
 }
 
-GLuint COMMON_load_clamped_texture(const char *path, GLint wrap) {
-    const GLuint texture = COMMON_load_texture(path); // leaves it bound
+GLuint COMMON_load_clamped_texture(const char *path, GLint wrap, COMMON_texture_levels levels) {
+    const GLuint texture = COMMON_load_texture(path, levels); // leaves it bound
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     return texture;

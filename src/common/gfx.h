@@ -15,7 +15,7 @@ GLuint COMMON_load_texture(const char *path, COMMON_texture_levels levels = COMM
 // The same for a picture drawn edge to edge, whose sides must not wrap round:
 // wrap is GL_CLAMP (the edge fades into the clear border, as gems and the
 // cursor have it) or GL_CLAMP_TO_EDGE (the edge pixels go on, as the wipes need).
-GLuint COMMON_load_clamped_texture(const char *path, GLint wrap);
+GLuint COMMON_load_clamped_texture(const char *path, GLint wrap, COMMON_texture_levels levels = COMMON_MIPMAPPED);
 // Reports a missing or unreadable image as the loader does, without loading
 // it (for a picture loaded later, when it is first needed); non-zero when the
 // loader can read it.

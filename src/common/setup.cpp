@@ -434,8 +434,10 @@ int COMMON_setup(int fullscreen) {
     WMHINTS_set(WMHINTS_ICON_PATH);
 
     if (exists("./gfx/font/gamefont.tga")) {
-        common_gamefont = COMMON_load_texture("./gfx/font/gamefont.tga");
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        // Text is filtered from the full-size glyphs (linear, no mipmaps) at
+        // every size: smaller levels would never be sampled, and making them
+        // held up the first frame.
+        common_gamefont = COMMON_load_texture("./gfx/font/gamefont.tga", COMMON_FULL_SIZE_ONLY);
     } else {
         COMMON_REPORT(-1, "missing image: ./gfx/font/gamefont.tga"); // text is drawn without it
     }
