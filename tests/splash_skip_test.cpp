@@ -33,13 +33,15 @@ TEST(SplashSkip, KeyInTheFirstSecondIsIgnoredAKeyInTheHoldEndsIt) {
     for (int tick = 1; tick <= kClosingEnds + 2; ++tick) {
         if (tick <= kKeyUntil)
             simulate_keypress(KEY_SPACE << 8 | ' ');
+        // The tick's time is taken before the presser starts: taken after, a
+        // busy machine could start the presser's wait first and shorten it.
+        const Clock::time_point before = Clock::now();
         std::thread presser;
         if (tick == kOpeningEnds) // the hold runs inside this tick: press from beside it
             presser = std::thread([&] {
                 std::this_thread::sleep_for(kPressAfter);
                 simulate_keypress(KEY_ENTER << 8 | '\r');
             });
-        const Clock::time_point before = Clock::now();
         SPLASH_tick();
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - before).count();
         if (presser.joinable()) {
