@@ -85,18 +85,28 @@ bool same_mode(const GUARD_mode &a, const GUARD_mode &b) {
            a.vtotal == b.vtotal;
 }
 
-// Opens $DISPLAY if it can switch video modes; nullptr otherwise.
-Display *open_mode_display() {
+// Opens $DISPLAY if it can switch video modes; nullptr otherwise. A display
+// that cannot is closed, or with keep_other handed back there instead.
+Display *open_mode_display(Display **keep_other = nullptr) {
     Display *display = XOpenDisplay(nullptr);
     if (!display)
         return nullptr;
     int event_base = 0, error_base = 0;
     if (!XF86VidModeQueryExtension(display, &event_base, &error_base)) {
-        XCloseDisplay(display);
+        if (keep_other)
+            *keep_other = display;
+        else
+            XCloseDisplay(display);
         return nullptr;
     }
     return display;
 }
+
+// The guard's look at a display that cannot switch modes, left open while the
+// game runs there unguarded: a server answers a client that connects just
+// after another has gone 0.3-0.5 s late (Xvfb), and the game connects at once.
+// The game's exit closes it.
+Display *unguarded_display = nullptr;
 
 int wait_for_game(pid_t child) {
     int status = 0;
@@ -230,7 +240,7 @@ struct DesktopRecord {
 // display still shows the game's 800x600 (they could not put it back), and
 // replaced by the mode shown otherwise (the player has changed it since).
 bool open_desktop_record(DesktopRecord *record) {
-    Display *display = open_mode_display();
+    Display *display = open_mode_display(&unguarded_display);
     if (!display)
         return false;
     record->display = display;
