@@ -9,7 +9,9 @@ minutes. The figures are printed with each as a ratio to the floor's, and OUT_DI
 gets figures.txt and frametimes.png (frame time over time, one panel a scene).
 PINECREST_BENCH_SECONDS (default 14) sets a run's length; the first
 PINECREST_BENCH_SKIP seconds (default 4: the board slides in, the countdown) are
-left out of the figures but not out of the plot."""
+left out of the figures but not out of the plot. PINECREST_BENCH_SCENES (default
+"menu calm chains burst") names the scenes to run; PINECREST_BENCH_STARTS (default 7)
+sets how many times each program is launched for the time to its first frame."""
 import contextlib
 import os
 import re
@@ -19,9 +21,10 @@ import sys
 import time
 import zlib
 
-SCENES = ("menu", "calm", "chains", "burst")
+SCENES = tuple(os.environ.get("PINECREST_BENCH_SCENES", "menu calm chains burst").split())
 SECONDS = int(os.environ.get("PINECREST_BENCH_SECONDS", "14"))
 SKIP_S = float(os.environ.get("PINECREST_BENCH_SKIP", "4"))
+STARTS = int(os.environ.get("PINECREST_BENCH_STARTS", "7"))
 BUDGET_MS = 1000.0 / 60
 
 
@@ -64,6 +67,12 @@ def frames(log):
             if len(a) >= 11:
                 out.append((int(a[2]), int(a[5]), int(a[6]), int(a[7]), int(a[8]), int(a[9])))
     return out
+
+
+def median(values):
+    s = sorted(values)
+    mid = len(s) // 2
+    return s[mid] if len(s) % 2 else (s[mid - 1] + s[mid]) / 2
 
 
 def percentile(values, p):
@@ -274,12 +283,22 @@ def main():
                     if name == "after" and scene == "chains" and not busy:
                         copies = copy_cost(log, copies_path)
     # Time to the first frame of the game itself (its splash), against the floor's.
-    starts = {}
+    # One launch varies by a factor of two on a loaded machine, so each program is
+    # launched STARTS times, in turn with the others, and the medians are compared.
+    # The floor opens a window, and so does the game with --window. Asked for
+    # the full screen, the game is first refused it by Xvfb (no mode switching)
+    # and then makes its window: that launch is timed as well.
+    starters = [("floor", floor_cmd, {"PINECREST_FLOOR_FILL": "1"})]
     for name, game in games:
-        log = os.path.join(out, f"{name}-start.log")
-        starts[name] = figures(log, *run([os.path.join(game, "pinecrest")], env, log, until_first_frame=True))
-    log = os.path.join(out, "floor-start.log")
-    floor_start = figures(log, *run(floor_cmd, dict(env, PINECREST_FLOOR_FILL="1"), log, until_first_frame=True))
+        starters.append((name, [os.path.join(game, "pinecrest"), "--window"], {}))
+        starters.append((name + " (full screen asked)", [os.path.join(game, "pinecrest")], {}))
+    starts = {name: [] for name, _, _ in starters}
+    for _ in range(STARTS):
+        for name, cmd, extra in starters:
+            log = os.path.join(out, f"{name}-start.log")
+            st = figures(log, *run(cmd, dict(env, **extra), log, until_first_frame=True))
+            if st:
+                starts[name].append(st["first"])
 
     load = os.getloadavg()
     lines = [f"load average at the end: {load[0]:.1f} {load[1]:.1f} {load[2]:.1f}; "
@@ -302,12 +321,15 @@ def main():
                          f"{r['cpu']:6.2f} ({r['cpu'] / f['cpu']:5.2f}x)         {r['cpu_p99']:6.2f}  "
                          f"{r['draws']:5.0f}  {r['allocs']:6.0f} [{r['allocs_main']:.0f}] "
                          f"({r['allocs'] / max(f['allocs'], 1e-9):5.2f}x)      {r['rss']:5.0f} ({r['rss'] / f['rss']:.2f}x)")
-    if floor_start:
-        for name, _ in games:
-            st = starts.get(name)
-            if st:
-                lines.append(f"{name}: exec to first frame (splash) {st['first']:.0f} ms, "
-                             f"{st['first'] / floor_start['first']:.2f}x the floor's {floor_start['first']:.0f} ms")
+    if starts["floor"]:
+        floor_first = median(starts["floor"])
+        for name, _, _ in starters[1:]:
+            if starts[name]:
+                first = median(starts[name])
+                lines.append(f"{name}: exec to first frame (splash), median of {len(starts[name])} launches "
+                             f"{first:.0f} ms ({min(starts[name]):.0f}-{max(starts[name]):.0f}), "
+                             f"{first / floor_first:.2f}x the floor's {floor_first:.0f} ms "
+                             f"({min(starts['floor']):.0f}-{max(starts['floor']):.0f}), launched in turn")
     if copies:
         lines.append(f"board copies in chains (after): {copies[0]} frames with a copy of {copies[1]}; "
                      f"CPU a frame with a copy {copies[2]:.2f} ms, without {copies[3]:.2f} ms")
