@@ -255,6 +255,20 @@ def copy_cost(log, copies_path):
 
 
 def main():
+    # A desktop always has clients (its window manager, its panel): one idle
+    # client stays connected here too, or the bare server would start over each
+    # time a program leaves it (Xvfb resets when its last client goes, 0.3-0.5 s
+    # that the next program's start would wait for).
+    desktop_client = subprocess.Popen(["xprop", "-root", "-spy"], stdout=subprocess.DEVNULL,
+                                      stderr=subprocess.DEVNULL)
+    try:
+        measure()
+    finally:
+        desktop_client.terminate()
+        desktop_client.wait()
+
+
+def measure():
     # Absolute: the game works in its own data folder.
     build, out = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     before = os.path.abspath(sys.argv[3]) if len(sys.argv) > 3 else None

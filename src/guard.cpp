@@ -103,8 +103,9 @@ Display *open_mode_display(Display **keep_other = nullptr) {
 }
 
 // The guard's look at a display that cannot switch modes, left open while the
-// game runs there unguarded: a server answers a client that connects just
-// after another has gone 0.3-0.5 s late (Xvfb), and the game connects at once.
+// game runs there unguarded: on a bare server (Xvfb, nothing else connected)
+// closing it would leave no client, the server would start over, and the
+// game's own connection, made at once, would wait 0.3-0.5 s for that.
 // The game's exit closes it.
 Display *unguarded_display = nullptr;
 
