@@ -18,6 +18,7 @@
 #include <xalleg.h> // xwin_set_window_name
 
 #include <GL/gl.h>
+#include <X11/extensions/xf86vmode.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -129,6 +130,19 @@ bool display_is_usable() {
     std::fprintf(stderr, "Pinecrest needs a screen of at least %dx%d pixels; this display is %dx%d.\n",
                  int(COMMON_DISPLAY_W), int(COMMON_DISPLAY_H), desktop_w, desktop_h);
     return false;
+}
+
+// Whether the X server can switch video modes. Without it AllegroGL refuses
+// the full screen only after choosing a visual and making a window for it,
+// then starts again as a window: the game asks for that window at once.
+bool display_switches_modes() {
+    if (!_xwin.display)
+        return true; // not known: AllegroGL finds out
+    int event_base = 0, error_base = 0;
+    XLOCK();
+    const bool switches = XF86VidModeQueryExtension(_xwin.display, &event_base, &error_base);
+    XUNLOCK();
+    return switches;
 }
 
 // The folders of the data tree, and the places it is looked for ("." is the
@@ -416,7 +430,7 @@ int COMMON_setup(int fullscreen) {
     // a display without one.
     allegro_gl_set(AGL_Z_DEPTH, 0);
     allegro_gl_set(AGL_COLOR_DEPTH, get_color_depth());
-    allegro_gl_set(AGL_FULLSCREEN, fullscreen);
+    allegro_gl_set(AGL_FULLSCREEN, fullscreen && display_switches_modes());
     allegro_gl_set(AGL_DOUBLEBUFFER, -1);
     allegro_gl_set(AGL_REQUIRE, AGL_Z_DEPTH);
     allegro_gl_set(AGL_SUGGEST, AGL_FULLSCREEN | AGL_DOUBLEBUFFER | AGL_COLOR_DEPTH);
