@@ -26,10 +26,11 @@ const MAIN_state_ops kStates[] = {
 };
 
 // The splash needs only the wipe (and the mute notice's settings) and the
-// keyboard latch; the cursor, the particles and the six galaxies wait until
-// its first frame shows.
+// keyboard latch; the font, the cursor, the particles and the six galaxies
+// wait until its first frame shows (the mute notice loads the font itself if
+// it comes first).
 const MAIN_op kWholeRunLoad[] = {SETTINGS_load, SCRNWIPE_load, INPUT_install};
-const MAIN_op kAfterFirstFrameLoad[] = {MEFX_load, PARTICLE_load, PARTICLE_init, BKGRND_load};
+const MAIN_op kAfterFirstFrameLoad[] = {COMMON_load_font, MEFX_load, PARTICLE_load, PARTICLE_init, BKGRND_load};
 const MAIN_op kWholeRunUnload[] = {SCRNWIPE_unload, PARTICLE_unload, MEFX_unload, BKGRND_unload};
 
 template <typename T, int N> constexpr int count_of(const T (&)[N]) { return N; }

@@ -237,6 +237,7 @@ void SETTINGS_draw() {
     const float width = COMMON_text_width(text, kNoticeSize, kNoticeSpacing);
     const float x = (common_effective_display_width - width) / 2;
     const float fade = settings_notice_timer >= kNoticeFadeFrom ? 1.0f : float(settings_notice_timer) / kNoticeFadeFrom;
+    COMMON_load_font(); // M pressed before the first frame: the note is the run's first text
     COMMON_draw_panel(x - kNoticePad, kNoticeTop - kNoticePad, x + width + kNoticePad,
                       kNoticeTop + kNoticeSize + kNoticePad, kNoticePanelAlpha * fade);
     glColor4f(1, 1, 1, fade);

@@ -162,7 +162,7 @@ TEST_F(MainLoopTest, GameTableNamesTheStatesAndWholeRunModulesInOrder) {
                                      main_pinecrest.after_first_frame_load +
                                          main_pinecrest.after_first_frame_load_count);
     EXPECT_EQ(load, (std::vector<MAIN_op>{SETTINGS_load, SCRNWIPE_load, INPUT_install}));
-    EXPECT_EQ(later, (std::vector<MAIN_op>{MEFX_load, PARTICLE_load, PARTICLE_init, BKGRND_load}));
+    EXPECT_EQ(later, (std::vector<MAIN_op>{COMMON_load_font, MEFX_load, PARTICLE_load, PARTICLE_init, BKGRND_load}));
     EXPECT_EQ(unload, (std::vector<MAIN_op>{SCRNWIPE_unload, PARTICLE_unload, MEFX_unload, BKGRND_unload}));
     EXPECT_EQ(main_pinecrest.setup, COMMON_setup);
     EXPECT_EQ(main_pinecrest.shutdown, COMMON_shutdown);

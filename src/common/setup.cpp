@@ -447,15 +447,6 @@ int COMMON_setup(int fullscreen) {
     ENDINGS_catch_x_loss(); // again, in case the display driver set its own
     WMHINTS_set(WMHINTS_ICON_PATH);
 
-    if (exists("./gfx/font/gamefont.tga")) {
-        // Text is filtered from the full-size glyphs (linear, no mipmaps) at
-        // every size: smaller levels would never be sampled, and making them
-        // held up the first frame.
-        common_gamefont = COMMON_load_texture("./gfx/font/gamefont.tga", COMMON_FULL_SIZE_ONLY);
-    } else {
-        COMMON_REPORT(-1, "missing image: ./gfx/font/gamefont.tga"); // text is drawn without it
-    }
-
     glFogf(GL_FOG_MODE, GL_LINEAR);
     glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_FASTEST);
     glHint(GL_FOG_HINT, GL_FASTEST);
@@ -479,7 +470,6 @@ void COMMON_shutdown() {
     clear_keybuf();
     remove_int(game_heartbeat);
     remove_int(sample_framerate);
-    glDeleteTextures(1, &common_gamefont);
-    common_gamefont = 0;
+    COMMON_unload_font();
     set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
 }

@@ -3,6 +3,7 @@
 #include "common/text.h"
 
 #include "common/gfx.h"
+#include "common/report.h"
 #include "common/shared.h"
 
 #include <cstdio>
@@ -20,7 +21,31 @@ const int kFontColumns = 16, kFontRows = 8, kFirstGlyph = 32;
 const int kFpsLow = 30, kFpsFair = 40;
 const float kFpsLeft = 8, kFpsTop = 8, kFpsSize = 16;
 
+const char kFontPath[] = "./gfx/font/gamefont.tga";
+bool font_tried = false; // loaded, or found missing and reported
+
 } // namespace
+
+// ==== the font ==================================================================
+
+void COMMON_load_font() {
+    if (font_tried)
+        return;
+    font_tried = true;
+    if (!exists(kFontPath)) {
+        COMMON_REPORT(-1, "missing image: %s", kFontPath); // text is drawn without it
+        return;
+    }
+    // Text is filtered from the full-size glyphs (linear, no mipmaps) at every
+    // size: smaller levels would never be sampled.
+    common_gamefont = COMMON_load_texture(kFontPath, COMMON_FULL_SIZE_ONLY);
+}
+
+void COMMON_unload_font() {
+    glDeleteTextures(1, &common_gamefont);
+    common_gamefont = 0;
+    font_tried = false;
+}
 
 // ==== bitmap font text =======================================================
 

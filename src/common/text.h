@@ -4,7 +4,13 @@
 
 #include "common/flush_before_gl.h"
 
-extern GLuint common_gamefont; // 0 when the font image is missing
+extern GLuint common_gamefont; // 0 when the font image is missing or not loaded yet
+
+// Loads the font the first time it is called; later calls do nothing. The game
+// calls it just after its first frame (the splash shows no text), and before
+// any text that could come sooner.
+void COMMON_load_font();
+void COMMON_unload_font();
 
 // Draws text as size x size glyphs, each placed size + spacing after the last.
 void COMMON_glprint(GLuint texture, float x, float y, float z, float size, float spacing, const char *text);

@@ -1,8 +1,9 @@
 // text_test.cpp -- the bitmap-font text on the real platform: which glyph each
-// character draws, where each starts, and an empty line.
+// character draws, where each starts, an empty line, and when the font loads.
 #include "platform.h"
 
 #include "bytes.h"
+#include "settings.h"
 
 #include <gtest/gtest.h>
 
@@ -63,3 +64,24 @@ TEST_F(GlprintTest, EmptyStringDrawsNothing) {
         EXPECT_TRUE(near_colour(pixel_at(x, 300), kBlack)) << rgb_text(pixel_at(x, 300));
 }
 
+
+// ---- the font's loading -----------------------------------------------------------
+
+// The game's first frame goes out before the font is loaded; the font then
+// loads once, and the mute note, the one text that can come sooner, loads it
+// itself.
+TEST_F(CommonTest, TheFontLoadsOnceAndTheMuteNoteLoadsItWhenItComesFirst) {
+    COMMON_unload_font();
+    ASSERT_EQ(common_gamefont, 0u);
+    settings_notice_timer = SETTINGS_NOTICE_TICKS;
+    begin_frame();
+    SETTINGS_draw();
+    settings_notice_timer = 0;
+    const GLuint loaded = common_gamefont;
+    EXPECT_NE(loaded, 0u) << "the note drew with no font";
+    COMMON_load_font();
+    EXPECT_EQ(common_gamefont, loaded) << "loaded a second time";
+    COMMON_unload_font();
+    COMMON_load_font();
+    EXPECT_NE(common_gamefont, 0u) << "an unloaded font loads again";
+}

@@ -24,6 +24,7 @@ void harness_start() {
         std::fprintf(stderr, "The tests need an X display with OpenGL (run them through the test command).\n");
         std::exit(1);
     }
+    COMMON_load_font(); // the game loads it after its first frame
     g_data_dir = std::filesystem::current_path().string();
     g_started = true;
 }
