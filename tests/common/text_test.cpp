@@ -64,7 +64,6 @@ TEST_F(GlprintTest, EmptyStringDrawsNothing) {
         EXPECT_TRUE(near_colour(pixel_at(x, 300), kBlack)) << rgb_text(pixel_at(x, 300));
 }
 
-
 // ---- the font's loading -----------------------------------------------------------
 
 // The game's first frame goes out before the font is loaded; the font then
