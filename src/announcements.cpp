@@ -106,8 +106,7 @@ int covered_line(const Showing &fresh) {
             return showing(r, false).line;
     for (int i = 0; i < ANCMT_SPECIAL_RECORDS; ++i) {
         const ancmt_record &r = ancmt_special_pool[i];
-        if (&r != unplaced_now && !unplaced_special[i] && r.timer > 0 &&
-            covers(fresh, showing(r, true)))
+        if (&r != unplaced_now && !unplaced_special[i] && r.timer > 0 && covers(fresh, showing(r, true)))
             return showing(r, true).line;
     }
     return -1;
@@ -145,8 +144,7 @@ void lay_out(ancmt_record *now, bool now_is_bonus) {
     for (;;) {
         int next = -1; // the unplaced bonus that shows first
         for (int i = 0; i < ANCMT_SPECIAL_RECORDS; ++i)
-            if (unplaced_special[i] &&
-                (next < 0 || ancmt_special_pool[i].timer < ancmt_special_pool[next].timer))
+            if (unplaced_special[i] && (next < 0 || ancmt_special_pool[i].timer < ancmt_special_pool[next].timer))
                 next = i;
         if (next < 0)
             break;

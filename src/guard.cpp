@@ -36,7 +36,7 @@ const char kGuardProcessName[] = "pinecrest-guard";
 // the guard's connection closes, however the guard ends.
 const char kDesktopModeAtom[] = "_PINECREST_DESKTOP_MODE";
 const char kGuardMarkAtom[] = "_PINECREST_GUARD";
-const int kModeFields = 7;     // width height dotclock htotal vtotal viewport_x viewport_y
+const int kModeFields = 7; // width height dotclock htotal vtotal viewport_x viewport_y
 const int kModeTextMax = 128;
 
 const char kXLostMessage[] = "\nPinecrest: the X display went away while the desktop mode was being restored.\n";
@@ -161,7 +161,8 @@ bool parse_mode_text(const char *text, GUARD_mode *mode) {
     GUARD_mode m;
     int used = 0;
     if (std::sscanf(text, "%d %d %d %d %d %d %d%n", &m.width, &m.height, &m.dotclock, &m.htotal, &m.vtotal,
-                    &m.viewport_x, &m.viewport_y, &used) != kModeFields || text[used] != '\0')
+                    &m.viewport_x, &m.viewport_y, &used) != kModeFields ||
+        text[used] != '\0')
         return false;
     if (m.width <= 0 || m.height <= 0 || m.dotclock <= 0 || m.htotal < m.width || m.vtotal < m.height)
         return false;
@@ -177,8 +178,8 @@ bool read_recorded_mode(Display *display, Window root, Atom atom, GUARD_mode *mo
     unsigned long count = 0, after = 0;
     unsigned char *data = nullptr;
     bool ok = false;
-    if (XGetWindowProperty(display, root, atom, 0, kModeTextMax / 4, False, XA_STRING, &type, &format, &count,
-                           &after, &data) == Success &&
+    if (XGetWindowProperty(display, root, atom, 0, kModeTextMax / 4, False, XA_STRING, &type, &format, &count, &after,
+                           &data) == Success &&
         type == XA_STRING && format == 8 && after == 0 && data) {
         char text[kModeTextMax + 1];
         std::snprintf(text, sizeof text, "%.*s", int(count), reinterpret_cast<const char *>(data));
@@ -193,8 +194,7 @@ void record_mode(Display *display, Window root, Atom atom, const GUARD_mode &mod
     char text[kModeTextMax];
     const int n = std::snprintf(text, sizeof text, "%d %d %d %d %d %d %d", mode.width, mode.height, mode.dotclock,
                                 mode.htotal, mode.vtotal, mode.viewport_x, mode.viewport_y);
-    XChangeProperty(display, root, atom, XA_STRING, 8, PropModeReplace, reinterpret_cast<unsigned char *>(text),
-                    n);
+    XChangeProperty(display, root, atom, XA_STRING, 8, PropModeReplace, reinterpret_cast<unsigned char *>(text), n);
 }
 
 // Guards other than own running on this display: top-level windows that
@@ -253,8 +253,7 @@ bool open_desktop_record(DesktopRecord *record) {
     const bool have_shown = read_mode_line(display, DefaultScreen(display), &shown);
     const bool have_recorded = read_recorded_mode(display, record->root, record->mode_atom, &recorded);
     const int others = count_other_guards(display, record->root, None, record->mark_atom);
-    const bool game_mode_shown =
-        have_shown && shown.width == COMMON_DISPLAY_W && shown.height == COMMON_DISPLAY_H;
+    const bool game_mode_shown = have_shown && shown.width == COMMON_DISPLAY_W && shown.height == COMMON_DISPLAY_H;
     if (have_recorded && (others > 0 || game_mode_shown)) {
         record->desktop = recorded;
     } else if (have_shown) {

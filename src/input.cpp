@@ -32,14 +32,14 @@ std::atomic<bool> seen_down[KEY_MAX];
 // Up then Down tapped quickly are a move up, then one down. A key whose press
 // waits for its turn reads as up.
 const int kMostQueued = 32;
-int waiting[kMostQueued];  // presses taken from the ring, oldest first
+int waiting[kMostQueued]; // presses taken from the ring, oldest first
 int waiting_count = 0;
-int queued[KEY_MAX];       // of them, each key's
-bool tapped[KEY_MAX];      // a press handed out on this tick
-bool forced_up[KEY_MAX];   // up on this tick: the tick between two presses
-bool shown_down[KEY_MAX];  // what INPUT_key_down says on this tick
-bool stale[KEY_MAX];       // held from before INPUT_forget_held, not yet let go
-bool was_down[KEY_MAX];    // down at the last tick, for INPUT_any_pressed
+int queued[KEY_MAX];      // of them, each key's
+bool tapped[KEY_MAX];     // a press handed out on this tick
+bool forced_up[KEY_MAX];  // up on this tick: the tick between two presses
+bool shown_down[KEY_MAX]; // what INPUT_key_down says on this tick
+bool stale[KEY_MAX];      // held from before INPUT_forget_held, not yet let go
+bool was_down[KEY_MAX];   // down at the last tick, for INPUT_any_pressed
 bool pad_was_down[MAX_JOYSTICK_BUTTONS];
 bool any_pressed = false;
 

@@ -29,8 +29,8 @@ enum { INPUT_REPEAT_DELAY = 18, INPUT_REPEAT_EVERY = 4 };
 enum {
     INPUT_PAD_FIRST_FACE = 0,
     INPUT_PAD_SECOND_FACE = 1,
-    INPUT_PAD_START_XBOX = 7,     // Start on a pad with the Xbox layout of 11 buttons
-    INPUT_PAD_START_OTHER = 9,    // Start on other pads
+    INPUT_PAD_START_XBOX = 7,  // Start on a pad with the Xbox layout of 11 buttons
+    INPUT_PAD_START_OTHER = 9, // Start on other pads
     INPUT_PAD_XBOX_BUTTONS = 11,
 };
 
@@ -58,7 +58,9 @@ int INPUT_key_down(int scancode);
 int INPUT_action_down(INPUT_action action);
 // Counts the ticks an action has been held (COMMON_count_held): 1 on the tick
 // of its press.
-inline int INPUT_count_held(int held, INPUT_action action) { return COMMON_count_held(held, INPUT_action_down(action)); }
+inline int INPUT_count_held(int held, INPUT_action action) {
+    return COMMON_count_held(held, INPUT_action_down(action));
+}
 // Whether a move held for held ticks (INPUT_count_held) steps on this tick.
 bool INPUT_repeats(int held);
 // Non-zero when a key (other than Escape, M and P) or a pad button went down

@@ -42,12 +42,8 @@ struct Option {
 };
 
 const Option kOptions[] = {
-    {"--window", OPTION_WINDOW},
-    {"--fullscreen", OPTION_FULLSCREEN},
-    {"--help", OPTION_HELP},
-    {"-h", OPTION_HELP},
-    {"--version", OPTION_VERSION},
-    {"-v", OPTION_VERSION},
+    {"--window", OPTION_WINDOW}, {"--fullscreen", OPTION_FULLSCREEN}, {"--help", OPTION_HELP},
+    {"-h", OPTION_HELP},         {"--version", OPTION_VERSION},       {"-v", OPTION_VERSION},
 };
 
 // "--" ends the options; the game takes no other arguments.

@@ -71,8 +71,8 @@ void apply_sound() { COMMON_set_muted(settings_muted); }
 // Under the save's lock: the file's other lines stay as they are, the first
 // muted line takes the new value (later ones go), and a file without one gets
 // it at the end.
-long produce_save(const unsigned char *current, size_t size, bool whole, unsigned char *out, size_t out_size,
-                  char *why, size_t why_size, void *) {
+long produce_save(const unsigned char *current, size_t size, bool whole, unsigned char *out, size_t out_size, char *why,
+                  size_t why_size, void *) {
     if (!whole) {
         std::snprintf(why, why_size, "longer than %d bytes, so not the game's file; left as it is", COMMON_FILE_MAX);
         return -1;
@@ -159,7 +159,6 @@ bool SETTINGS_parse(const char *text, size_t length, int *muted, int *bad_line) 
     }
     return true;
 }
-
 
 // ==== the config folder ==========================================================
 

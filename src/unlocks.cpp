@@ -55,8 +55,8 @@ bool raise_from(unsigned char *table, const unsigned char *content, size_t size)
 
 // Another copy of the game may have saved since this one read the file: keep
 // the higher entry of each difficulty, and write the table.
-long produce_save(const unsigned char *current, size_t size, bool, unsigned char *out, size_t out_size, char *,
-                  size_t, void *) {
+long produce_save(const unsigned char *current, size_t size, bool, unsigned char *out, size_t out_size, char *, size_t,
+                  void *) {
     raise_from(unlockables, current, size);
     if (out_size < sizeof unlockables)
         return -1;

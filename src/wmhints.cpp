@@ -67,12 +67,11 @@ bool WMHINTS_set(const char *icon_path) {
     const int words = read_icon(icon_path);
     XLOCK();
     const long pid = long(getpid());
-    XChangeProperty(_xwin.display, _xwin.window, XInternAtom(_xwin.display, "_NET_WM_PID", False), XA_CARDINAL,
-                    32, PropModeReplace, reinterpret_cast<const unsigned char *>(&pid), 1);
+    XChangeProperty(_xwin.display, _xwin.window, XInternAtom(_xwin.display, "_NET_WM_PID", False), XA_CARDINAL, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char *>(&pid), 1);
     if (words > 0)
-        XChangeProperty(_xwin.display, _xwin.window, XInternAtom(_xwin.display, "_NET_WM_ICON", False),
-                        XA_CARDINAL, 32, PropModeReplace, reinterpret_cast<const unsigned char *>(icon_words),
-                        words);
+        XChangeProperty(_xwin.display, _xwin.window, XInternAtom(_xwin.display, "_NET_WM_ICON", False), XA_CARDINAL, 32,
+                        PropModeReplace, reinterpret_cast<const unsigned char *>(icon_words), words);
     XFlush(_xwin.display);
     XUNLOCK();
     return words > 0;

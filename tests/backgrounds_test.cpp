@@ -211,9 +211,8 @@ TEST_F(BackgroundsTest, TheJoinOfAnyTwoGalaxiesShowsNoStep) {
             }
             own /= pairs;
             const double step = row_step(frame, join - 1, join);
-            EXPECT_LE(step, own * 1.5 + 0.5)
-                << "galaxy " << above + 1 << " over galaxy " << below + 1 << ": step " << step << " at the join, "
-                << own << " between neighbouring rows";
+            EXPECT_LE(step, own * 1.5 + 0.5) << "galaxy " << above + 1 << " over galaxy " << below + 1 << ": step "
+                                             << step << " at the join, " << own << " between neighbouring rows";
         }
     }
     bkgrnd_curr_image = bkgrnd_prev_image = 0;

@@ -168,15 +168,22 @@ TEST_F(BestTimesTest, HandEditedFileKeepsEveryTimeAndCommentOnTheNextSave) {
         std::vector<std::string> kept; // lines the saved file must hold
         const char *report;            // "" when nothing may be said
     } cases[] = {
-        {"CRLF", "easy 1 5.0\r\neasy 2 6.0\r\nmedium 1 7.0\r\nhard 1 8.0\r\n",
-         {"easy 1 5.0\n", "easy 2 6.0\n", "medium 1 7.0\n", "hard 1 8.0\n"}, ""},
-        {"two decimals and blanks", "easy 1 5.04  \neasy 2 6.05\n\tmedium 1 7.55\n",
-         {"easy 1 5.0\n", "easy 2 6.1\n", "medium 1 7.6\n"}, ""},
-        {"over 4096 bytes", long_file,
+        {"CRLF",
+         "easy 1 5.0\r\neasy 2 6.0\r\nmedium 1 7.0\r\nhard 1 8.0\r\n",
+         {"easy 1 5.0\n", "easy 2 6.0\n", "medium 1 7.0\n", "hard 1 8.0\n"},
+         ""},
+        {"two decimals and blanks",
+         "easy 1 5.04  \neasy 2 6.05\n\tmedium 1 7.55\n",
+         {"easy 1 5.0\n", "easy 2 6.1\n", "medium 1 7.6\n"},
+         ""},
+        {"over 4096 bytes",
+         long_file,
          {"# my times, kept by hand\n", "# a note to make the file longer than four kilobytes 5", "easy 1 5.0\n",
           "medium 2 6.0\n", "hard 3 7.0\n"},
          ""},
-        {"a NUL", std::string("easy 1 5.0\neasy 2 \0 6.0\nmedium 3 4.0\n", 37), {"easy 1 5.0\n", "medium 3 4.0\n"},
+        {"a NUL",
+         std::string("easy 1 5.0\neasy 2 \0 6.0\nmedium 3 4.0\n", 37),
+         {"easy 1 5.0\n", "medium 3 4.0\n"},
          "has a bad line 2"},
     };
     for (const auto &c : cases) {
@@ -243,9 +250,9 @@ TEST_F(BestTimesTest, LeftoversOfKilledSavesAreClearedAndPlayersFilesKept) {
     const std::string temp = file() + COMMON_TEMP_MARKER;
     const std::string header = "# Pinecrest best clear times: difficulty, level, seconds\n";
     ASSERT_TRUE(write_file(temp + "a1b2c3", header + "easy 1 5.0\nhard 2 3.0\n")); // complete and newer
-    ASSERT_TRUE(write_file(temp + "d4e5f6", header.substr(0, 10)));                 // cut short
+    ASSERT_TRUE(write_file(temp + "d4e5f6", header.substr(0, 10)));                // cut short
     ASSERT_TRUE(write_file(temp + "notour", std::string("my own notes\n")));       // not the game's content
-    ASSERT_TRUE(write_file(file() + ".backup", header + "easy 1 1.0\n"));         // a player's copy
+    ASSERT_TRUE(write_file(file() + ".backup", header + "easy 1 1.0\n"));          // a player's copy
     const timespec later[2] = {{4000000000, 0}, {4000000000, 0}};
     utimensat(AT_FDCWD, (temp + "a1b2c3").c_str(), later, 0);
     capture_stderr([] { BESTTIME_load(); });

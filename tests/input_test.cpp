@@ -131,9 +131,15 @@ TEST_F(InputTest, HeldMovesRepeatAfterADelayThenSteadily) {
         int held;
         bool steps;
     } cases[] = {
-        {0, false}, {1, true}, {2, false}, {INPUT_REPEAT_DELAY, false}, {INPUT_REPEAT_DELAY + 1, true},
-        {INPUT_REPEAT_DELAY + 2, false}, {INPUT_REPEAT_DELAY + 1 + INPUT_REPEAT_EVERY, true},
-        {INPUT_REPEAT_DELAY + 1 + 10 * INPUT_REPEAT_EVERY, true}, {INPUT_REPEAT_DELAY + 3 * INPUT_REPEAT_EVERY, false},
+        {0, false},
+        {1, true},
+        {2, false},
+        {INPUT_REPEAT_DELAY, false},
+        {INPUT_REPEAT_DELAY + 1, true},
+        {INPUT_REPEAT_DELAY + 2, false},
+        {INPUT_REPEAT_DELAY + 1 + INPUT_REPEAT_EVERY, true},
+        {INPUT_REPEAT_DELAY + 1 + 10 * INPUT_REPEAT_EVERY, true},
+        {INPUT_REPEAT_DELAY + 3 * INPUT_REPEAT_EVERY, false},
     };
     for (const auto &c : cases)
         EXPECT_EQ(INPUT_repeats(c.held), c.steps) << "held " << c.held;
@@ -144,10 +150,10 @@ TEST_F(InputTest, KeysOfEachAction) {
         int scancode;
         INPUT_action action;
     } cases[] = {
-        {KEY_UP, INPUT_UP},          {KEY_W, INPUT_UP},          {KEY_DOWN, INPUT_DOWN},       {KEY_S, INPUT_DOWN},
-        {KEY_LEFT, INPUT_LEFT},      {KEY_A, INPUT_LEFT},        {KEY_RIGHT, INPUT_RIGHT},     {KEY_D, INPUT_RIGHT},
-        {KEY_Z, INPUT_TURN_CCW},     {KEY_Q, INPUT_TURN_CCW},    {KEY_X, INPUT_TURN_CW},       {KEY_E, INPUT_TURN_CW},
-        {KEY_ENTER, INPUT_TAKE},     {KEY_SPACE, INPUT_TAKE},    {KEY_BACKSPACE, INPUT_BACK},  {KEY_P, INPUT_PAUSE},
+        {KEY_UP, INPUT_UP},      {KEY_W, INPUT_UP},       {KEY_DOWN, INPUT_DOWN},      {KEY_S, INPUT_DOWN},
+        {KEY_LEFT, INPUT_LEFT},  {KEY_A, INPUT_LEFT},     {KEY_RIGHT, INPUT_RIGHT},    {KEY_D, INPUT_RIGHT},
+        {KEY_Z, INPUT_TURN_CCW}, {KEY_Q, INPUT_TURN_CCW}, {KEY_X, INPUT_TURN_CW},      {KEY_E, INPUT_TURN_CW},
+        {KEY_ENTER, INPUT_TAKE}, {KEY_SPACE, INPUT_TAKE}, {KEY_BACKSPACE, INPUT_BACK}, {KEY_P, INPUT_PAUSE},
     };
     for (const auto &c : cases) {
         key[c.scancode] = 1;
@@ -182,9 +188,9 @@ TEST_F(InputTest, PadSticksAndButtonsMapToTheActions) {
     const struct {
         const char *name;
         int sticks, buttons;
-        int stick, axis;   // -1: none
-        bool negative;     // d1 (left, up) or d2 (right, down)
-        int button;        // -1: none
+        int stick, axis; // -1: none
+        bool negative;   // d1 (left, up) or d2 (right, down)
+        int button;      // -1: none
         INPUT_action action;
     } cases[] = {
         {"XboxLeftStickLeft", 4, 11, 0, 0, true, -1, INPUT_LEFT},

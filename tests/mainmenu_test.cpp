@@ -661,8 +661,10 @@ TEST_F(MainMenuTest, KeysChooseChangeAndTakeTheItems) {
     const struct {
         int scancode;
         int difficulty;
-    } steps[] = {{KEY_RIGHT, COMMON_DIFFICULTY_MEDIUM}, {KEY_LEFT, COMMON_DIFFICULTY_EASY},
-                 {KEY_LEFT, COMMON_DIFFICULTY_HARD}, {KEY_D, COMMON_DIFFICULTY_EASY}};
+    } steps[] = {{KEY_RIGHT, COMMON_DIFFICULTY_MEDIUM},
+                 {KEY_LEFT, COMMON_DIFFICULTY_EASY},
+                 {KEY_LEFT, COMMON_DIFFICULTY_HARD},
+                 {KEY_D, COMMON_DIFFICULTY_EASY}};
     for (const auto &step : steps) {
         tap(step.scancode);
         EXPECT_EQ(mmenu_difficulty, step.difficulty) << "scancode " << step.scancode;

@@ -68,12 +68,22 @@ const Case kCases[] = {
     {{"--", "--"}, OPTIONS_BAD_USAGE, MAIN_FULLSCREEN, "", "pinecrest: unexpected argument '--'\n"},
     // The bad argument is shown escaped: no terminal control sequence, no
     // raw byte above 127, no quote that would end the quoted text.
-    {{"\x1b]0;owned\x07\x1b[2J"}, OPTIONS_BAD_USAGE, MAIN_FULLSCREEN, "",
+    {{"\x1b]0;owned\x07\x1b[2J"},
+     OPTIONS_BAD_USAGE,
+     MAIN_FULLSCREEN,
+     "",
      "pinecrest: unknown option '\\x1b]0;owned\\x07\\x1b[2J'\n"},
-    {{"a\nb\tc\\d'e"}, OPTIONS_BAD_USAGE, MAIN_FULLSCREEN, "", "pinecrest: unknown option 'a\\x0ab\\x09c\\x5cd\\x27e'\n"},
+    {{"a\nb\tc\\d'e"},
+     OPTIONS_BAD_USAGE,
+     MAIN_FULLSCREEN,
+     "",
+     "pinecrest: unknown option 'a\\x0ab\\x09c\\x5cd\\x27e'\n"},
     {{"\xc3\xa9\x9b"}, OPTIONS_BAD_USAGE, MAIN_FULLSCREEN, "", "pinecrest: unknown option '\\xc3\\xa9\\x9b'\n"},
-    {{"-xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"}, OPTIONS_BAD_USAGE,
-     MAIN_FULLSCREEN, "", "pinecrest: unknown option '-xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...'\n"},
+    {{"-xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"},
+     OPTIONS_BAD_USAGE,
+     MAIN_FULLSCREEN,
+     "",
+     "pinecrest: unknown option '-xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...'\n"},
 };
 
 TEST(Options, EachCommandLineGivesItsStatusModeAndText) {

@@ -135,7 +135,7 @@ TEST_F(BoardModelTest, LargerMapIsReadOnlyInItsCorner) {
     puzgrid_load_map("big.pcx");
     for (int y = 0; y < PUZGRID_H; ++y)
         for (int x = 0; x < PUZGRID_W; ++x) {
-            const int want = (x == 2 && y == 2) ? PUZGRID_CELL_WALL
+            const int want = (x == 2 && y == 2)   ? PUZGRID_CELL_WALL
                              : (x == 4 && y == 4) ? PUZGRID_CELL_START
                                                   : PUZGRID_CELL_OPEN;
             EXPECT_EQ(wall_at(x, y), want);
@@ -311,15 +311,14 @@ std::vector<std::pair<int, int>> row_of_starts() {
 
 } // namespace
 
-INSTANTIATE_TEST_SUITE_P(
-    Maps, DamagedMapTest,
-    ::testing::Values(DamagedMapCase{"OneStartOneExit", {{3, 4}}, {{10, 2}}, true},
-                      DamagedMapCase{"OneStartNoExit", {{3, 4}}, {}, true},
-                      DamagedMapCase{"NoStart", {}, {{10, 2}}, false},
-                      DamagedMapCase{"TwoStarts", {{3, 4}, {8, 9}}, {{10, 2}}, false},
-                      DamagedMapCase{"RowOfThirteenStarts", row_of_starts(), {{10, 2}}, false},
-                      DamagedMapCase{"TwoExits", {{3, 4}}, {{10, 2}, {11, 12}}, false}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(Maps, DamagedMapTest,
+                         ::testing::Values(DamagedMapCase{"OneStartOneExit", {{3, 4}}, {{10, 2}}, true},
+                                           DamagedMapCase{"OneStartNoExit", {{3, 4}}, {}, true},
+                                           DamagedMapCase{"NoStart", {}, {{10, 2}}, false},
+                                           DamagedMapCase{"TwoStarts", {{3, 4}, {8, 9}}, {{10, 2}}, false},
+                                           DamagedMapCase{"RowOfThirteenStarts", row_of_starts(), {{10, 2}}, false},
+                                           DamagedMapCase{"TwoExits", {{3, 4}}, {{10, 2}, {11, 12}}, false}),
+                         CaseName());
 
 TEST_F(BoardModelTest, UnknownPictureFormatGivesDefaultBoard) {
     ScratchDir dir;
@@ -363,9 +362,10 @@ TEST_P(DealTest, EveryRowIsFreeOfEqualNeighbours) {
                 }
                 // No column of three, unless a wall or the exit breaks it.
                 if (y >= 2 && g == gem_at(x, y - 1) && g == gem_at(x, y - 2)) {
-                    const bool broken = wall_at(x, y) == PUZGRID_CELL_WALL || wall_at(x, y) == PUZGRID_CELL_EXIT ||
-                                        wall_at(x, y - 1) == PUZGRID_CELL_WALL || wall_at(x, y - 2) == PUZGRID_CELL_WALL ||
-                                        wall_at(x, y - 1) == PUZGRID_CELL_EXIT || wall_at(x, y - 2) == PUZGRID_CELL_EXIT;
+                    const bool broken =
+                        wall_at(x, y) == PUZGRID_CELL_WALL || wall_at(x, y) == PUZGRID_CELL_EXIT ||
+                        wall_at(x, y - 1) == PUZGRID_CELL_WALL || wall_at(x, y - 2) == PUZGRID_CELL_WALL ||
+                        wall_at(x, y - 1) == PUZGRID_CELL_EXIT || wall_at(x, y - 2) == PUZGRID_CELL_EXIT;
                     ASSERT_TRUE(broken) << "column of three ending at " << x << "," << y;
                 }
             }
@@ -436,8 +436,8 @@ TEST_P(ReadyMatchTest, ClearingRecoloursTheLastCellOfEachLineAndSquare) {
         EXPECT_EQ(puzgrid_clear_ready_matches(), int(c.recoloured.size()));
         for (int y = 0; y < PUZGRID_H; ++y)
             for (int x = 0; x < PUZGRID_W; ++x) {
-                const bool named = std::find(c.recoloured.begin(), c.recoloured.end(), std::make_pair(x, y)) !=
-                                   c.recoloured.end();
+                const bool named =
+                    std::find(c.recoloured.begin(), c.recoloured.end(), std::make_pair(x, y)) != c.recoloured.end();
                 const int g = gem_at(x, y);
                 if (!named) {
                     ASSERT_EQ(g, before[y * PUZGRID_W + x]) << x << "," << y;
@@ -454,17 +454,16 @@ TEST_P(ReadyMatchTest, ClearingRecoloursTheLastCellOfEachLineAndSquare) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Boards, ReadyMatchTest,
-    ::testing::Values(ReadyCase{"LineAcross", {"000"}, {{6, 4}}},
-                      ReadyCase{"LineOfFiveAcross", {"11111"}, {{6, 4}}},
-                      ReadyCase{"LineDown", {"2", "2", "2"}, {{4, 6}}},
-                      ReadyCase{"Square", {"33", "33"}, {{5, 5}}},
-                      ReadyCase{"LShapeSharesItsCorner", {"0..", "0..", "000"}, {{4, 6}}},
-                      ReadyCase{"WallOrExitBreaksTheLine", {"1#1", "E..", "1.."}, {}},
-                      ReadyCase{"ThePrincessIsNoGem", {"0P0", "P00"}, {}},
-                      ReadyCase{"TwoApart", {"000....111"}, {{6, 4}, {13, 4}}}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(Boards, ReadyMatchTest,
+                         ::testing::Values(ReadyCase{"LineAcross", {"000"}, {{6, 4}}},
+                                           ReadyCase{"LineOfFiveAcross", {"11111"}, {{6, 4}}},
+                                           ReadyCase{"LineDown", {"2", "2", "2"}, {{4, 6}}},
+                                           ReadyCase{"Square", {"33", "33"}, {{5, 5}}},
+                                           ReadyCase{"LShapeSharesItsCorner", {"0..", "0..", "000"}, {{4, 6}}},
+                                           ReadyCase{"WallOrExitBreaksTheLine", {"1#1", "E..", "1.."}, {}},
+                                           ReadyCase{"ThePrincessIsNoGem", {"0P0", "P00"}, {}},
+                                           ReadyCase{"TwoApart", {"000....111"}, {{6, 4}, {13, 4}}}),
+                         CaseName());
 
 TEST_F(BoardModelTest, EveryStartCellGetsAPrincessAndWallsKeepColours) {
     lay(0, 0, {"S#E", "..S"});

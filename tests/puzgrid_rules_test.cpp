@@ -79,9 +79,7 @@ TEST_F(BoardRulesTest, RemovalNamesEveryCellInReadingOrderThenTheCount) {
     puzgrid_combo_length = 2;
     ASSERT_EQ(puzgrid_check_for_matches(), 2);
     ASSERT_EQ(puzgrid_remove_matched_gems(), 6);
-    const struct {
-        int x, y, colour;
-    } want[] = {{6, 2, 3}, {6, 3, 3}, {6, 4, 3}, {9, 4, 1}, {10, 4, 1}, {11, 4, 1}};
+    const struct { int x, y, colour; } want[] = {{6, 2, 3}, {6, 3, 3}, {6, 4, 3}, {9, 4, 1}, {10, 4, 1}, {11, 4, 1}};
     ASSERT_EQ(g_events.size(), 7u);
     for (size_t i = 0; i < 6; ++i) {
         EXPECT_EQ(g_events[i].kind, PUZGRID_EVENT_GEM_REMOVED) << i;
@@ -95,9 +93,9 @@ TEST_F(BoardRulesTest, RemovalNamesEveryCellInReadingOrderThenTheCount) {
 }
 
 TEST_F(BoardRulesTest, RefillNamesTheNewGemsAndWhereTheyCameFrom) {
-    lay(3, 0, {"-"});        // the top row: a gem drops in from above
-    lay(8, 5, {"#", "-"});   // under a wall: filled at once
-    lay(12, 9, {"E", "-"});  // under the exit: filled at once
+    lay(3, 0, {"-"});       // the top row: a gem drops in from above
+    lay(8, 5, {"#", "-"});  // under a wall: filled at once
+    lay(12, 9, {"E", "-"}); // under the exit: filled at once
     std::srand(7);
     EXPECT_EQ(puzgrid_collapse_gems(), 0);
     ASSERT_EQ(g_events.size(), 3u);
@@ -163,8 +161,7 @@ TEST_P(ReadMapTest, OneStartAndAtMostOneExit) {
 INSTANTIATE_TEST_SUITE_P(Maps, ReadMapTest,
                          ::testing::Values(ReadMapCase{"OneStartOneExit", 1, 1, true},
                                            ReadMapCase{"OneStartNoExit", 1, 0, true},
-                                           ReadMapCase{"NoStart", 0, 1, false},
-                                           ReadMapCase{"TwoStarts", 2, 1, false},
+                                           ReadMapCase{"NoStart", 0, 1, false}, ReadMapCase{"TwoStarts", 2, 1, false},
                                            ReadMapCase{"ThirteenStarts", 13, 1, false},
                                            ReadMapCase{"TwoExits", 1, 2, false}),
                          CaseName());
@@ -205,7 +202,7 @@ std::vector<signed char> refill_top_rows(unsigned seed, int rounds) {
 
 TEST_F(BoardRulesTest, RestoredBoardReplaysAlikeWithItsPrivateCounters) {
     puzgrid_set_difficulty_level(COMMON_DIFFICULTY_EASY); // few colours: the spread is needed often
-    refill_top_rows(3, 40); // the counters are well under way
+    refill_top_rows(3, 40);                               // the counters are well under way
     puzgrid_snapshot saved;
     puzgrid_save(&saved);
     const std::vector<signed char> first = refill_top_rows(11, 60);

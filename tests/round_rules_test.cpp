@@ -62,8 +62,8 @@ struct ChargeCase {
     const char *name;
     const char *top; // the block at (4, 6): this row over "23"
     int turn;
-    int charged;  // tenths
-    int variant;  // of the time-lost announcement
+    int charged; // tenths
+    int variant; // of the time-lost announcement
 };
 
 class TurnChargeTest : public RoundRulesTest, public ::testing::WithParamInterface<ChargeCase> {};

@@ -57,11 +57,14 @@ TEST_F(SettingsTest, FileContentGivesTheSoundSettingOrAReport) {
         int muted;
         const char *report; // "" when nothing red may be said
     } cases[] = {
-        {nullptr, 0, "no settings file yet"},        {"muted=yes\n", -1, ""},
-        {"# Pinecrest settings\nmuted=no\n", 0, ""}, {"other=1\nmuted=yes", -1, ""},
+        {nullptr, 0, "no settings file yet"},
+        {"muted=yes\n", -1, ""},
+        {"# Pinecrest settings\nmuted=no\n", 0, ""},
+        {"other=1\nmuted=yes", -1, ""},
         {"muted=maybe\n", 0, "bad value on line 1"},
         // Hand-edited: CRLF line ends, blanks around the words, any case.
-        {"# Pinecrest settings\r\nmuted=yes\r\n", -1, ""}, {"  muted = YES \t\n", -1, ""},
+        {"# Pinecrest settings\r\nmuted=yes\r\n", -1, ""},
+        {"  muted = YES \t\n", -1, ""},
         {"Muted=No\r\n", 0, ""},
     };
     for (const auto &c : cases) {

@@ -466,12 +466,11 @@ TEST_F(UnlocksTest, PlayersOwnFilesBesideTheSaveAreNeverTouched) {
         std::string path;
         Bytes content;
     } files[] = {
-        {save_file() + ".backup", {5, 5, 5}},
-        {save_file() + ".bak001", {1, 2, 3, 4, 5, 6, 7}},
+        {save_file() + ".backup", {5, 5, 5}}, {save_file() + ".bak001", {1, 2, 3, 4, 5, 6, 7}},
         {save_file() + ".notes1", {9, 9, 9}}, // newer and three bytes: once taken in and removed
-        {temp + "notes1", {'h', 'i', '!'}},    // bytes that are not levels
-        {temp + "long01", Bytes(4, 2)},        // longer than any save
-        {temp + "dots.1", {2, 2, 2}},          // not six letters or digits
+        {temp + "notes1", {'h', 'i', '!'}},   // bytes that are not levels
+        {temp + "long01", Bytes(4, 2)},       // longer than any save
+        {temp + "dots.1", {2, 2, 2}},         // not six letters or digits
     };
     for (const auto &f : files) {
         ASSERT_TRUE(write_file(f.path, f.content));
@@ -503,8 +502,7 @@ TEST_F(UnlocksTest, SaveNeverWaitsForALockHeldByAnotherCopyAndFollowsWhenItIsFre
     if (other == 0) {
         const int folder = open(home_.path().c_str(), O_RDONLY | O_DIRECTORY);
         char go = 0;
-        if (folder < 0 || flock(folder, LOCK_EX) != 0 || write(locked[1], "L", 1) != 1 ||
-            read(release[0], &go, 1) != 1)
+        if (folder < 0 || flock(folder, LOCK_EX) != 0 || write(locked[1], "L", 1) != 1 || read(release[0], &go, 1) != 1)
             _exit(2);
         _exit(0); // the lock goes with the process
     }

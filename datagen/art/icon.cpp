@@ -14,7 +14,7 @@ namespace {
 
 constexpr double kUnits = 256; // the icon is drawn in a 256-unit square
 const int kSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
-const int kWindowIconSize = 48; // the window's own icon (_NET_WM_ICON)
+const int kWindowIconSize = 48;            // the window's own icon (_NET_WM_ICON)
 const int kBlockColours[4] = {0, 1, 3, 2}; // ruby, sapphire / emerald, topaz in reading order
 
 void paint_icon(cairo_t *cr) {

@@ -23,8 +23,8 @@ namespace {
 enum {
     FILE_PATH_MAX = 2 * COMMON_PATH_MAX,
     WHY_MAX = FILE_PATH_MAX + 256,
-    MAX_LINK_HOPS = 40,   // as the kernel allows
-    TEMP_RANDOM_LEN = 6,  // mkostemp's "XXXXXX"
+    MAX_LINK_HOPS = 40,    // as the kernel allows
+    TEMP_RANDOM_LEN = 6,   // mkostemp's "XXXXXX"
     PENDING_SAVES_MAX = 8, // more than the game's files
 };
 const long kLockRetryMs = 20;
@@ -241,8 +241,8 @@ COMMON_write_status COMMON_write_file_produced(const char *path, COMMON_produce_
     }
     const bool whole = current_size <= COMMON_FILE_MAX;
     char reason[WHY_MAX] = "";
-    const long length = produce(file_current, whole ? size_t(current_size) : size_t(COMMON_FILE_MAX), whole,
-                                file_next, sizeof file_next, reason, sizeof reason, context);
+    const long length = produce(file_current, whole ? size_t(current_size) : size_t(COMMON_FILE_MAX), whole, file_next,
+                                sizeof file_next, reason, sizeof reason, context);
     if (length < 0 || size_t(length) > sizeof file_next) {
         close(lock);
         return failed(why, why_size, path, reason[0] ? reason : "nothing to write");

@@ -85,4 +85,3 @@ void COMMON_retry_pending_saves();
 // Before the run ends: keeps trying the pending saves for at most wait_ms;
 // each one still pending then is reported as not saved.
 void COMMON_finish_pending_saves(long wait_ms);
-

@@ -23,8 +23,8 @@ void COMMON_report(int red, const char *source_file, const char *function, int l
     // module: "src/common.cpp".
     char module[SHOWN_NAME_MAX];
     const char *folder_end = std::strncmp(shown, "src/", 4) == 0 ? std::strchr(shown + 4, '/') : nullptr;
-    if (folder_end && std::snprintf(module, sizeof module, "%.*s.cpp", int(folder_end - shown), shown) <
-                          int(sizeof module))
+    if (folder_end &&
+        std::snprintf(module, sizeof module, "%.*s.cpp", int(folder_end - shown), shown) < int(sizeof module))
         shown = module;
     if (red)
         std::fprintf(stderr, "\n\033[31m%s, %s(), line %i\033[0m: ", shown, function, line);

@@ -256,7 +256,7 @@ const int kMostAllegroConfigs = 6;
 // every character up to U+10FFFF, and no control characters but tab, line
 // feed and carriage return.
 struct TextCheck {
-    int pending = 0;                  // continuation bytes still expected
+    int pending = 0;                       // continuation bytes still expected
     unsigned char low = 0x80, high = 0xBF; // range of the next continuation byte
 
     // False at the first byte that breaks the rules.
@@ -277,7 +277,7 @@ struct TextCheck {
             pending = 1;
         } else if (byte >= 0xE0 && byte <= 0xEF) {
             pending = 2;
-            low = byte == 0xE0 ? 0xA0 : 0x80; // no overlong forms
+            low = byte == 0xE0 ? 0xA0 : 0x80;  // no overlong forms
             high = byte == 0xED ? 0x9F : 0xBF; // no surrogates
         } else if (byte >= 0xF0 && byte <= 0xF4) {
             pending = 3;

@@ -61,7 +61,7 @@ extern std::atomic<int> common_time_for_logic; // set by the 60 Hz timer
 extern std::atomic<int> common_frames_this_sec;
 extern std::atomic<int> common_frames_per_sec;
 
-extern float common_aspect_ratio;            // logical width / height
-extern float common_effective_display_width; // logical width in units (height is COMMON_DISPLAY_H)
+extern float common_aspect_ratio;                   // logical width / height
+extern float common_effective_display_width;        // logical width in units (height is COMMON_DISPLAY_H)
 extern char common_user_home_path[COMMON_PATH_MAX]; // set by COMMON_setup
 extern int common_have_joysticks;

@@ -124,7 +124,6 @@ TEST_F(MusicTest, FadeWithoutATrackStillCompletesAfter112Frames) {
     }
 }
 
-
 TEST_F(CommonTest, UnreadableSoundIsReportedAsUnreadableAndSilent) {
     const Bytes wav = read_file(harness_data_dir() + "/snd/rotate.wav");
     ScratchDir dir;

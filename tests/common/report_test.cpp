@@ -17,8 +17,7 @@ struct ReportCase {
 const ReportCase kReportCases[] = {
     {"module", "/build/tree/src/mainmenu.cpp", 0, "\nsrc/mainmenu.cpp, fn(), line 7: said 3"},
     {"module_in_red", "/build/tree/src/unlocks.cpp", -1, "\n\033[31msrc/unlocks.cpp, fn(), line 7\033[0m: said 3"},
-    {"file_of_the_core", "/build/tree/src/common/gfx.cpp", -1,
-     "\n\033[31msrc/common.cpp, fn(), line 7\033[0m: said 3"},
+    {"file_of_the_core", "/build/tree/src/common/gfx.cpp", -1, "\n\033[31msrc/common.cpp, fn(), line 7\033[0m: said 3"},
     {"last_src_counts", "/home/src/game/src/common/audio.cpp", 0, "\nsrc/common.cpp, fn(), line 7: said 3"},
     {"relative_core_file", "src/common/setup.cpp", 0, "\nsrc/common.cpp, fn(), line 7: said 3"},
     {"outside_src", "tests/common/report_test.cpp", 0, "\ntests/common/report_test.cpp, fn(), line 7: said 3"},

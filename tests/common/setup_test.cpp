@@ -117,7 +117,8 @@ TEST_F(CommonTest, DamagedAllegroConfigIsSkippedForTheNextOne) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(COMMON_choose_allegro_config(exe_dir.c_str()), 1);
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("Allegro's configuration file " + exe_dir + "/allegro.cfg is skipped: it is not text: "
+    EXPECT_NE(err.find("Allegro's configuration file " + exe_dir +
+                       "/allegro.cfg is skipped: it is not text: "
                        "byte 0xFD at offset 17; the game starts without it."),
               std::string::npos)
         << err;
@@ -157,4 +158,3 @@ TEST_F(CommonTest, MouseXIsRescaledIntoTheLogicalScreen) {
     }
     common_aspect_ratio = saved;
 }
-

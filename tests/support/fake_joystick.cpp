@@ -41,19 +41,19 @@ extern "C" {
 
 // open and open64 both lead to the pad's FIFO; the mode is read only when a
 // file may be created, as the C library does.
-#define PINECREST_FAKE_OPEN(name)                                                  \
-    int name(const char *path, int flags, ...) {                                  \
-        static auto real = next<int (*)(const char *, int, ...)>(#name);          \
-        mode_t mode = 0;                                                          \
-        if (flags & O_CREAT) {                                                    \
-            va_list args;                                                         \
-            va_start(args, flags);                                                \
-            mode = mode_t(va_arg(args, int));                                     \
-            va_end(args);                                                         \
-        }                                                                         \
-        if (const char *fifo = fifo_for(path))                                    \
-            return take(real(fifo, flags, mode));                                 \
-        return real(path, flags, mode);                                           \
+#define PINECREST_FAKE_OPEN(name)                                                                                      \
+    int name(const char *path, int flags, ...) {                                                                       \
+        static auto real = next<int (*)(const char *, int, ...)>(#name);                                               \
+        mode_t mode = 0;                                                                                               \
+        if (flags & O_CREAT) {                                                                                         \
+            va_list args;                                                                                              \
+            va_start(args, flags);                                                                                     \
+            mode = mode_t(va_arg(args, int));                                                                          \
+            va_end(args);                                                                                              \
+        }                                                                                                              \
+        if (const char *fifo = fifo_for(path))                                                                         \
+            return take(real(fifo, flags, mode));                                                                      \
+        return real(path, flags, mode);                                                                                \
     }
 
 PINECREST_FAKE_OPEN(open)

@@ -65,8 +65,8 @@ bool parse(int argc, char **argv, Options *o) {
             return false;
         ++i;
     }
-    return o->seeds > 0 && o->think >= 0 && o->view >= BOT_VIEW_WHOLE && o->first_level >= 1 && o->last_level <= LSIM_LEVELS &&
-           o->first_level <= o->last_level;
+    return o->seeds > 0 && o->think >= 0 && o->view >= BOT_VIEW_WHOLE && o->first_level >= 1 &&
+           o->last_level <= LSIM_LEVELS && o->first_level <= o->last_level;
 }
 
 double median(std::vector<int> v) {
