@@ -200,10 +200,32 @@ FULL_SIZE_ONLY = re.compile(r"bgscroll\d+\.tga$")
 NEVER_UPLOADED = re.compile(r"bgscroll[3-6]\.tga$")
 
 
+def grey_with_alpha(path):
+    """True for a 32-bit TGA whose texels are all grey (the game keeps such a
+    picture as luminance and alpha, two bytes a texel)."""
+    with open(path, "rb") as f:
+        d = f.read()
+    if not path.endswith(".tga") or len(d) < 18 or d[16] != 32 or d[2] not in (2, 10):
+        return False
+    w, h = struct.unpack("<HH", d[12:16])
+    i, texels = 18 + d[0], bytearray()
+    if d[2] == 2:
+        texels = d[i:i + w * h * 4]
+    while d[2] == 10 and len(texels) < w * h * 4 and i < len(d):
+        count = (d[i] & 0x7F) + 1
+        if d[i] & 0x80:
+            texels += d[i + 1:i + 5] * count
+            i += 5
+        else:
+            texels += d[i + 1:i + 1 + 4 * count]
+            i += 1 + 4 * count
+    return texels[0::4] == texels[1::4] == texels[2::4]
+
+
 def texture_memory(build):
     """Texture memory by picture folder (the module that loads it), as the
-    renderer holds it: four bytes a texel, a third more for the mipmap levels
-    where the game makes them."""
+    renderer holds it: four bytes a texel (two for a grey picture with alpha),
+    a third more for the mipmap levels where the game makes them."""
     totals = {}
     gfx = os.path.join(build, "gfx")
     for folder, _, files in os.walk(gfx):
@@ -212,7 +234,8 @@ def texture_memory(build):
             if size and not NEVER_UPLOADED.search(name):
                 key = os.path.relpath(folder, gfx).split(os.sep)[0]
                 levels = 1 if FULL_SIZE_ONLY.search(name) else 4 / 3
-                totals[key] = totals.get(key, 0) + size[0] * size[1] * 4 * levels
+                texel = 2 if grey_with_alpha(os.path.join(folder, name)) else 4
+                totals[key] = totals.get(key, 0) + size[0] * size[1] * texel * levels
     rows = sorted(totals.items(), key=lambda kv: -kv[1])
     return ["texture memory by picture folder (MiB): " +
             ", ".join(f"{k} {v / 2**20:.1f}" for k, v in rows) + f"; all {sum(totals.values()) / 2**20:.1f}"]

@@ -38,6 +38,40 @@ GLenum format_for_depth(int depth) {
     return GL_RGB;
 }
 
+// Bytes a texel in tightly packed pixels of the format, and back.
+int channels_of(GLint format) {
+    switch (format) {
+    case GL_RGBA:
+        return 4;
+    case GL_LUMINANCE_ALPHA:
+        return 2;
+    case GL_LUMINANCE:
+        return 1;
+    default:
+        return 3;
+    }
+}
+
+GLenum format_of(int channels) {
+    const GLenum formats[] = {GL_LUMINANCE, GL_LUMINANCE_ALPHA, GL_RGB, GL_RGBA};
+    return formats[std::clamp(channels, 1, 4) - 1];
+}
+
+// Packs grey RGBA texels (red, green and blue alike in each) into luminance
+// and alpha pairs, in place; false, leaving them as they are, when one is not grey.
+bool pack_grey(unsigned char *rgba, size_t texels) {
+    for (size_t i = 0; i < texels; ++i) {
+        const unsigned char *t = rgba + 4 * i;
+        if (t[0] != t[1] || t[1] != t[2])
+            return false;
+    }
+    for (size_t i = 0; i < texels; ++i) {
+        rgba[2 * i] = rgba[4 * i];
+        rgba[2 * i + 1] = rgba[4 * i + 3];
+    }
+    return true;
+}
+
 // The placeholder for a missing or unreadable image: one pure green pixel,
 // uploaded from here so that it needs no allocation that could fail.
 void upload_green_placeholder() {
@@ -50,8 +84,8 @@ void upload_green_placeholder() {
 // Without the memory for the copy the texture gets the placeholder.
 void upload_bitmap(BITMAP *bmp, GLenum format, const char *path) {
     const int depth = bitmap_color_depth(bmp);
-    const int channels = format == GL_RGBA ? 4 : format == GL_LUMINANCE ? 1 : 3;
-    const size_t bytes = size_t(bmp->w) * size_t(bmp->h) * size_t(channels);
+    const int channels = channels_of(GLint(format));
+    const size_t texels = size_t(bmp->w) * size_t(bmp->h), bytes = texels * size_t(channels);
     unsigned char *pixels = static_cast<unsigned char *>(std::malloc(bytes ? bytes : 1));
     if (!pixels) {
         COMMON_REPORT(-1, "out of memory for the image %s (%zu bytes)", path, bytes);
@@ -77,6 +111,10 @@ void upload_bitmap(BITMAP *bmp, GLenum format, const char *path) {
                 *out++ = (unsigned char)(wide ? geta32(c) : geta_depth(depth, c));
         }
     }
+    // A grey picture with alpha (the font) goes up as luminance and alpha:
+    // half the memory, and drawn it shows the same pixels.
+    if (channels == 4 && pack_grey(pixels, texels))
+        format = GL_LUMINANCE_ALPHA;
     glTexImage2D(GL_TEXTURE_2D, 0, GLint(format), bmp->w, bmp->h, 0, format, GL_UNSIGNED_BYTE, pixels);
     std::free(pixels);
 }
@@ -218,8 +256,9 @@ GLuint COMMON_load_sized_texture(const char *path, float drawn_least, float draw
     while (level > 0 && (w >> level) == 0 && (h >> level) == 0)
         --level; // past the smallest level the filter stays on the smallest
     const int lw = std::max(w >> level, 1), lh = std::max(h >> level, 1);
-    const int channels = format == GL_RGBA ? 4 : format == GL_LUMINANCE ? 1 : 3;
-    const GLenum read_format = channels == 4 ? GL_RGBA : channels == 1 ? GL_LUMINANCE : GL_RGB;
+    const int channels = channels_of(format);
+    const GLenum read_format = format_of(channels);
+    const bool has_alpha = channels == 4 || channels == 2;
     unsigned char *pixels = static_cast<unsigned char *>(std::malloc(size_t(lw) * size_t(lh) * size_t(channels)));
     if (!pixels)
         return name; // keeps its mipmaps: the same pixels, drawn slower
@@ -229,7 +268,7 @@ GLuint COMMON_load_sized_texture(const char *path, float drawn_least, float draw
     // wrapping round or a clear border would: llvmpipe's fast path clamps
     // only to the edge, and draws a picture with another wrap the slow way.
     const bool clear_edge = edge_clear(pixels, lw, lh, channels);
-    if (clear_edge && (wrap == GL_REPEAT || (wrap == GL_CLAMP && channels == 4)))
+    if (clear_edge && (wrap == GL_REPEAT || (wrap == GL_CLAMP && has_alpha)))
         wrap = GL_CLAMP_TO_EDGE;
     // The same name again, as a new texture holding that level alone.
     glDeleteTextures(1, &name);

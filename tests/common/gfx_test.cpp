@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 #include <sys/stat.h>
@@ -429,4 +430,137 @@ TEST_F(CommonTest, NearestSizedPictureShowsTheMipmappedPixels) {
     EXPECT_LE(largest_difference(before, after), 1);
     glDeleteTextures(1, &mipmapped);
     glDeleteTextures(1, &sized);
+}
+
+// ---- grey pictures ------------------------------------------------------------------
+
+namespace {
+
+// A 64 x 64 32-bit picture (top row first) with its alpha from alpha(x, y).
+Bytes with_alpha(const PixelFn &colour, const std::function<int(int, int)> &alpha) {
+    const int side = 64;
+    const size_t header = 18;
+    Bytes tga = make_tga(side, side, 32, TGA_RAW, true, colour);
+    for (int i = 0; i < side * side; ++i)
+        tga[header + size_t(i) * 4 + 3] = static_cast<unsigned char>(alpha(i % side, i / side));
+    return tga;
+}
+
+// Grey in every texel, with alpha that varies across the picture (as the
+// font's glyphs and their soft edges have it).
+Bytes grey_with_alpha() {
+    return with_alpha(
+        [](int x, int y) {
+            const int v = (x * 37 + y * 11) % 256;
+            return Rgb{v, v, v};
+        },
+        [](int x, int y) { return (x * 5 + y * 9) % 256; });
+}
+
+GLint internal_format(GLuint texture) {
+    COMMON_bind_texture(texture);
+    GLint format = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
+    return format;
+}
+
+// The frame with the picture drawn as text is: tinted, shrunk to size units
+// at (x, y), blended by its alpha over a coloured ground.
+std::vector<Rgb> drawn_as_text(GLuint texture, float x, float y, int size) {
+    glClearColor(0.2f, 0.4f, 0.6f, 1);
+    begin_frame();
+    glClearColor(0, 0, 0, 1);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glColor4ub(250, 180, 90, 230);
+    COMMON_draw_sprite(texture, x, y, 0, size, size);
+    COMMON_flush_sprites();
+    glDisable(GL_BLEND);
+    return frame_pixels();
+}
+
+} // namespace
+
+// A grey picture with alpha is kept as luminance and alpha, half the memory
+// of RGBA, and draws exactly the pixels its RGBA upload draws, mipmapped or
+// kept at one level; a picture with colour stays RGBA.
+TEST_F(CommonTest, GreyPictureIsKeptAsLuminanceAndAlphaWithTheSamePixels) {
+    ScratchDir dir;
+    const Bytes tga = grey_with_alpha();
+    ASSERT_TRUE(write_file("grey.tga", tga));
+    const GLuint grey = COMMON_load_texture("grey.tga");
+    EXPECT_EQ(internal_format(grey), GL_LUMINANCE_ALPHA);
+
+    // The same texels uploaded as RGBA, with the loader's filters and mipmaps.
+    std::vector<unsigned char> rgba;
+    for (size_t i = 18; i + 3 < tga.size(); i += 4)
+        rgba.insert(rgba.end(), {tga[i + 2], tga[i + 1], tga[i], tga[i + 3]});
+    GLuint reference = 0;
+    glGenTextures(1, &reference);
+    glBindTexture(GL_TEXTURE_2D, reference);
+    glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, GL_TRUE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 64, 64, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    COMMON_bind_texture(0);
+
+    const struct {
+        float x, y;
+        int size;
+    } draws[] = {{100.4f, 80.7f, 64}, {300.25f, 200.5f, 41}, {500.6f, 300.3f, 23}};
+    for (const auto &d : draws) {
+        SCOPED_TRACE(d.size);
+        const std::vector<Rgb> want = drawn_as_text(reference, d.x, d.y, d.size);
+        EXPECT_EQ(largest_difference(want, drawn_as_text(grey, d.x, d.y, d.size)), 0);
+        EXPECT_GT(largest_difference(want, drawn_as_text(0, 0, 0, 0)), 20) << "the picture was drawn";
+    }
+
+    const GLuint sized = COMMON_load_sized_texture("grey.tga", 41, 41, GL_CLAMP, COMMON_ANYWHERE);
+    EXPECT_EQ(internal_format(sized), GL_LUMINANCE_ALPHA);
+    EXPECT_EQ(level_width(sized), 32);
+    EXPECT_LE(
+        largest_difference(drawn_as_text(reference, 300.25f, 200.5f, 41), drawn_as_text(sized, 300.25f, 200.5f, 41)),
+        1);
+
+    ASSERT_TRUE(write_file("striped.tga", make_tga(64, 64, 32, TGA_RAW, true, striped)));
+    const GLuint coloured = COMMON_load_texture("striped.tga");
+    EXPECT_EQ(internal_format(coloured), GL_RGBA);
+    for (GLuint texture : {grey, reference, sized, coloured})
+        glDeleteTextures(1, &texture);
+}
+
+// A picture kept at one level whose outer ring is clear (black and, with
+// alpha, transparent) samples the same clamped to its edge, the wrap the
+// renderer draws fastest: grey or coloured, wrapped round or clamped.
+TEST_F(CommonTest, ClearEdgedPictureIsClampedToItsEdge) {
+    ScratchDir dir;
+    const auto inside = [](int x, int y) { return x >= 4 && y >= 4 && x < 60 && y < 60; };
+    const auto opaque_inside = [&](int x, int y) { return inside(x, y) ? 255 : 0; };
+    const Bytes grey = with_alpha(
+        [&](int x, int y) {
+            const int v = inside(x, y) ? 200 : 0;
+            return Rgb{v, v, v};
+        },
+        opaque_inside);
+    const Bytes coloured = with_alpha(
+        [&](int x, int y) {
+            return inside(x, y) ? Rgb{200, 100, 50} : Rgb{0, 0, 0};
+        },
+        opaque_inside);
+    ASSERT_TRUE(write_file("grey.tga", grey));
+    ASSERT_TRUE(write_file("coloured.tga", coloured));
+    const struct {
+        const char *path;
+        GLint wrap, format;
+    } cases[] = {{"grey.tga", GL_CLAMP, GL_LUMINANCE_ALPHA},
+                 {"grey.tga", GL_REPEAT, GL_LUMINANCE_ALPHA},
+                 {"coloured.tga", GL_CLAMP, GL_RGBA},
+                 {"coloured.tga", GL_REPEAT, GL_RGBA}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.path) + (c.wrap == GL_CLAMP ? " clamped" : " wrapped"));
+        const GLuint tex = COMMON_load_sized_texture(c.path, 30, 30, c.wrap, COMMON_ANYWHERE);
+        EXPECT_EQ(internal_format(tex), c.format);
+        EXPECT_EQ(texture_parameter(tex, GL_TEXTURE_WRAP_S), GL_CLAMP_TO_EDGE);
+        glDeleteTextures(1, &tex);
+    }
 }
