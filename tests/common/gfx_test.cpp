@@ -330,12 +330,15 @@ GLint texture_parameter(GLuint texture, GLenum which) {
     return value;
 }
 
-GLint level_width(GLuint texture) {
+// A parameter of the texture's full-size level (its width, its format).
+GLint level_parameter(GLuint texture, GLenum which) {
     COMMON_bind_texture(texture);
-    GLint w = 0;
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
-    return w;
+    GLint value = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, which, &value);
+    return value;
 }
+
+GLint level_width(GLuint texture) { return level_parameter(texture, GL_TEXTURE_WIDTH); }
 
 // The frame with the picture drawn at (x, y), size units square, added to
 // black (as the glows are) in a grey.
@@ -457,12 +460,7 @@ Bytes grey_with_alpha() {
         [](int x, int y) { return (x * 5 + y * 9) % 256; });
 }
 
-GLint internal_format(GLuint texture) {
-    COMMON_bind_texture(texture);
-    GLint format = 0;
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
-    return format;
-}
+GLint internal_format(GLuint texture) { return level_parameter(texture, GL_TEXTURE_INTERNAL_FORMAT); }
 
 // The frame with the picture drawn as text is: tinted, shrunk to size units
 // at (x, y), blended by its alpha over a coloured ground.
