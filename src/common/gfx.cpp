@@ -80,7 +80,8 @@ void upload_green_placeholder() {
 }
 
 // Copies the bitmap's pixels as tightly packed R, G, B(, A) bytes, top row
-// first, reading each row of the memory bitmap straight (no getpixel a pixel).
+// first, reading each row of the memory bitmap straight (no getpixel a pixel),
+// and uploads them; a grey picture with alpha goes up as luminance and alpha.
 // Without the memory for the copy the texture gets the placeholder.
 void upload_bitmap(BITMAP *bmp, GLenum format, const char *path) {
     const int depth = bitmap_color_depth(bmp);
@@ -111,8 +112,8 @@ void upload_bitmap(BITMAP *bmp, GLenum format, const char *path) {
                 *out++ = (unsigned char)(wide ? geta32(c) : geta_depth(depth, c));
         }
     }
-    // A grey picture with alpha (the font) goes up as luminance and alpha:
-    // half the memory, and drawn it shows the same pixels.
+    // Half the memory for a grey picture (the font), and drawn it shows the
+    // same pixels: luminance stands for red, green and blue alike.
     if (channels == 4 && pack_grey(pixels, texels))
         format = GL_LUMINANCE_ALPHA;
     glTexImage2D(GL_TEXTURE_2D, 0, GLint(format), bmp->w, bmp->h, 0, format, GL_UNSIGNED_BYTE, pixels);
