@@ -203,10 +203,13 @@ NEVER_UPLOADED = re.compile(r"bgscroll[3-6]\.tga$")
 def grey_with_alpha(path):
     """True for a 32-bit TGA whose texels are all grey (the game keeps such a
     picture as luminance and alpha, two bytes a texel)."""
-    with open(path, "rb") as f:
-        d = f.read()
-    if not path.endswith(".tga") or len(d) < 18 or d[16] != 32 or d[2] not in (2, 10):
+    if not path.endswith(".tga"):
         return False
+    with open(path, "rb") as f:
+        d = f.read(18)
+        if len(d) < 18 or d[16] != 32 or d[2] not in (2, 10):
+            return False
+        d += f.read()
     w, h = struct.unpack("<HH", d[12:16])
     i, texels = 18 + d[0], bytearray()
     if d[2] == 2:

@@ -38,7 +38,7 @@ GLenum format_for_depth(int depth) {
     return GL_RGB;
 }
 
-// Bytes a texel in tightly packed pixels of the format, and back.
+// Bytes a texel in tightly packed pixels of the format.
 int channels_of(GLint format) {
     switch (format) {
     case GL_RGBA:
@@ -50,11 +50,6 @@ int channels_of(GLint format) {
     default:
         return 3;
     }
-}
-
-GLenum format_of(int channels) {
-    const GLenum formats[] = {GL_LUMINANCE, GL_LUMINANCE_ALPHA, GL_RGB, GL_RGBA};
-    return formats[std::clamp(channels, 1, 4) - 1];
 }
 
 // Packs grey RGBA texels (red, green and blue alike in each) into luminance
@@ -258,7 +253,7 @@ GLuint COMMON_load_sized_texture(const char *path, float drawn_least, float draw
         --level; // past the smallest level the filter stays on the smallest
     const int lw = std::max(w >> level, 1), lh = std::max(h >> level, 1);
     const int channels = channels_of(format);
-    const GLenum read_format = format_of(channels);
+    const GLenum read_format = channels == 3 ? GL_RGB : GLenum(format); // the others read back as they are
     const bool has_alpha = channels == 4 || channels == 2;
     unsigned char *pixels = static_cast<unsigned char *>(std::malloc(size_t(lw) * size_t(lh) * size_t(channels)));
     if (!pixels)
