@@ -3,6 +3,8 @@
 #include "backgrounds.h"
 
 #include <GL/gl.h>
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -11,6 +13,7 @@ GLuint bkgrnd_star_gfx = 0;
 int bkgrnd_curr_image = 0, bkgrnd_prev_image = 0, bkgrnd_next_image = 0;
 float bkgrnd_galaxy_scroll_amt = 0;
 bkgrnd_star bkgrnd_stars[BKGRND_STARS];
+long bkgrnd_galaxy_fills = 0;
 
 // ==== module-private state ===================================================
 
@@ -50,6 +53,10 @@ void make_shown_images_resident() {
     make_resident(bkgrnd_next_image);
 }
 
+// The galaxy's rings (with the drawing, below).
+void make_rings();
+void drop_rings();
+
 int random_depth() { return 1 + std::rand() % kDepths; }
 int star_size(int depth) { return 23 - 3 * depth; }
 int star_grey(int depth) { return 255 - 32 * depth; }
@@ -72,10 +79,12 @@ void BKGRND_load() {
     bkgrnd_star_gfx = COMMON_load_sized_texture(kStarPath, float(star_size(kDepths)), float(star_size(1)), GL_REPEAT,
                                                 COMMON_ANYWHERE);
     make_shown_images_resident();
+    make_rings();
     BKGRND_reset_stars();
 }
 
 void BKGRND_unload() {
+    drop_rings();
     glDeleteTextures(BKGRND_IMAGES, bkgrnd_gfx);
     glDeleteTextures(1, &bkgrnd_star_gfx);
     for (GLuint &texture : bkgrnd_gfx)
@@ -132,6 +141,136 @@ void draw_galaxy_quads() {
     COMMON_draw_sprite(bkgrnd_gfx[bkgrnd_prev_image], 0, bkgrnd_galaxy_scroll_amt, kGalaxyDepth, side, side);
 }
 
+void draw_galaxy_quads_in(const COMMON_pixel_box &box) {
+    COMMON_clip_to(box);
+    draw_galaxy_quads();
+    COMMON_unclip();
+}
+
+// ---- the galaxy's rings ---------------------------------------------------------
+// The galaxy only ever moves down, a quarter pixel a tick (the logical screen
+// is as high as the display), so its pixels come back in four phases: at an
+// offset of n + k/4 pixels the screen shows what it showed at k/4, moved down
+// n whole rows. Each phase keeps the galaxy's screen as a ring of rows. A
+// frame draws the galaxy itself only in the rows that came in at the top since
+// its phase was last shown, copies them into the ring, and shows the rest from
+// the ring, one texel a pixel with nearest filtering: the same pixels, at the
+// speed of a copy.
+
+const int kPhases = 4; // ticks a pixel (1 / kScrollStep)
+
+struct GalaxyRing {
+    GLuint texture = 0;
+    int valid = 0;
+    GLuint curr = 0, prev = 0; // the pictures it shows
+    float width = 0;           // the logical width it was drawn at
+    int offset = 0;            // the whole pixels of the scroll its rows are up to date with
+};
+
+GalaxyRing rings[kPhases];
+
+int ring_row(int gl_row, int offset) {
+    const int r = (gl_row + offset) % COMMON_DISPLAY_H;
+    return r < 0 ? r + COMMON_DISPLAY_H : r;
+}
+
+// Copies the frame's rows gl_row .. gl_row + count - 1 (counted from the
+// bottom, as OpenGL does) into the ring, where they wrap round its end.
+void copy_into_ring(const GalaxyRing &ring, int gl_row, int count) {
+    COMMON_bind_texture(ring.texture);
+    while (count > 0) {
+        const int at = ring_row(gl_row, ring.offset);
+        const int run = std::min(count, COMMON_DISPLAY_H - at);
+        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, at, 0, gl_row, COMMON_DISPLAY_W, run);
+        gl_row += run;
+        count -= run;
+    }
+}
+
+// Draws the pixels of box from the ring.
+void draw_from_ring(const GalaxyRing &ring, const COMMON_pixel_box &box) {
+    const float w = float(COMMON_DISPLAY_W), h = float(COMMON_DISPLAY_H);
+    int gl_row = COMMON_DISPLAY_H - box.y1, count = box.y1 - box.y0;
+    while (count > 0) {
+        const int at = ring_row(gl_row, ring.offset);
+        const int run = std::min(count, COMMON_DISPLAY_H - at);
+        const COMMON_pixel_box piece = {box.x0, COMMON_DISPLAY_H - gl_row - run, box.x1, COMMON_DISPLAY_H - gl_row};
+        float left = 0, top = 0, right = 0, bottom = 0;
+        COMMON_logical_box(piece, &left, &top, &right, &bottom);
+        // The ring's rows run bottom up, as OpenGL counts them.
+        COMMON_draw_texture_part(ring.texture, left, top, right, bottom, float(box.x0) / w, float(at + run) / h,
+                                 float(box.x1) / w, float(at) / h);
+        gl_row += run;
+        count -= run;
+    }
+}
+
+// The ring of the scroll's phase, brought up to date with this frame's
+// scroll; nullptr when the galaxy is to be drawn as it is (no rings, or an
+// offset between phases). Where the ring must be made anew the whole galaxy
+// is drawn, and *drawn_whole says so.
+const GalaxyRing *ring_for_this_frame(int *drawn_whole) {
+    *drawn_whole = 0;
+    const float scroll = bkgrnd_galaxy_scroll_amt;
+    const int offset = int(std::floor(scroll));
+    const float phase = (scroll - float(offset)) * kPhases;
+    if (phase != std::floor(phase) || rings[0].texture == 0)
+        return nullptr;
+    GalaxyRing &ring = rings[int(phase)];
+    const GLuint curr = bkgrnd_gfx[bkgrnd_curr_image], prev = bkgrnd_gfx[bkgrnd_prev_image];
+    const int came_in = offset - ring.offset;
+    const bool same = ring.valid && ring.curr == curr && ring.prev == prev &&
+                      ring.width == common_effective_display_width && came_in >= 0 && came_in < COMMON_DISPLAY_H;
+    ring.offset = offset;
+    if (!same) {
+        draw_galaxy_quads();
+        copy_into_ring(ring, 0, COMMON_DISPLAY_H);
+        ring.valid = 1;
+        ring.curr = curr;
+        ring.prev = prev;
+        ring.width = common_effective_display_width;
+        ++bkgrnd_galaxy_fills;
+        *drawn_whole = 1;
+    } else if (came_in > 0) {
+        draw_galaxy_quads_in(COMMON_pixel_box{0, 0, COMMON_DISPLAY_W, came_in});
+        copy_into_ring(ring, COMMON_DISPLAY_H - came_in, came_in);
+    }
+    return &ring;
+}
+
+void make_rings() {
+    if (!COMMON_textures_of_any_size())
+        return;
+    for (GalaxyRing &ring : rings) {
+        ring = GalaxyRing();
+        ring.texture = COMMON_make_copy_texture(COMMON_DISPLAY_W, COMMON_DISPLAY_H);
+    }
+}
+
+void drop_rings() {
+    for (GalaxyRing &ring : rings) {
+        if (ring.texture)
+            glDeleteTextures(1, &ring.texture);
+        ring = GalaxyRing();
+    }
+}
+
+// Draws the galaxy over the boxes (pixel boxes, none empty).
+void draw_galaxy_over(const COMMON_pixel_box *boxes, int count) {
+    glDisable(GL_BLEND);
+    glColor4f(1, 1, 1, 1);
+    int drawn_whole = 0;
+    const GalaxyRing *ring = ring_for_this_frame(&drawn_whole);
+    if (drawn_whole)
+        return;
+    for (int i = 0; i < count; ++i) {
+        if (ring)
+            draw_from_ring(*ring, boxes[i]);
+        else
+            draw_galaxy_quads_in(boxes[i]);
+    }
+}
+
 // The stars, but for those wholly inside the logical box (left, top)..(right, bottom).
 void draw_stars_outside(float left, float top, float right, float bottom) {
     glEnable(GL_BLEND);
@@ -148,13 +287,16 @@ void draw_stars_outside(float left, float top, float right, float bottom) {
     glDisable(GL_BLEND);
 }
 
+const COMMON_pixel_box kWholeScreen = {0, 0, COMMON_DISPLAY_W, COMMON_DISPLAY_H};
+
 } // namespace
 
-void BKGRND_draw_galaxy() {
-    glDisable(GL_BLEND);
-    glColor4f(1, 1, 1, 1);
-    draw_galaxy_quads();
+void BKGRND_forget_copies() {
+    for (GalaxyRing &ring : rings)
+        ring.valid = 0;
 }
+
+void BKGRND_draw_galaxy() { draw_galaxy_over(&kWholeScreen, 1); }
 
 void BKGRND_draw_stars() { draw_stars_outside(0, 0, 0, 0); }
 
@@ -168,24 +310,20 @@ void BKGRND_draw_around(const COMMON_pixel_box &hidden) {
         BKGRND_draw();
         return;
     }
-    // The same two quads, kept by the scissor to the pixels above, below,
-    // left and right of the hidden box: each pixel is the one a whole drawing
-    // gives it.
+    // The pixels above, below, left and right of the hidden box: each is the
+    // one a whole drawing gives it.
     const COMMON_pixel_box strips[] = {
         {0, 0, COMMON_DISPLAY_W, hidden.y0},
         {0, hidden.y1, COMMON_DISPLAY_W, COMMON_DISPLAY_H},
         {0, hidden.y0, hidden.x0, hidden.y1},
         {hidden.x1, hidden.y0, COMMON_DISPLAY_W, hidden.y1},
     };
-    glDisable(GL_BLEND);
-    glColor4f(1, 1, 1, 1);
-    for (const COMMON_pixel_box &strip : strips) {
-        if (strip.x0 >= strip.x1 || strip.y0 >= strip.y1)
-            continue;
-        COMMON_clip_to(strip);
-        draw_galaxy_quads();
-        COMMON_unclip();
-    }
+    COMMON_pixel_box shown[4];
+    int count = 0;
+    for (const COMMON_pixel_box &strip : strips)
+        if (strip.x0 < strip.x1 && strip.y0 < strip.y1)
+            shown[count++] = strip;
+    draw_galaxy_over(shown, count);
     float left = 0, top = 0, right = 0, bottom = 0;
     COMMON_logical_box(hidden, &left, &top, &right, &bottom);
     draw_stars_outside(left, top, right, bottom);

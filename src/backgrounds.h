@@ -31,6 +31,13 @@ void BKGRND_reset_stars();
 void BKGRND_draw();
 void BKGRND_draw_galaxy();
 void BKGRND_draw_stars();
+// The galaxy is kept in four copies of the screen, one for each quarter pixel
+// of its scroll, and drawn whole only to make a copy anew: the first time each
+// quarter is shown, after a hand-over and after a change of width. BKGRND_forget_copies() has
+// the next frames make them anew; bkgrnd_galaxy_fills counts the copies made
+// since the start.
+void BKGRND_forget_copies();
+extern long bkgrnd_galaxy_fills;
 // The galaxy and the stars but for the pixels of hidden, which something
 // opaque drawn next covers (the board in a round).
 void BKGRND_draw_around(const COMMON_pixel_box &hidden);

@@ -258,3 +258,109 @@ TEST_F(BackgroundsTest, StarsAreDrawnAdditivelyWithTheSizeAndGreyOfTheirDepth) {
     }
     std::copy(std::begin(saved), std::end(saved), bkgrnd_stars);
 }
+
+// ---- the galaxy's copies --------------------------------------------------------------
+
+namespace {
+
+// The largest difference of any channel between two frames, but for the
+// pixels of hidden.
+int most_apart(const std::vector<Rgb> &a, const std::vector<Rgb> &b, const COMMON_pixel_box &hidden) {
+    int most = 0;
+    for (int y = 0; y < COMMON_DISPLAY_H; ++y)
+        for (int x = 0; x < COMMON_DISPLAY_W; ++x) {
+            if (x >= hidden.x0 && x < hidden.x1 && y >= hidden.y0 && y < hidden.y1)
+                continue;
+            const Rgb p = a[size_t(y) * COMMON_DISPLAY_W + size_t(x)], q = b[size_t(y) * COMMON_DISPLAY_W + size_t(x)];
+            most = std::max({most, std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b)});
+        }
+    return most;
+}
+
+const COMMON_pixel_box kBoard = {144, 48, 656, 560}; // the round's hidden box in the window
+const COMMON_pixel_box kNothingHidden = {0, 0, 0, 0};
+
+// The galaxy alone (the stars out of sight), frame after frame from the
+// scroll offset start, one tick each; drawn whole every frame when whole.
+std::vector<std::vector<Rgb>> galaxy_frames(float start, int ticks, const COMMON_pixel_box &hidden, bool whole) {
+    for (bkgrnd_star &star : bkgrnd_stars)
+        star.y = -100;
+    bkgrnd_galaxy_scroll_amt = start;
+    BKGRND_forget_copies();
+    std::vector<std::vector<Rgb>> frames;
+    for (int t = 0; t < ticks; ++t) {
+        if (whole)
+            BKGRND_forget_copies();
+        begin_frame();
+        BKGRND_draw_around(hidden);
+        frames.push_back(frame_pixels());
+        BKGRND_tick_galaxy();
+        for (bkgrnd_star &star : bkgrnd_stars)
+            star.y = -100;
+    }
+    return frames;
+}
+
+} // namespace
+
+// Drawn from its copies, the galaxy shows in every frame the pixels that
+// drawing it whole gives, over the whole screen and round the board, in the
+// window and on a wide screen, through a hand-over from one picture to another.
+TEST_F(BackgroundsTest, CopiesShowThePixelsOfTheWholeGalaxyFrameAfterFrame) {
+    BKGRND_set_next(1);
+    const struct {
+        float width, start;
+        COMMON_pixel_box hidden;
+        const char *what;
+    } cases[] = {
+        {800.0f, 37.0f, kNothingHidden, "menu"},
+        {800.0f, 410.5f, kBoard, "round"},
+        {kWide, 1.25f, kNothingHidden, "wide menu"},
+        {800.0f, 795.0f, kNothingHidden, "hand-over"},
+    };
+    for (const auto &c : cases) {
+        const ScopedScreenWidth width(c.width);
+        bkgrnd_curr_image = 1;
+        bkgrnd_prev_image = 0;
+        bkgrnd_next_image = 1;
+        const int ticks = 30;
+        const std::vector<std::vector<Rgb>> copied = galaxy_frames(c.start, ticks, c.hidden, false);
+        bkgrnd_curr_image = 1;
+        bkgrnd_prev_image = 0;
+        const std::vector<std::vector<Rgb>> whole = galaxy_frames(c.start, ticks, c.hidden, true);
+        // A copy's rows were drawn at other offsets: a texture coordinate may
+        // round the other way, by a step of one.
+        for (int t = 0; t < ticks; ++t)
+            ASSERT_LE(most_apart(copied[size_t(t)], whole[size_t(t)], c.hidden), 1) << c.what << ", frame " << t;
+    }
+}
+
+// The galaxy is drawn whole once for each quarter pixel of the scroll, then
+// only as rows come in; a hand-over, a new width or forgetting makes it anew.
+TEST_F(BackgroundsTest, GalaxyIsDrawnWholeOnlyToMakeACopy) {
+    bkgrnd_curr_image = bkgrnd_prev_image = 0;
+    BKGRND_set_next(1);
+    bkgrnd_galaxy_scroll_amt = 790;
+    BKGRND_forget_copies();
+    const long before = bkgrnd_galaxy_fills;
+    auto run = [](int ticks) {
+        for (int t = 0; t < ticks; ++t) {
+            begin_frame();
+            BKGRND_draw();
+            BKGRND_tick_galaxy();
+        }
+    };
+    run(41); // 790 to 800 a quarter at a time, then the hand-over
+    EXPECT_EQ(bkgrnd_galaxy_fills, before + 4) << "one copy a quarter pixel";
+    ASSERT_EQ(bkgrnd_curr_image, 1);
+    run(4);
+    EXPECT_EQ(bkgrnd_galaxy_fills, before + 8) << "new pictures after the hand-over";
+    run(400);
+    EXPECT_EQ(bkgrnd_galaxy_fills, before + 8) << "a hundred rows came in, none drawn whole";
+    const ScopedScreenWidth wide(kWide);
+    run(4);
+    EXPECT_EQ(bkgrnd_galaxy_fills, before + 12) << "a new width";
+    BKGRND_forget_copies();
+    run(8);
+    EXPECT_EQ(bkgrnd_galaxy_fills, before + 16);
+}

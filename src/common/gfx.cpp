@@ -295,6 +295,11 @@ GLuint COMMON_make_copy_texture(int width, int height) {
     return name;
 }
 
+int COMMON_textures_of_any_size() {
+    const char *extensions = reinterpret_cast<const char *>(glGetString(GL_EXTENSIONS));
+    return extensions && std::strstr(extensions, "GL_ARB_texture_non_power_of_two") != nullptr;
+}
+
 int COMMON_texture_opaque(GLuint texture, float u0, float v0, float u1, float v1) {
     COMMON_bind_texture(texture);
     GLint w = 0, h = 0, alpha_bits = 0;

@@ -24,6 +24,9 @@ void COMMON_bind_texture(GLuint texture);
 // An empty width x height texture (RGB, nearest filtering, clamped, no
 // mipmaps) to copy pixels of the frame into; left bound.
 GLuint COMMON_make_copy_texture(int width, int height);
+// Non-zero when textures may be of any size, not only powers of two (the
+// copies of whole screens need it).
+int COMMON_textures_of_any_size();
 // Non-zero when every texel of the texture's full-size level in the part
 // (u0, v0)..(u1, v1) is opaque (a picture without alpha is). Reads the
 // texture back: for a check when a picture is loaded, not for every frame.
