@@ -165,13 +165,28 @@ struct GalaxyRing {
     GLuint curr = 0, prev = 0; // the pictures it shows
     float width = 0;           // the logical width it was drawn at
     int offset = 0;            // the whole pixels of the scroll its rows are up to date with
+    int turn = 0;              // rows the ring is turned by (see keep_through_hand_over)
 };
 
 GalaxyRing rings[kPhases];
 
-int ring_row(int gl_row, int offset) {
-    const int r = (gl_row + offset) % COMMON_DISPLAY_H;
+int ring_row(int gl_row, const GalaxyRing &ring) {
+    const int r = (gl_row + ring.offset + ring.turn) % COMMON_DISPLAY_H;
     return r < 0 ? r + COMMON_DISPLAY_H : r;
+}
+
+// At a hand-over the picture coming in becomes the one going out, its
+// height further down: a ring that shows only that picture (a screen or more
+// into its scroll) keeps its rows, turned by that height.
+void keep_through_hand_over(GalaxyRing &ring, int offset, GLuint curr, GLuint prev) {
+    if (!ring.valid || offset >= ring.offset || ring.offset < COMMON_DISPLAY_H || ring.curr != prev ||
+        ring.width != common_effective_display_width)
+        return;
+    const int side = int(common_effective_display_width);
+    ring.offset -= side;
+    ring.turn = (ring.turn + side) % COMMON_DISPLAY_H;
+    ring.curr = curr;
+    ring.prev = prev;
 }
 
 // Copies the frame's rows gl_row .. gl_row + count - 1 (counted from the
@@ -179,7 +194,7 @@ int ring_row(int gl_row, int offset) {
 void copy_into_ring(const GalaxyRing &ring, int gl_row, int count) {
     COMMON_bind_texture(ring.texture);
     while (count > 0) {
-        const int at = ring_row(gl_row, ring.offset);
+        const int at = ring_row(gl_row, ring);
         const int run = std::min(count, COMMON_DISPLAY_H - at);
         glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, at, 0, gl_row, COMMON_DISPLAY_W, run);
         gl_row += run;
@@ -192,7 +207,7 @@ void draw_from_ring(const GalaxyRing &ring, const COMMON_pixel_box &box) {
     const float w = float(COMMON_DISPLAY_W), h = float(COMMON_DISPLAY_H);
     int gl_row = COMMON_DISPLAY_H - box.y1, count = box.y1 - box.y0;
     while (count > 0) {
-        const int at = ring_row(gl_row, ring.offset);
+        const int at = ring_row(gl_row, ring);
         const int run = std::min(count, COMMON_DISPLAY_H - at);
         const COMMON_pixel_box piece = {box.x0, COMMON_DISPLAY_H - gl_row - run, box.x1, COMMON_DISPLAY_H - gl_row};
         float left = 0, top = 0, right = 0, bottom = 0;
@@ -218,6 +233,7 @@ const GalaxyRing *ring_for_this_frame(int *drawn_whole) {
         return nullptr;
     GalaxyRing &ring = rings[int(phase)];
     const GLuint curr = bkgrnd_gfx[bkgrnd_curr_image], prev = bkgrnd_gfx[bkgrnd_prev_image];
+    keep_through_hand_over(ring, offset, curr, prev);
     const int came_in = offset - ring.offset;
     const bool same = ring.valid && ring.curr == curr && ring.prev == prev &&
                       ring.width == common_effective_display_width && came_in >= 0 && came_in < COMMON_DISPLAY_H;

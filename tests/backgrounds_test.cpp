@@ -336,7 +336,8 @@ TEST_F(BackgroundsTest, CopiesShowThePixelsOfTheWholeGalaxyFrameAfterFrame) {
 }
 
 // The galaxy is drawn whole once for each quarter pixel of the scroll, then
-// only as rows come in; a hand-over, a new width or forgetting makes it anew.
+// only as rows come in, across a hand-over too; other pictures, a new width
+// or forgetting make it anew.
 TEST_F(BackgroundsTest, GalaxyIsDrawnWholeOnlyToMakeACopy) {
     bkgrnd_curr_image = bkgrnd_prev_image = 0;
     BKGRND_set_next(1);
@@ -353,10 +354,11 @@ TEST_F(BackgroundsTest, GalaxyIsDrawnWholeOnlyToMakeACopy) {
     run(41); // 790 to 800 a quarter at a time, then the hand-over
     EXPECT_EQ(bkgrnd_galaxy_fills, before + 4) << "one copy a quarter pixel";
     ASSERT_EQ(bkgrnd_curr_image, 1);
-    run(4);
-    EXPECT_EQ(bkgrnd_galaxy_fills, before + 8) << "new pictures after the hand-over";
     run(400);
-    EXPECT_EQ(bkgrnd_galaxy_fills, before + 8) << "a hundred rows came in, none drawn whole";
+    EXPECT_EQ(bkgrnd_galaxy_fills, before + 4) << "the hand-over and a hundred rows, none drawn whole";
+    bkgrnd_curr_image = 2;
+    run(4);
+    EXPECT_EQ(bkgrnd_galaxy_fills, before + 8) << "another picture";
     const ScopedScreenWidth wide(kWide);
     run(4);
     EXPECT_EQ(bkgrnd_galaxy_fills, before + 12) << "a new width";
