@@ -134,16 +134,17 @@ void BKGRND_reset_stars() {
 
 namespace {
 
-void draw_galaxy_quads() {
-    const float w = common_effective_display_width;
+// The two pictures, moved down by lower whole pixels (0: where they are).
+void draw_galaxy_quads(int lower = 0) {
+    const float w = common_effective_display_width, y = bkgrnd_galaxy_scroll_amt + float(lower);
     const int side = int(w);
-    COMMON_draw_sprite(bkgrnd_gfx[bkgrnd_curr_image], 0, bkgrnd_galaxy_scroll_amt - w, kGalaxyDepth, side, side);
-    COMMON_draw_sprite(bkgrnd_gfx[bkgrnd_prev_image], 0, bkgrnd_galaxy_scroll_amt, kGalaxyDepth, side, side);
+    COMMON_draw_sprite(bkgrnd_gfx[bkgrnd_curr_image], 0, y - w, kGalaxyDepth, side, side);
+    COMMON_draw_sprite(bkgrnd_gfx[bkgrnd_prev_image], 0, y, kGalaxyDepth, side, side);
 }
 
-void draw_galaxy_quads_in(const COMMON_pixel_box &box) {
+void draw_galaxy_quads_in(const COMMON_pixel_box &box, int lower = 0) {
     COMMON_clip_to(box);
-    draw_galaxy_quads();
+    draw_galaxy_quads(lower);
     COMMON_unclip();
 }
 
@@ -151,13 +152,17 @@ void draw_galaxy_quads_in(const COMMON_pixel_box &box) {
 // The galaxy only ever moves down, a quarter pixel a tick (the logical screen
 // is as high as the display), so its pixels come back in four phases: at an
 // offset of n + k/4 pixels the screen shows what it showed at k/4, moved down
-// n whole rows. Each phase keeps the galaxy's screen as a ring of rows. A
-// frame draws the galaxy itself only in the rows that came in at the top since
-// its phase was last shown, copies them into the ring, and shows the rest from
-// the ring, one texel a pixel with nearest filtering: the same pixels, at the
-// speed of a copy.
+// n whole rows. Each phase keeps the galaxy's screen as a ring of rows, with a
+// stock of the rows above the screen that come in next. When its stock runs
+// out, a frame draws the galaxy moved down by a stock's height in the top rows
+// and copies them into the ring; every frame shows the galaxy from the ring,
+// one texel a pixel with nearest filtering: the same pixels, at the speed of
+// a copy. Copying from the frame makes the renderer finish what it was given
+// so far, so a phase does it only once every kRowsAhead rows.
 
-const int kPhases = 4; // ticks a pixel (1 / kScrollStep)
+const int kPhases = 4;                               // ticks a pixel (1 / kScrollStep)
+const int kRowsAhead = 32;                           // a stock of rows above the screen
+const int kRingRows = COMMON_DISPLAY_H + kRowsAhead; // the screen and a stock
 
 struct GalaxyRing {
     GLuint texture = 0;
@@ -165,14 +170,17 @@ struct GalaxyRing {
     GLuint curr = 0, prev = 0; // the pictures it shows
     float width = 0;           // the logical width it was drawn at
     int offset = 0;            // the whole pixels of the scroll its rows are up to date with
+    int stock = 0;             // rows above the screen it holds
     int turn = 0;              // rows the ring is turned by (see keep_through_hand_over)
 };
 
 GalaxyRing rings[kPhases];
 
+// The ring's row for the frame's row gl_row (counted from the bottom, as
+// OpenGL does; rows above the screen go on past its top).
 int ring_row(int gl_row, const GalaxyRing &ring) {
-    const int r = (gl_row + ring.offset + ring.turn) % COMMON_DISPLAY_H;
-    return r < 0 ? r + COMMON_DISPLAY_H : r;
+    const int r = (gl_row + ring.offset + ring.turn) % kRingRows;
+    return r < 0 ? r + kRingRows : r;
 }
 
 // At a hand-over the picture coming in becomes the one going out, its
@@ -184,18 +192,18 @@ void keep_through_hand_over(GalaxyRing &ring, int offset, GLuint curr, GLuint pr
         return;
     const int side = int(common_effective_display_width);
     ring.offset -= side;
-    ring.turn = (ring.turn + side) % COMMON_DISPLAY_H;
+    ring.turn = (ring.turn + side) % kRingRows;
     ring.curr = curr;
     ring.prev = prev;
 }
 
-// Copies the frame's rows gl_row .. gl_row + count - 1 (counted from the
-// bottom, as OpenGL does) into the ring, where they wrap round its end.
-void copy_into_ring(const GalaxyRing &ring, int gl_row, int count) {
+// Copies the frame's rows gl_row .. gl_row + count - 1, drawn lower rows
+// down, into the ring, where they wrap round its end.
+void copy_into_ring(const GalaxyRing &ring, int gl_row, int count, int lower) {
     COMMON_bind_texture(ring.texture);
     while (count > 0) {
-        const int at = ring_row(gl_row, ring);
-        const int run = std::min(count, COMMON_DISPLAY_H - at);
+        const int at = ring_row(gl_row + lower, ring);
+        const int run = std::min(count, kRingRows - at);
         glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, at, 0, gl_row, COMMON_DISPLAY_W, run);
         gl_row += run;
         count -= run;
@@ -204,11 +212,11 @@ void copy_into_ring(const GalaxyRing &ring, int gl_row, int count) {
 
 // Draws the pixels of box from the ring.
 void draw_from_ring(const GalaxyRing &ring, const COMMON_pixel_box &box) {
-    const float w = float(COMMON_DISPLAY_W), h = float(COMMON_DISPLAY_H);
+    const float w = float(COMMON_DISPLAY_W), h = float(kRingRows);
     int gl_row = COMMON_DISPLAY_H - box.y1, count = box.y1 - box.y0;
     while (count > 0) {
         const int at = ring_row(gl_row, ring);
-        const int run = std::min(count, COMMON_DISPLAY_H - at);
+        const int run = std::min(count, kRingRows - at);
         const COMMON_pixel_box piece = {box.x0, COMMON_DISPLAY_H - gl_row - run, box.x1, COMMON_DISPLAY_H - gl_row};
         float left = 0, top = 0, right = 0, bottom = 0;
         COMMON_logical_box(piece, &left, &top, &right, &bottom);
@@ -218,6 +226,38 @@ void draw_from_ring(const GalaxyRing &ring, const COMMON_pixel_box &box) {
         gl_row += run;
         count -= run;
     }
+}
+
+// Makes the ring anew from the whole galaxy, drawn where it is.
+void fill_ring(GalaxyRing &ring, int offset, GLuint curr, GLuint prev) {
+    draw_galaxy_quads();
+    ring.valid = 1;
+    ring.curr = curr;
+    ring.prev = prev;
+    ring.width = common_effective_display_width;
+    ring.offset = offset;
+    ring.stock = 0;
+    copy_into_ring(ring, 0, COMMON_DISPLAY_H, 0);
+    ++bkgrnd_galaxy_fills;
+}
+
+// Brings the ring from its offset down to offset: the rows that came in are
+// taken from its stock, and when that runs out, the missing rows and a new
+// stock are drawn and copied. The stock stops a row short of the top of the
+// picture coming in: above it lies the next picture, not drawn yet.
+void bring_down(GalaxyRing &ring, int offset) {
+    const int missing = offset - ring.offset - ring.stock; // rows on screen not in the ring
+    ring.offset = offset;
+    if (missing <= 0) {
+        ring.stock = -missing;
+        return;
+    }
+    const int above_picture = int(common_effective_display_width) - offset - 1;
+    const int stock = std::max(0, std::min(kRowsAhead, above_picture));
+    const int rows = stock + missing;
+    draw_galaxy_quads_in(COMMON_pixel_box{0, 0, COMMON_DISPLAY_W, rows}, stock);
+    copy_into_ring(ring, COMMON_DISPLAY_H - rows, rows, stock);
+    ring.stock = stock;
 }
 
 // The ring of the scroll's phase, brought up to date with this frame's
@@ -236,20 +276,13 @@ const GalaxyRing *ring_for_this_frame(int *drawn_whole) {
     keep_through_hand_over(ring, offset, curr, prev);
     const int came_in = offset - ring.offset;
     const bool same = ring.valid && ring.curr == curr && ring.prev == prev &&
-                      ring.width == common_effective_display_width && came_in >= 0 && came_in < COMMON_DISPLAY_H;
-    ring.offset = offset;
-    if (!same) {
-        draw_galaxy_quads();
-        copy_into_ring(ring, 0, COMMON_DISPLAY_H);
-        ring.valid = 1;
-        ring.curr = curr;
-        ring.prev = prev;
-        ring.width = common_effective_display_width;
-        ++bkgrnd_galaxy_fills;
+                      ring.width == common_effective_display_width && came_in >= 0 &&
+                      came_in + kRowsAhead < COMMON_DISPLAY_H;
+    if (same) {
+        bring_down(ring, offset);
+    } else {
+        fill_ring(ring, offset, curr, prev);
         *drawn_whole = 1;
-    } else if (came_in > 0) {
-        draw_galaxy_quads_in(COMMON_pixel_box{0, 0, COMMON_DISPLAY_W, came_in});
-        copy_into_ring(ring, COMMON_DISPLAY_H - came_in, came_in);
     }
     return &ring;
 }
@@ -259,7 +292,7 @@ void make_rings() {
         return;
     for (GalaxyRing &ring : rings) {
         ring = GalaxyRing();
-        ring.texture = COMMON_make_copy_texture(COMMON_DISPLAY_W, COMMON_DISPLAY_H);
+        ring.texture = COMMON_make_copy_texture(COMMON_DISPLAY_W, kRingRows);
     }
 }
 

@@ -281,8 +281,10 @@ const COMMON_pixel_box kBoard = {144, 48, 656, 560}; // the round's hidden box i
 const COMMON_pixel_box kNothingHidden = {0, 0, 0, 0};
 
 // The galaxy alone (the stars out of sight), frame after frame from the
-// scroll offset start, one tick each; drawn whole every frame when whole.
-std::vector<std::vector<Rgb>> galaxy_frames(float start, int ticks, const COMMON_pixel_box &hidden, bool whole) {
+// scroll offset start, one tick each, every every-th frame kept; drawn whole
+// every frame when whole.
+std::vector<std::vector<Rgb>> galaxy_frames(float start, int ticks, int every, const COMMON_pixel_box &hidden,
+                                            bool whole) {
     for (bkgrnd_star &star : bkgrnd_stars)
         star.y = -100;
     bkgrnd_galaxy_scroll_amt = start;
@@ -293,7 +295,8 @@ std::vector<std::vector<Rgb>> galaxy_frames(float start, int ticks, const COMMON
             BKGRND_forget_copies();
         begin_frame();
         BKGRND_draw_around(hidden);
-        frames.push_back(frame_pixels());
+        if (t % every == 0)
+            frames.push_back(frame_pixels());
         BKGRND_tick_galaxy();
         for (bkgrnd_star &star : bkgrnd_stars)
             star.y = -100;
@@ -305,33 +308,34 @@ std::vector<std::vector<Rgb>> galaxy_frames(float start, int ticks, const COMMON
 
 // Drawn from its copies, the galaxy shows in every frame the pixels that
 // drawing it whole gives, over the whole screen and round the board, in the
-// window and on a wide screen, through a hand-over from one picture to another.
+// window and on a wide screen, through a hand-over from one picture to another,
+// and over hundreds of rows (the copies' rows wrap round, their stocks of rows
+// above the screen run out and are drawn again).
 TEST_F(BackgroundsTest, CopiesShowThePixelsOfTheWholeGalaxyFrameAfterFrame) {
     BKGRND_set_next(1);
     const struct {
         float width, start;
+        int ticks, every;
         COMMON_pixel_box hidden;
         const char *what;
     } cases[] = {
-        {800.0f, 37.0f, kNothingHidden, "menu"},
-        {800.0f, 410.5f, kBoard, "round"},
-        {kWide, 1.25f, kNothingHidden, "wide menu"},
-        {800.0f, 795.0f, kNothingHidden, "hand-over"},
+        {800.0f, 37.0f, 30, 1, kNothingHidden, "menu"},     {800.0f, 410.5f, 30, 1, kBoard, "round"},
+        {kWide, 1.25f, 30, 1, kNothingHidden, "wide menu"}, {800.0f, 795.0f, 30, 1, kNothingHidden, "hand-over"},
+        {800.0f, 20.0f, 1600, 37, kBoard, "a long round"},
     };
     for (const auto &c : cases) {
         const ScopedScreenWidth width(c.width);
         bkgrnd_curr_image = 1;
         bkgrnd_prev_image = 0;
         bkgrnd_next_image = 1;
-        const int ticks = 30;
-        const std::vector<std::vector<Rgb>> copied = galaxy_frames(c.start, ticks, c.hidden, false);
+        const std::vector<std::vector<Rgb>> copied = galaxy_frames(c.start, c.ticks, c.every, c.hidden, false);
         bkgrnd_curr_image = 1;
         bkgrnd_prev_image = 0;
-        const std::vector<std::vector<Rgb>> whole = galaxy_frames(c.start, ticks, c.hidden, true);
+        const std::vector<std::vector<Rgb>> whole = galaxy_frames(c.start, c.ticks, c.every, c.hidden, true);
         // A copy's rows were drawn at other offsets: a texture coordinate may
         // round the other way, by a step of one.
-        for (int t = 0; t < ticks; ++t)
-            ASSERT_LE(most_apart(copied[size_t(t)], whole[size_t(t)], c.hidden), 1) << c.what << ", frame " << t;
+        for (size_t f = 0; f < copied.size(); ++f)
+            ASSERT_LE(most_apart(copied[f], whole[f], c.hidden), 1) << c.what << ", frame " << f * size_t(c.every);
     }
 }
 
