@@ -152,17 +152,37 @@ void draw_galaxy_quads_in(const COMMON_pixel_box &box, int lower = 0) {
 // The galaxy only ever moves down, a quarter pixel a tick (the logical screen
 // is as high as the display), so its pixels come back in four phases: at an
 // offset of n + k/4 pixels the screen shows what it showed at k/4, moved down
-// n whole rows. Each phase keeps the galaxy's screen as a ring of rows, with a
-// stock of the rows above the screen that come in next. When its stock runs
-// out, a frame draws the galaxy moved down by a stock's height in the top rows
-// and copies them into the ring; every frame shows the galaxy from the ring,
+// n whole rows. Each phase keeps a part of the galaxy's screen as a ring of
+// rows, with a stock of the rows above it that come in next: the whole
+// screen behind the menu; in a round, only the strips left and right of the
+// board (the narrow strips above and below it are drawn as they are, and
+// what passes under the board is never needed again). When its stock runs
+// out, a frame draws the galaxy moved to put the missing rows in its top rows
+// and copies them into the ring; every frame shows the part from the ring,
 // one texel a pixel with nearest filtering: the same pixels, at the speed of
 // a copy. Copying from the frame makes the renderer finish what it was given
 // so far, so a phase does it only once every kRowsAhead rows.
 
-const int kPhases = 4;                               // ticks a pixel (1 / kScrollStep)
-const int kRowsAhead = 32;                           // a stock of rows above the screen
-const int kRingRows = COMMON_DISPLAY_H + kRowsAhead; // the screen and a stock
+const int kPhases = 4;     // ticks a pixel (1 / kScrollStep)
+const int kRowsAhead = 32; // a stock of rows above the part
+
+// The part of the screen the rings keep: the rows top..bottom - 1 of the
+// columns left of cut_left and right of cut_right, side by side in the ring.
+struct RingPart {
+    int cut_left = 0, cut_right = 0, top = 0, bottom = 0;
+    int width() const { return cut_left + COMMON_DISPLAY_W - cut_right; }
+    int rows() const { return bottom - top + kRowsAhead; } // the ring's height
+    bool operator==(const RingPart &o) const {
+        return cut_left == o.cut_left && cut_right == o.cut_right && top == o.top && bottom == o.bottom;
+    }
+};
+
+// The part kept for a frame whose box hidden is covered (none: the menu).
+RingPart part_around(const COMMON_pixel_box &hidden) {
+    if (hidden.x0 >= hidden.x1 || hidden.y0 >= hidden.y1)
+        return RingPart{COMMON_DISPLAY_W, COMMON_DISPLAY_W, 0, COMMON_DISPLAY_H};
+    return RingPart{hidden.x0, hidden.x1, hidden.y0, hidden.y1};
+}
 
 struct GalaxyRing {
     GLuint texture = 0;
@@ -170,59 +190,67 @@ struct GalaxyRing {
     GLuint curr = 0, prev = 0; // the pictures it shows
     float width = 0;           // the logical width it was drawn at
     int offset = 0;            // the whole pixels of the scroll its rows are up to date with
-    int stock = 0;             // rows above the screen it holds
+    int stock = 0;             // rows above the part it holds
     int turn = 0;              // rows the ring is turned by (see keep_through_hand_over)
 };
 
 GalaxyRing rings[kPhases];
+RingPart ring_part;   // the part the rings' textures are made for
+RingPart last_wanted; // the part the last frame drawn wanted
+int rings_made = 0;   // the textures exist (a driver may not make them)
 
 // The ring's row for the frame's row gl_row (counted from the bottom, as
-// OpenGL does; rows above the screen go on past its top).
+// OpenGL does; rows above the part go on past its top).
 int ring_row(int gl_row, const GalaxyRing &ring) {
-    const int r = (gl_row + ring.offset + ring.turn) % kRingRows;
-    return r < 0 ? r + kRingRows : r;
+    const int r = (gl_row + ring.offset + ring.turn) % ring_part.rows();
+    return r < 0 ? r + ring_part.rows() : r;
 }
 
 // At a hand-over the picture coming in becomes the one going out, its
-// height further down: a ring that shows only that picture (a screen or more
-// into its scroll) keeps its rows, turned by that height.
+// height further down: a ring that shows only that picture (its part lies
+// above the picture going out) keeps its rows, turned by that height.
 void keep_through_hand_over(GalaxyRing &ring, int offset, GLuint curr, GLuint prev) {
-    if (!ring.valid || offset >= ring.offset || ring.offset < COMMON_DISPLAY_H || ring.curr != prev ||
+    if (!ring.valid || offset >= ring.offset || ring.offset < ring_part.bottom || ring.curr != prev ||
         ring.width != common_effective_display_width)
         return;
     const int side = int(common_effective_display_width);
     ring.offset -= side;
-    ring.turn = (ring.turn + side) % kRingRows;
+    ring.turn = (ring.turn + side) % ring_part.rows();
     ring.curr = curr;
     ring.prev = prev;
 }
 
-// Copies the frame's rows gl_row .. gl_row + count - 1, drawn lower rows
-// down, into the ring, where they wrap round its end.
+// Copies the frame's rows gl_row .. gl_row + count - 1 of the part's columns,
+// drawn lower rows down, into the ring, where they wrap round its end.
 void copy_into_ring(const GalaxyRing &ring, int gl_row, int count, int lower) {
     COMMON_bind_texture(ring.texture);
+    const int right = COMMON_DISPLAY_W - ring_part.cut_right;
     while (count > 0) {
         const int at = ring_row(gl_row + lower, ring);
-        const int run = std::min(count, kRingRows - at);
-        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, at, 0, gl_row, COMMON_DISPLAY_W, run);
+        const int run = std::min(count, ring_part.rows() - at);
+        if (ring_part.cut_left > 0)
+            glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, at, 0, gl_row, ring_part.cut_left, run);
+        if (right > 0)
+            glCopyTexSubImage2D(GL_TEXTURE_2D, 0, ring_part.cut_left, at, ring_part.cut_right, gl_row, right, run);
         gl_row += run;
         count -= run;
     }
 }
 
-// Draws the pixels of box from the ring.
+// Draws the pixels of box (within the part, on one side of its cut) from the ring.
 void draw_from_ring(const GalaxyRing &ring, const COMMON_pixel_box &box) {
-    const float w = float(COMMON_DISPLAY_W), h = float(kRingRows);
+    const float w = float(ring_part.width()), h = float(ring_part.rows());
+    const int column = box.x0 < ring_part.cut_left ? box.x0 : box.x0 - ring_part.cut_right + ring_part.cut_left;
+    const float u0 = float(column) / w, u1 = float(column + box.x1 - box.x0) / w;
     int gl_row = COMMON_DISPLAY_H - box.y1, count = box.y1 - box.y0;
     while (count > 0) {
         const int at = ring_row(gl_row, ring);
-        const int run = std::min(count, kRingRows - at);
+        const int run = std::min(count, ring_part.rows() - at);
         const COMMON_pixel_box piece = {box.x0, COMMON_DISPLAY_H - gl_row - run, box.x1, COMMON_DISPLAY_H - gl_row};
         float left = 0, top = 0, right = 0, bottom = 0;
         COMMON_logical_box(piece, &left, &top, &right, &bottom);
         // The ring's rows run bottom up, as OpenGL counts them.
-        COMMON_draw_texture_part(ring.texture, left, top, right, bottom, float(box.x0) / w, float(at + run) / h,
-                                 float(box.x1) / w, float(at) / h);
+        COMMON_draw_texture_part(ring.texture, left, top, right, bottom, u0, float(at + run) / h, u1, float(at) / h);
         gl_row += run;
         count -= run;
     }
@@ -237,39 +265,41 @@ void fill_ring(GalaxyRing &ring, int offset, GLuint curr, GLuint prev) {
     ring.width = common_effective_display_width;
     ring.offset = offset;
     ring.stock = 0;
-    copy_into_ring(ring, 0, COMMON_DISPLAY_H, 0);
+    copy_into_ring(ring, COMMON_DISPLAY_H - ring_part.bottom, ring_part.bottom - ring_part.top, 0);
     ++bkgrnd_galaxy_fills;
 }
 
 // Brings the ring from its offset down to offset: the rows that came in are
 // taken from its stock, and when that runs out, the missing rows and a new
-// stock are drawn and copied. The stock stops a row short of the top of the
-// picture coming in: above it lies the next picture, not drawn yet.
+// stock are drawn in the frame's top rows and copied. The stock stops a row
+// short of the top of the picture coming in: above it lies the next picture,
+// not drawn yet.
 void bring_down(GalaxyRing &ring, int offset) {
-    const int missing = offset - ring.offset - ring.stock; // rows on screen not in the ring
+    const int missing = offset - ring.offset - ring.stock; // rows of the part not in the ring
     ring.offset = offset;
     if (missing <= 0) {
         ring.stock = -missing;
         return;
     }
-    const int above_picture = int(common_effective_display_width) - offset - 1;
-    const int stock = std::max(0, std::min(kRowsAhead, above_picture));
+    const int below_picture_top = int(common_effective_display_width) - offset - 1 + ring_part.top;
+    const int stock = std::max(0, std::min(kRowsAhead, below_picture_top));
     const int rows = stock + missing;
-    draw_galaxy_quads_in(COMMON_pixel_box{0, 0, COMMON_DISPLAY_W, rows}, stock);
-    copy_into_ring(ring, COMMON_DISPLAY_H - rows, rows, stock);
+    const int lower = stock - ring_part.top; // puts the first row wanted in the frame's top row
+    draw_galaxy_quads_in(COMMON_pixel_box{0, 0, COMMON_DISPLAY_W, rows}, lower);
+    copy_into_ring(ring, COMMON_DISPLAY_H - rows, rows, lower);
     ring.stock = stock;
 }
 
 // The ring of the scroll's phase, brought up to date with this frame's
-// scroll; nullptr when the galaxy is to be drawn as it is (no rings, or an
-// offset between phases). Where the ring must be made anew the whole galaxy
-// is drawn, and *drawn_whole says so.
+// scroll; nullptr when the galaxy is to be drawn as it is (an offset between
+// phases). Where the ring must be made anew the whole galaxy is drawn, and
+// *drawn_whole says so.
 const GalaxyRing *ring_for_this_frame(int *drawn_whole) {
     *drawn_whole = 0;
     const float scroll = bkgrnd_galaxy_scroll_amt;
     const int offset = int(std::floor(scroll));
     const float phase = (scroll - float(offset)) * kPhases;
-    if (phase != std::floor(phase) || rings[0].texture == 0)
+    if (phase != std::floor(phase))
         return nullptr;
     GalaxyRing &ring = rings[int(phase)];
     const GLuint curr = bkgrnd_gfx[bkgrnd_curr_image], prev = bkgrnd_gfx[bkgrnd_prev_image];
@@ -277,7 +307,7 @@ const GalaxyRing *ring_for_this_frame(int *drawn_whole) {
     const int came_in = offset - ring.offset;
     const bool same = ring.valid && ring.curr == curr && ring.prev == prev &&
                       ring.width == common_effective_display_width && came_in >= 0 &&
-                      came_in + kRowsAhead < COMMON_DISPLAY_H;
+                      came_in + kRowsAhead <= std::min(int(COMMON_DISPLAY_H), ring_part.bottom - ring_part.top);
     if (same) {
         bring_down(ring, offset);
     } else {
@@ -287,14 +317,22 @@ const GalaxyRing *ring_for_this_frame(int *drawn_whole) {
     return &ring;
 }
 
-void make_rings() {
-    if (!COMMON_textures_of_any_size())
-        return;
+// Gives the rings textures for part, their rows to be made anew.
+void make_rings_for(const RingPart &part) {
+    rings_made = COMMON_textures_of_any_size();
+    ring_part = part;
     for (GalaxyRing &ring : rings) {
+        const GLuint texture = ring.texture;
         ring = GalaxyRing();
-        ring.texture = COMMON_make_copy_texture(COMMON_DISPLAY_W, kRingRows);
+        if (!rings_made)
+            continue;
+        ring.texture = texture ? texture : COMMON_make_copy_texture(1, 1);
+        COMMON_bind_texture(ring.texture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, part.width(), part.rows(), 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
     }
 }
+
+void make_rings() { make_rings_for(part_around(COMMON_pixel_box{0, 0, 0, 0})); }
 
 void drop_rings() {
     for (GalaxyRing &ring : rings) {
@@ -302,21 +340,32 @@ void drop_rings() {
             glDeleteTextures(1, &ring.texture);
         ring = GalaxyRing();
     }
+    rings_made = 0;
 }
 
-// Draws the galaxy over the boxes (pixel boxes, none empty).
-void draw_galaxy_over(const COMMON_pixel_box *boxes, int count) {
+// Draws the galaxy over the boxes (pixel boxes, none empty), hidden being
+// covered: from the rings where they keep a box, their textures made for the
+// part once a second frame in a row wants it (not while the board slides in).
+void draw_galaxy_around(const COMMON_pixel_box &hidden, const COMMON_pixel_box *boxes, int count) {
     glDisable(GL_BLEND);
     glColor4f(1, 1, 1, 1);
+    const RingPart wanted = part_around(hidden);
+    const bool settled = wanted == last_wanted;
+    last_wanted = wanted;
+    if (rings_made && settled && !(wanted == ring_part))
+        make_rings_for(wanted);
     int drawn_whole = 0;
-    const GalaxyRing *ring = ring_for_this_frame(&drawn_whole);
+    const GalaxyRing *ring = rings_made && wanted == ring_part ? ring_for_this_frame(&drawn_whole) : nullptr;
     if (drawn_whole)
         return;
     for (int i = 0; i < count; ++i) {
-        if (ring)
-            draw_from_ring(*ring, boxes[i]);
+        const COMMON_pixel_box &box = boxes[i];
+        const bool kept = box.y0 >= ring_part.top && box.y1 <= ring_part.bottom &&
+                          (box.x1 <= ring_part.cut_left || box.x0 >= ring_part.cut_right);
+        if (ring && kept)
+            draw_from_ring(*ring, box);
         else
-            draw_galaxy_quads_in(boxes[i]);
+            draw_galaxy_quads_in(box);
     }
 }
 
@@ -345,7 +394,7 @@ void BKGRND_forget_copies() {
         ring.valid = 0;
 }
 
-void BKGRND_draw_galaxy() { draw_galaxy_over(&kWholeScreen, 1); }
+void BKGRND_draw_galaxy() { draw_galaxy_around(COMMON_pixel_box{0, 0, 0, 0}, &kWholeScreen, 1); }
 
 void BKGRND_draw_stars() { draw_stars_outside(0, 0, 0, 0); }
 
@@ -372,7 +421,7 @@ void BKGRND_draw_around(const COMMON_pixel_box &hidden) {
     for (const COMMON_pixel_box &strip : strips)
         if (strip.x0 < strip.x1 && strip.y0 < strip.y1)
             shown[count++] = strip;
-    draw_galaxy_over(shown, count);
+    draw_galaxy_around(hidden, shown, count);
     float left = 0, top = 0, right = 0, bottom = 0;
     COMMON_logical_box(hidden, &left, &top, &right, &bottom);
     draw_stars_outside(left, top, right, bottom);

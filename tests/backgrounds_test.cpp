@@ -340,33 +340,44 @@ TEST_F(BackgroundsTest, CopiesShowThePixelsOfTheWholeGalaxyFrameAfterFrame) {
 }
 
 // The galaxy is drawn whole once for each quarter pixel of the scroll, then
-// only as rows come in, across a hand-over too; other pictures, a new width
-// or forgetting make it anew.
+// only as rows come in, across a hand-over too; other pictures, a new width,
+// forgetting, or the round's part of the screen (once the board stands
+// still) and back make it anew.
 TEST_F(BackgroundsTest, GalaxyIsDrawnWholeOnlyToMakeACopy) {
     bkgrnd_curr_image = bkgrnd_prev_image = 0;
     BKGRND_set_next(1);
     bkgrnd_galaxy_scroll_amt = 790;
     BKGRND_forget_copies();
     const long before = bkgrnd_galaxy_fills;
-    auto run = [](int ticks) {
+    auto run = [](int ticks, const COMMON_pixel_box &hidden) {
         for (int t = 0; t < ticks; ++t) {
             begin_frame();
-            BKGRND_draw();
+            BKGRND_draw_around(hidden);
             BKGRND_tick_galaxy();
         }
     };
-    run(41); // 790 to 800 a quarter at a time, then the hand-over
+    run(41, kNothingHidden); // 790 to 800 a quarter at a time, then the hand-over
     EXPECT_EQ(bkgrnd_galaxy_fills, before + 4) << "one copy a quarter pixel";
     ASSERT_EQ(bkgrnd_curr_image, 1);
-    run(400);
+    run(400, kNothingHidden);
     EXPECT_EQ(bkgrnd_galaxy_fills, before + 4) << "the hand-over and a hundred rows, none drawn whole";
     bkgrnd_curr_image = 2;
-    run(4);
+    run(4, kNothingHidden);
     EXPECT_EQ(bkgrnd_galaxy_fills, before + 8) << "another picture";
-    const ScopedScreenWidth wide(kWide);
-    run(4);
-    EXPECT_EQ(bkgrnd_galaxy_fills, before + 12) << "a new width";
+    const COMMON_pixel_box sliding = {100, 48, 612, 560};
+    run(1, sliding);
+    run(1, kBoard);
+    EXPECT_EQ(bkgrnd_galaxy_fills, before + 8) << "the board still moving";
+    run(400, kBoard);
+    EXPECT_EQ(bkgrnd_galaxy_fills, before + 12) << "the round's part";
+    run(5, kNothingHidden);
+    EXPECT_EQ(bkgrnd_galaxy_fills, before + 16) << "the menu's again";
+    {
+        const ScopedScreenWidth wide(kWide);
+        run(4, kNothingHidden);
+        EXPECT_EQ(bkgrnd_galaxy_fills, before + 20) << "a new width";
+    }
     BKGRND_forget_copies();
-    run(8);
-    EXPECT_EQ(bkgrnd_galaxy_fills, before + 16);
+    run(8, kNothingHidden);
+    EXPECT_EQ(bkgrnd_galaxy_fills, before + 24);
 }
