@@ -22,10 +22,10 @@ namespace {
 const char kGalaxyPathFormat[] = "./gfx/background/bgscroll%d.tga";
 const char kStarPath[] = "./gfx/background/star.tga";
 
-const float kScrollStep = 0.25f;    // units a tick
-const float kStarFloor = 600.0f;    // a star this low respawns
-const float kStarRespawnY = -23.0f; // wholly above the screen
-const int kScatterWidth = 800;      // the first scatter covers this much
+constexpr float kScrollStep = 0.25f; // units a tick
+const float kStarFloor = 600.0f;     // a star this low respawns
+const float kStarRespawnY = -23.0f;  // wholly above the screen
+const int kScatterWidth = 800;       // the first scatter covers this much
 const int kScatterHeight = 600;
 const int kDepths = 3;
 const float kGalaxyDepth = 4, kStarDepth = 3;
@@ -54,7 +54,7 @@ void make_shown_images_resident() {
 }
 
 // The galaxy's rings (with the drawing, below).
-void make_rings();
+void allow_rings();
 void drop_rings();
 
 int random_depth() { return 1 + std::rand() % kDepths; }
@@ -79,7 +79,7 @@ void BKGRND_load() {
     bkgrnd_star_gfx = COMMON_load_sized_texture(kStarPath, float(star_size(kDepths)), float(star_size(1)), GL_REPEAT,
                                                 COMMON_ANYWHERE);
     make_shown_images_resident();
-    make_rings();
+    allow_rings();
     BKGRND_reset_stars();
 }
 
@@ -163,8 +163,8 @@ void draw_galaxy_quads_in(const COMMON_pixel_box &box, int lower = 0) {
 // a copy. Copying from the frame makes the renderer finish what it was given
 // so far, so a phase does it only once every kRowsAhead rows.
 
-const int kPhases = 4;     // ticks a pixel (1 / kScrollStep)
-const int kRowsAhead = 32; // a stock of rows above the part
+constexpr int kPhases = int(1.0f / kScrollStep); // ticks a pixel
+const int kRowsAhead = 32;                       // a stock of rows above the part
 
 // The part of the screen the rings keep: the rows top..bottom - 1 of the
 // columns left of cut_left and right of cut_right, side by side in the ring.
@@ -195,9 +195,10 @@ struct GalaxyRing {
 };
 
 GalaxyRing rings[kPhases];
-RingPart ring_part;   // the part the rings' textures are made for
-RingPart last_wanted; // the part the last frame drawn wanted
-int rings_made = 0;   // the textures exist (a driver may not make them)
+RingPart ring_part;     // the part the rings' textures are made for
+RingPart last_wanted;   // the part the last frame drawn wanted
+int rings_possible = 0; // the driver makes textures of any size
+int rings_made = 0;     // the rings have textures, made for ring_part
 
 // The ring's row for the frame's row gl_row (counted from the bottom, as
 // OpenGL does; rows above the part go on past its top).
@@ -317,22 +318,7 @@ const GalaxyRing *ring_for_this_frame(int *drawn_whole) {
     return &ring;
 }
 
-// Gives the rings textures for part, their rows to be made anew.
-void make_rings_for(const RingPart &part) {
-    rings_made = COMMON_textures_of_any_size();
-    ring_part = part;
-    for (GalaxyRing &ring : rings) {
-        const GLuint texture = ring.texture;
-        ring = GalaxyRing();
-        if (!rings_made)
-            continue;
-        ring.texture = texture ? texture : COMMON_make_copy_texture(1, 1);
-        COMMON_bind_texture(ring.texture);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, part.width(), part.rows(), 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
-    }
-}
-
-void make_rings() { make_rings_for(part_around(COMMON_pixel_box{0, 0, 0, 0})); }
+void allow_rings() { rings_possible = COMMON_textures_of_any_size(); }
 
 void drop_rings() {
     for (GalaxyRing &ring : rings) {
@@ -341,6 +327,15 @@ void drop_rings() {
         ring = GalaxyRing();
     }
     rings_made = 0;
+}
+
+// Gives the rings textures for part, their rows to be made anew.
+void make_rings_for(const RingPart &part) {
+    drop_rings();
+    ring_part = part;
+    for (GalaxyRing &ring : rings)
+        ring.texture = COMMON_make_copy_texture(part.width(), part.rows());
+    rings_made = 1;
 }
 
 // Draws the galaxy over the boxes (pixel boxes, none empty), hidden being
@@ -352,7 +347,7 @@ void draw_galaxy_around(const COMMON_pixel_box &hidden, const COMMON_pixel_box *
     const RingPart wanted = part_around(hidden);
     const bool settled = wanted == last_wanted;
     last_wanted = wanted;
-    if (rings_made && settled && !(wanted == ring_part))
+    if (rings_possible && settled && !(rings_made && wanted == ring_part))
         make_rings_for(wanted);
     int drawn_whole = 0;
     const GalaxyRing *ring = rings_made && wanted == ring_part ? ring_for_this_frame(&drawn_whole) : nullptr;
@@ -393,6 +388,8 @@ void BKGRND_forget_copies() {
     for (GalaxyRing &ring : rings)
         ring.valid = 0;
 }
+
+void BKGRND_drop_copies() { drop_rings(); }
 
 void BKGRND_draw_galaxy() { draw_galaxy_around(COMMON_pixel_box{0, 0, 0, 0}, &kWholeScreen, 1); }
 

@@ -31,12 +31,17 @@ void BKGRND_reset_stars();
 void BKGRND_draw();
 void BKGRND_draw_galaxy();
 void BKGRND_draw_stars();
-// The galaxy is kept in four copies of the screen, one for each quarter pixel
-// of its scroll, and drawn whole only to make a copy anew: the first time each
-// quarter is shown, after a hand-over and after a change of width. BKGRND_forget_copies() has
-// the next frames make them anew; bkgrnd_galaxy_fills counts the copies made
-// since the start.
+// The galaxy is kept in four copies of what is seen of it (the whole screen
+// behind the menu, the strips beside the board in a round), one for each
+// quarter pixel of its scroll, and drawn whole only to make a copy anew: the
+// first time each quarter is shown, after a change of pictures, of width or
+// of the part seen. The copies are made once a second frame in a row shows
+// the same part. BKGRND_forget_copies() has the next frames make them anew;
+// BKGRND_drop_copies() lets go of their memory too (a screen that showed the
+// galaxy is left: the next shows another part of it). bkgrnd_galaxy_fills
+// counts the copies made since the start.
 void BKGRND_forget_copies();
+void BKGRND_drop_copies();
 extern long bkgrnd_galaxy_fills;
 // The galaxy and the stars but for the pixels of hidden, which something
 // opaque drawn next covers (the board in a round).

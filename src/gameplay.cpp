@@ -414,6 +414,7 @@ void GAMEPLAY_unload() {
     RNDSTRT_unload_assets();
     RNDEND_unload_assets();
     ANCMT_unload();
+    BKGRND_drop_copies(); // the galaxy's copies of the strips beside the board
 }
 
 void GAMEPLAY_init() {

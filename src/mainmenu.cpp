@@ -295,6 +295,7 @@ void MAINMENU_unload() {
     if (mmenu_start)
         destroy_sample(mmenu_start);
     mmenu_click = mmenu_start = nullptr;
+    BKGRND_drop_copies(); // the galaxy's copies of the menu's screen, before the next screen loads
 }
 
 void MAINMENU_init() {

@@ -341,8 +341,8 @@ TEST_F(BackgroundsTest, CopiesShowThePixelsOfTheWholeGalaxyFrameAfterFrame) {
 
 // The galaxy is drawn whole once for each quarter pixel of the scroll, then
 // only as rows come in, across a hand-over too; other pictures, a new width,
-// forgetting, or the round's part of the screen (once the board stands
-// still) and back make it anew.
+// forgetting or dropping the copies, or the round's part of the screen (once
+// the board stands still) and back make it anew.
 TEST_F(BackgroundsTest, GalaxyIsDrawnWholeOnlyToMakeACopy) {
     bkgrnd_curr_image = bkgrnd_prev_image = 0;
     BKGRND_set_next(1);
@@ -380,4 +380,7 @@ TEST_F(BackgroundsTest, GalaxyIsDrawnWholeOnlyToMakeACopy) {
     BKGRND_forget_copies();
     run(8, kNothingHidden);
     EXPECT_EQ(bkgrnd_galaxy_fills, before + 24);
+    BKGRND_drop_copies();
+    run(8, kNothingHidden);
+    EXPECT_EQ(bkgrnd_galaxy_fills, before + 28) << "dropped, made again";
 }
