@@ -198,7 +198,9 @@ GalaxyRing rings[kPhases];
 RingPart ring_part;     // the part the rings' textures are made for
 RingPart last_wanted;   // the part the last frame drawn wanted
 int rings_possible = 0; // the driver makes textures of any size
-int rings_made = 0;     // the rings have textures, made for ring_part
+
+// The rings have textures (made for ring_part).
+bool rings_made() { return rings[0].texture != 0; }
 
 // The ring's row for the frame's row gl_row (counted from the bottom, as
 // OpenGL does; rows above the part go on past its top).
@@ -221,21 +223,31 @@ void keep_through_hand_over(GalaxyRing &ring, int offset, GLuint curr, GLuint pr
     ring.prev = prev;
 }
 
-// Copies the frame's rows gl_row .. gl_row + count - 1 of the part's columns,
-// drawn lower rows down, into the ring, where they wrap round its end.
-void copy_into_ring(const GalaxyRing &ring, int gl_row, int count, int lower) {
-    COMMON_bind_texture(ring.texture);
-    const int right = COMMON_DISPLAY_W - ring_part.cut_right;
+// Calls run_at(gl_row, at, run) for each run of the frame's rows gl_row ..
+// gl_row + count - 1 (counted from the bottom, as OpenGL does; drawn lower
+// rows down) that lies unbroken in the ring, from its row at on, where the
+// rows wrap round the ring's end.
+template <typename RunAt> void for_each_run(const GalaxyRing &ring, int gl_row, int count, int lower, RunAt run_at) {
     while (count > 0) {
         const int at = ring_row(gl_row + lower, ring);
         const int run = std::min(count, ring_part.rows() - at);
-        if (ring_part.cut_left > 0)
-            glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, at, 0, gl_row, ring_part.cut_left, run);
-        if (right > 0)
-            glCopyTexSubImage2D(GL_TEXTURE_2D, 0, ring_part.cut_left, at, ring_part.cut_right, gl_row, right, run);
+        run_at(gl_row, at, run);
         gl_row += run;
         count -= run;
     }
+}
+
+// Copies the frame's rows gl_row .. gl_row + count - 1 of the part's columns,
+// drawn lower rows down, into the ring.
+void copy_into_ring(const GalaxyRing &ring, int gl_row, int count, int lower) {
+    COMMON_bind_texture(ring.texture);
+    const int right = COMMON_DISPLAY_W - ring_part.cut_right;
+    for_each_run(ring, gl_row, count, lower, [right](int from, int at, int run) {
+        if (ring_part.cut_left > 0)
+            glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, at, 0, from, ring_part.cut_left, run);
+        if (right > 0)
+            glCopyTexSubImage2D(GL_TEXTURE_2D, 0, ring_part.cut_left, at, ring_part.cut_right, from, right, run);
+    });
 }
 
 // Draws the pixels of box (within the part, on one side of its cut) from the ring.
@@ -243,18 +255,13 @@ void draw_from_ring(const GalaxyRing &ring, const COMMON_pixel_box &box) {
     const float w = float(ring_part.width()), h = float(ring_part.rows());
     const int column = box.x0 < ring_part.cut_left ? box.x0 : box.x0 - ring_part.cut_right + ring_part.cut_left;
     const float u0 = float(column) / w, u1 = float(column + box.x1 - box.x0) / w;
-    int gl_row = COMMON_DISPLAY_H - box.y1, count = box.y1 - box.y0;
-    while (count > 0) {
-        const int at = ring_row(gl_row, ring);
-        const int run = std::min(count, ring_part.rows() - at);
-        const COMMON_pixel_box piece = {box.x0, COMMON_DISPLAY_H - gl_row - run, box.x1, COMMON_DISPLAY_H - gl_row};
+    for_each_run(ring, COMMON_DISPLAY_H - box.y1, box.y1 - box.y0, 0, [&](int from, int at, int run) {
+        const COMMON_pixel_box piece = {box.x0, COMMON_DISPLAY_H - from - run, box.x1, COMMON_DISPLAY_H - from};
         float left = 0, top = 0, right = 0, bottom = 0;
         COMMON_logical_box(piece, &left, &top, &right, &bottom);
         // The ring's rows run bottom up, as OpenGL counts them.
         COMMON_draw_texture_part(ring.texture, left, top, right, bottom, u0, float(at + run) / h, u1, float(at) / h);
-        gl_row += run;
-        count -= run;
-    }
+    });
 }
 
 // Makes the ring anew from the whole galaxy, drawn where it is.
@@ -326,7 +333,6 @@ void drop_rings() {
             glDeleteTextures(1, &ring.texture);
         ring = GalaxyRing();
     }
-    rings_made = 0;
 }
 
 // Gives the rings textures for part, their rows to be made anew.
@@ -335,7 +341,6 @@ void make_rings_for(const RingPart &part) {
     ring_part = part;
     for (GalaxyRing &ring : rings)
         ring.texture = COMMON_make_copy_texture(part.width(), part.rows());
-    rings_made = 1;
 }
 
 // Draws the galaxy over the boxes (pixel boxes, none empty), hidden being
@@ -347,10 +352,10 @@ void draw_galaxy_around(const COMMON_pixel_box &hidden, const COMMON_pixel_box *
     const RingPart wanted = part_around(hidden);
     const bool settled = wanted == last_wanted;
     last_wanted = wanted;
-    if (rings_possible && settled && !(rings_made && wanted == ring_part))
+    if (rings_possible && settled && !(rings_made() && wanted == ring_part))
         make_rings_for(wanted);
     int drawn_whole = 0;
-    const GalaxyRing *ring = rings_made && wanted == ring_part ? ring_for_this_frame(&drawn_whole) : nullptr;
+    const GalaxyRing *ring = rings_made() && wanted == ring_part ? ring_for_this_frame(&drawn_whole) : nullptr;
     if (drawn_whole)
         return;
     for (int i = 0; i < count; ++i) {

@@ -263,20 +263,6 @@ TEST_F(BackgroundsTest, StarsAreDrawnAdditivelyWithTheSizeAndGreyOfTheirDepth) {
 
 namespace {
 
-// The largest difference of any channel between two frames, but for the
-// pixels of hidden.
-int most_apart(const std::vector<Rgb> &a, const std::vector<Rgb> &b, const COMMON_pixel_box &hidden) {
-    int most = 0;
-    for (int y = 0; y < COMMON_DISPLAY_H; ++y)
-        for (int x = 0; x < COMMON_DISPLAY_W; ++x) {
-            if (x >= hidden.x0 && x < hidden.x1 && y >= hidden.y0 && y < hidden.y1)
-                continue;
-            const Rgb p = a[size_t(y) * COMMON_DISPLAY_W + size_t(x)], q = b[size_t(y) * COMMON_DISPLAY_W + size_t(x)];
-            most = std::max({most, std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b)});
-        }
-    return most;
-}
-
 const COMMON_pixel_box kBoard = {144, 48, 656, 560}; // the round's hidden box in the window
 const COMMON_pixel_box kNothingHidden = {0, 0, 0, 0};
 
@@ -297,9 +283,7 @@ std::vector<std::vector<Rgb>> galaxy_frames(float start, int ticks, int every, c
         BKGRND_draw_around(hidden);
         if (t % every == 0)
             frames.push_back(frame_pixels());
-        BKGRND_tick_galaxy();
-        for (bkgrnd_star &star : bkgrnd_stars)
-            star.y = -100;
+        BKGRND_tick_galaxy(); // the stars stay where they are
     }
     return frames;
 }
@@ -335,7 +319,8 @@ TEST_F(BackgroundsTest, CopiesShowThePixelsOfTheWholeGalaxyFrameAfterFrame) {
         // A copy's rows were drawn at other offsets: a texture coordinate may
         // round the other way, by a step of one.
         for (size_t f = 0; f < copied.size(); ++f)
-            ASSERT_LE(most_apart(copied[f], whole[f], c.hidden), 1) << c.what << ", frame " << f * size_t(c.every);
+            ASSERT_LE(largest_difference(copied[f], whole[f], {c.hidden.x0, c.hidden.y0, c.hidden.x1, c.hidden.y1}), 1)
+                << c.what << ", frame " << f * size_t(c.every);
     }
 }
 

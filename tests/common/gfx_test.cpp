@@ -353,13 +353,6 @@ std::vector<Rgb> drawn_alone(GLuint texture, float x, float y, int size) {
     return frame_pixels();
 }
 
-int largest_difference(const std::vector<Rgb> &a, const std::vector<Rgb> &b) {
-    int most = 0;
-    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
-        most = std::max({most, std::abs(a[i].r - b[i].r), std::abs(a[i].g - b[i].g), std::abs(a[i].b - b[i].b)});
-    return most;
-}
-
 } // namespace
 
 // A picture keeps the one level it is drawn from: the same pixels as with its

@@ -107,6 +107,17 @@ double ink_contrast(const std::vector<Rgb> &alone, const std::vector<Rgb> &frame
     return (std::max(a, b) + kFlare) / (std::min(a, b) + kFlare);
 }
 
+int largest_difference(const std::vector<Rgb> &a, const std::vector<Rgb> &b, PixelBox skipped) {
+    int most = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+        const int x = int(i % COMMON_DISPLAY_W), y = int(i / COMMON_DISPLAY_W);
+        if (x >= skipped.x0 && x < skipped.x1 && y >= skipped.y0 && y < skipped.y1)
+            continue;
+        most = std::max({most, std::abs(a[i].r - b[i].r), std::abs(a[i].g - b[i].g), std::abs(a[i].b - b[i].b)});
+    }
+    return most;
+}
+
 void fill_screen(Rgb colour) {
     glDisable(GL_BLEND);
     glDisable(GL_TEXTURE_2D);

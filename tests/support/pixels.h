@@ -38,5 +38,8 @@ struct PixelBox {
 // them inside box. Ink is where the same drawing over black (alone) is at least
 // half as bright as its brightest pixel; the surroundings are where it is dark.
 double ink_contrast(const std::vector<Rgb> &alone, const std::vector<Rgb> &frame, PixelBox box);
+// The largest difference of any channel between two frames (rows top first,
+// as frame_pixels gives them), but for the pixels of skipped (none by default).
+int largest_difference(const std::vector<Rgb> &a, const std::vector<Rgb> &b, PixelBox skipped = {0, 0, 0, 0});
 // Fills the screen with one colour (no blending, no texture), as a background.
 void fill_screen(Rgb colour);
