@@ -11,7 +11,10 @@ PINECREST_BENCH_SECONDS (default 14) sets a run's length; the first
 PINECREST_BENCH_SKIP seconds (default 4: the board slides in, the countdown) are
 left out of the figures but not out of the plot. PINECREST_BENCH_SCENES (default
 "menu calm chains burst") names the scenes to run; PINECREST_BENCH_STARTS (default 7)
-sets how many times each program is launched for the time to its first frame."""
+sets how many times each program is launched for the time to its first frame.
+Last, each scene (and the floor) runs once more with the logger counting the
+fragments drawn in every frame: the screens' worth of pixels a frame writes,
+which is what a software renderer pays for (that run is not timed)."""
 import contextlib
 import os
 import re
@@ -26,6 +29,7 @@ SECONDS = int(os.environ.get("PINECREST_BENCH_SECONDS", "14"))
 SKIP_S = float(os.environ.get("PINECREST_BENCH_SKIP", "4"))
 STARTS = int(os.environ.get("PINECREST_BENCH_STARTS", "7"))
 BUDGET_MS = 1000.0 / 60
+SCREEN_W, SCREEN_H = 800, 600  # the display the game and the floor open
 
 
 def rss_kib(pid):
@@ -67,6 +71,22 @@ def frames(log):
             if len(a) >= 11:
                 out.append((int(a[2]), int(a[5]), int(a[6]), int(a[7]), int(a[8]), int(a[9])))
     return out
+
+
+def screens_drawn(log):
+    """Median fragments a frame, in screens (one screen = a full-screen fill),
+    over the frames after the first SKIP_S seconds; None without counts."""
+    counts = []
+    with open(log) as f:
+        for line in f:
+            a = line.split()
+            if len(a) >= 12 and a[0] == "S" and int(a[11]) >= 0:
+                counts.append((int(a[2]), int(a[11])))
+    if not counts:
+        return None
+    t0 = counts[0][0] + int(SKIP_S * 1e9)
+    win = [n for t, n in counts if t >= t0] or [n for _, n in counts]
+    return median(win) / (SCREEN_W * SCREEN_H)
 
 
 def median(values):
@@ -340,6 +360,19 @@ def measure():
             if st:
                 starts[name].append(st["first"])
 
+    # What each frame draws: counted in a run of its own (reading the count
+    # waits for the frame, so these runs are not the timed ones above).
+    drawn = {}
+    counting = dict(env, FRAMESHIM_FRAGMENTS="1")
+    log = os.path.join(out, "floor-fragments.log")
+    run(floor_cmd, dict(counting, PINECREST_FLOOR_FILL="1"), log)
+    drawn["floor"] = screens_drawn(log)
+    for scene in SCENES:
+        for name, game in games:
+            log = os.path.join(out, f"{name}-{scene}-fragments.log")
+            run([os.path.join(game, "pinecrest-bench")], dict(counting, PINECREST_BENCH_SCENE=scene), log)
+            drawn[(name, scene)] = screens_drawn(log)
+
     load = os.getloadavg()
     lines = [f"load average at the end: {load[0]:.1f} {load[1]:.1f} {load[2]:.1f}; "
              f"{SECONDS} s a run, the first {SKIP_S:.0f} s left out; floor = one full-screen fill a frame, "
@@ -373,6 +406,13 @@ def measure():
     if copies:
         lines.append(f"board copies in chains (after): {copies[0]} frames with a copy of {copies[1]}; "
                      f"CPU a frame with a copy {copies[2]:.2f} ms, without {copies[3]:.2f} ms")
+    if drawn.get("floor"):
+        parts = [f"floor {drawn['floor']:.2f}"]
+        for scene in SCENES:
+            for name, _ in games:
+                if drawn.get((name, scene)) is not None:
+                    parts.append(f"{scene} {name} {drawn[(name, scene)]:.2f}")
+        lines.append("pixels drawn a frame, in screens (median, a pixel drawn twice counts twice): " + ", ".join(parts))
     lines += texture_memory(build)
     text = "\n".join(lines)
     print(text)

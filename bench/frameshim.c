@@ -7,6 +7,9 @@
  *   kind t_start_ns t_end_ns rest_end_ns rests draws thr_cpu_ns proc_cpu_ns mallocs_main mallocs_all frees_all
  * kind: S = glXSwapBuffers, B = blit to screen. Times are CLOCK_MONOTONIC ns; t_start/t_end bracket the real call.
  * Counters are cumulative since start (diff consecutive lines for per-frame values).
+ * With FRAMESHIM_FRAGMENTS=1 (GL only) each frame is wrapped in an occlusion query and an S line gets a twelfth
+ * field: the fragments drawn in that frame (pixels written, a pixel drawn twice counting twice; -1 for the first
+ * frame). Reading the query waits for the frame to be drawn, so such a run's times are not the game's.
  * build: gcc -O2 -shared -fPIC -o frameshim.so frameshim.c -ldl
  */
 #define _GNU_SOURCE
@@ -77,6 +80,8 @@ static size_t buf_len;
 static unsigned frames;
 static long long rest_end_ns;
 static unsigned rests, draws;
+static int count_fragments = -1; /* -1 not yet decided, 0 off, 1 on (FRAMESHIM_FRAGMENTS) */
+static long long last_fragments = -1;
 
 static long long now_ns(clockid_t c) {
     struct timespec ts;
@@ -105,10 +110,13 @@ static void log_frame(char kind, long long t0, long long t1) {
         return;
     if (buf_len + 256 > sizeof buf)
         flush_log();
-    buf_len += (size_t)snprintf(buf + buf_len, sizeof buf - buf_len, "%c %lld %lld %lld %u %u %lld %lld %lu %lu %lu\n",
+    buf_len += (size_t)snprintf(buf + buf_len, sizeof buf - buf_len, "%c %lld %lld %lld %u %u %lld %lld %lu %lu %lu",
                                 kind, t0, t1, rest_end_ns, rests, draws, now_ns(CLOCK_THREAD_CPUTIME_ID),
                                 now_ns(CLOCK_PROCESS_CPUTIME_ID), n_malloc_main, (unsigned long)n_malloc_all,
                                 (unsigned long)n_free_all);
+    if (kind == 'S' && count_fragments == 1)
+        buf_len += (size_t)snprintf(buf + buf_len, sizeof buf - buf_len, " %lld", last_fragments);
+    buf[buf_len++] = '\n';
     rests = draws = 0;
     if (++frames % 60 == 0)
         flush_log();
@@ -117,13 +125,50 @@ static void log_frame(char kind, long long t0, long long t1) {
 /* ---- GLX ---- */
 typedef struct _XDisplay Display;
 typedef unsigned long GLXDrawable;
+
+/* Fragments a frame: one GL_SAMPLES_PASSED query from one swap to the next. */
+enum { SAMPLES_PASSED = 0x8914, QUERY_RESULT = 0x8866 };
+static unsigned fragment_query;
+static void (*begin_query)(unsigned, unsigned);
+static void (*end_query)(unsigned);
+static void (*query_result)(unsigned, unsigned, unsigned *);
+
+static void start_counting(void) {
+    const char *on = getenv("FRAMESHIM_FRAGMENTS");
+    void *(*proc)(const unsigned char *) = (void *(*)(const unsigned char *))dlsym(RTLD_DEFAULT, "glXGetProcAddressARB");
+    count_fragments = 0;
+    if (!on || strcmp(on, "1") != 0 || !proc)
+        return;
+    void (*gen_queries)(int, unsigned *) = (void (*)(int, unsigned *))proc((const unsigned char *)"glGenQueries");
+    begin_query = (void (*)(unsigned, unsigned))proc((const unsigned char *)"glBeginQuery");
+    end_query = (void (*)(unsigned))proc((const unsigned char *)"glEndQuery");
+    query_result = (void (*)(unsigned, unsigned, unsigned *))proc((const unsigned char *)"glGetQueryObjectuiv");
+    if (!gen_queries || !begin_query || !end_query || !query_result)
+        return;
+    gen_queries(1, &fragment_query);
+    count_fragments = 1;
+}
+
 void glXSwapBuffers(Display *d, GLXDrawable w) {
     static void (*real)(Display *, GLXDrawable);
+    static int counting;
     if (!real)
         real = (void (*)(Display *, GLXDrawable))dlsym(RTLD_NEXT, "glXSwapBuffers");
+    if (count_fragments < 0)
+        start_counting();
+    if (counting) {
+        unsigned n = 0;
+        end_query(SAMPLES_PASSED);
+        query_result(fragment_query, QUERY_RESULT, &n);
+        last_fragments = n;
+    }
     long long t0 = now_ns(CLOCK_MONOTONIC);
     real(d, w);
     log_frame('S', t0, now_ns(CLOCK_MONOTONIC));
+    if (count_fragments == 1) {
+        begin_query(SAMPLES_PASSED, fragment_query);
+        counting = 1;
+    }
 }
 void glDrawArrays(unsigned mode, int first, int count) {
     static void (*real)(unsigned, int, int);
