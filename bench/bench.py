@@ -12,6 +12,10 @@ PINECREST_BENCH_SKIP seconds (default 4: the board slides in, the countdown) are
 left out of the figures but not out of the plot. PINECREST_BENCH_SCENES (default
 "menu calm chains burst") names the scenes to run; PINECREST_BENCH_STARTS (default 7)
 sets how many times each program is launched for the time to its first frame.
+PINECREST_BENCH_ROUNDS (default 1) runs each scene that many times, the floor
+and the builds in turn each time, and reports each figure's median over the
+runs (the CPU of every run is listed too): one run's CPU figures can move by a
+fifth on a shared machine.
 Last, each scene (and the floor) runs once more with the logger counting the
 fragments drawn in every frame: the screens' worth of pixels a frame writes,
 which is what a software renderer pays for (that run is not timed)."""
@@ -28,6 +32,7 @@ SCENES = tuple(os.environ.get("PINECREST_BENCH_SCENES", "menu calm chains burst"
 SECONDS = int(os.environ.get("PINECREST_BENCH_SECONDS", "14"))
 SKIP_S = float(os.environ.get("PINECREST_BENCH_SKIP", "4"))
 STARTS = int(os.environ.get("PINECREST_BENCH_STARTS", "7"))
+ROUNDS = max(1, int(os.environ.get("PINECREST_BENCH_ROUNDS", "1")))
 BUDGET_MS = 1000.0 / 60
 SCREEN_W, SCREEN_H = 800, 600  # the display the game and the floor open
 
@@ -70,6 +75,21 @@ def frames(log):
             a = line.split()
             if len(a) >= 11:
                 out.append((int(a[2]), int(a[5]), int(a[6]), int(a[7]), int(a[8]), int(a[9])))
+    return out
+
+
+def median_of_runs(runs):
+    """One set of figures from several runs of a program: each figure's median
+    (the plot's series from the first run), with every run's CPU kept in
+    "cpu_runs"; None when no run logged frames."""
+    runs = [r for r in runs if r]
+    if not runs:
+        return None
+    out = dict(runs[0])
+    for k, v in runs[0].items():
+        if isinstance(v, (int, float)):
+            out[k] = median([r[k] for r in runs])
+    out["cpu_runs"] = [r["cpu"] for r in runs]
     return out
 
 
@@ -329,19 +349,24 @@ def measure():
     for busy in (False, True):
         for scene in SCENES:
             key = scene + (" busy" if busy else "")
+            floor_runs, game_runs = [], {name: [] for name, _ in games}
             with (Busy() if busy else contextlib.nullcontext()):
-                log = os.path.join(out, f"floor-{scene}{'-busy' if busy else ''}.log")
-                floors[key] = figures(log, *run(floor_cmd, dict(env, PINECREST_FLOOR_FILL="1"), log))
-                for name, game in games:
-                    log = os.path.join(out, f"{name}-{scene}{'-busy' if busy else ''}.log")
-                    copies_path = os.path.join(out, f"{name}-{scene}-copies.txt")
-                    if os.path.exists(copies_path):
-                        os.remove(copies_path)
-                    results[(name, key)] = figures(log, *run(
-                        [os.path.join(game, "pinecrest-bench")],
-                        dict(env, PINECREST_BENCH_SCENE=scene, PINECREST_BENCH_COPIES_OUT=copies_path), log))
-                    if name == "after" and scene == "chains" and not busy:
-                        copies = copy_cost(log, copies_path)
+                for round_ in range(ROUNDS):
+                    log = os.path.join(out, f"floor-{scene}{'-busy' if busy else ''}.log")
+                    floor_runs.append(figures(log, *run(floor_cmd, dict(env, PINECREST_FLOOR_FILL="1"), log)))
+                    for name, game in games:
+                        log = os.path.join(out, f"{name}-{scene}{'-busy' if busy else ''}.log")
+                        copies_path = os.path.join(out, f"{name}-{scene}-copies.txt")
+                        if os.path.exists(copies_path):
+                            os.remove(copies_path)
+                        game_runs[name].append(figures(log, *run(
+                            [os.path.join(game, "pinecrest-bench")],
+                            dict(env, PINECREST_BENCH_SCENE=scene, PINECREST_BENCH_COPIES_OUT=copies_path), log)))
+                        if name == "after" and scene == "chains" and not busy and round_ == 0:
+                            copies = copy_cost(log, copies_path)
+            floors[key] = median_of_runs(floor_runs)
+            for name, _ in games:
+                results[(name, key)] = median_of_runs(game_runs[name])
     # Time to the first frame of the game itself (its splash), against the floor's.
     # One launch varies by a factor of two on a loaded machine, so each program is
     # launched STARTS times, in turn with the others, and the medians are compared.
@@ -376,7 +401,8 @@ def measure():
     load = os.getloadavg()
     lines = [f"load average at the end: {load[0]:.1f} {load[1]:.1f} {load[2]:.1f}; "
              f"{SECONDS} s a run, the first {SKIP_S:.0f} s left out; floor = one full-screen fill a frame, "
-             "run just before each scene; ratios are to that floor",
+             "run just before each scene; ratios are to that floor"
+             + (f"; each figure the median of {ROUNDS} runs, the floor and the builds in turn" if ROUNDS > 1 else ""),
              "scene          build   fps     p50 ms  p99 ms  max ms   CPU ms/frame (x floor)  CPU p99  "
              "draws  allocs/frame [main] (x floor)  RSS MiB (x floor)"]
     for key in [s for s in SCENES] + [s + " busy" for s in SCENES]:
@@ -394,6 +420,11 @@ def measure():
                          f"{r['cpu']:6.2f} ({r['cpu'] / f['cpu']:5.2f}x)         {r['cpu_p99']:6.2f}  "
                          f"{r['draws']:5.0f}  {r['allocs']:6.0f} [{r['allocs_main']:.0f}] "
                          f"({r['allocs'] / max(f['allocs'], 1e-9):5.2f}x)      {r['rss']:5.0f} ({r['rss'] / f['rss']:.2f}x)")
+    if ROUNDS > 1:
+        for key in [s for s in SCENES] + [s + " busy" for s in SCENES]:
+            runs = [("floor", floors.get(key))] + [(name, results.get((name, key))) for name, _ in games]
+            lines.append(f"{key}: CPU ms a frame of each run: " + "; ".join(
+                f"{name} " + " ".join(f"{c:.2f}" for c in r["cpu_runs"]) for name, r in runs if r))
     if starts["floor"]:
         floor_first = median(starts["floor"])
         for name, _, _ in starters[1:]:
