@@ -398,6 +398,7 @@ def measure():
             run([os.path.join(game, "pinecrest-bench")], dict(counting, PINECREST_BENCH_SCENE=scene), log)
             drawn[(name, scene)] = screens_drawn(log)
 
+    keys = list(SCENES) + [s + " busy" for s in SCENES]
     load = os.getloadavg()
     lines = [f"load average at the end: {load[0]:.1f} {load[1]:.1f} {load[2]:.1f}; "
              f"{SECONDS} s a run, the first {SKIP_S:.0f} s left out; floor = one full-screen fill a frame, "
@@ -405,7 +406,7 @@ def measure():
              + (f"; each figure the median of {ROUNDS} runs, the floor and the builds in turn" if ROUNDS > 1 else ""),
              "scene          build   fps     p50 ms  p99 ms  max ms   CPU ms/frame (x floor)  CPU p99  "
              "draws  allocs/frame [main] (x floor)  RSS MiB (x floor)"]
-    for key in [s for s in SCENES] + [s + " busy" for s in SCENES]:
+    for key in keys:
         f = floors.get(key)
         if f:
             lines.append(f"{key:14s} floor  {f['fps']:5.1f}  {f['p50']:6.1f}  {f['p99']:6.1f}  {f['max']:6.1f}   "
@@ -421,7 +422,7 @@ def measure():
                          f"{r['draws']:5.0f}  {r['allocs']:6.0f} [{r['allocs_main']:.0f}] "
                          f"({r['allocs'] / max(f['allocs'], 1e-9):5.2f}x)      {r['rss']:5.0f} ({r['rss'] / f['rss']:.2f}x)")
     if ROUNDS > 1:
-        for key in [s for s in SCENES] + [s + " busy" for s in SCENES]:
+        for key in keys:
             runs = [("floor", floors.get(key))] + [(name, results.get((name, key))) for name, _ in games]
             lines.append(f"{key}: CPU ms a frame of each run: " + "; ".join(
                 f"{name} " + " ".join(f"{c:.2f}" for c in r["cpu_runs"]) for name, r in runs if r))
@@ -451,7 +452,7 @@ def measure():
         fh.write(text + "\n")
     colours = {"after": (30, 80, 200), "before": (230, 140, 30)}
     panels = []
-    for key in list(SCENES) + [s + " busy" for s in SCENES]:
+    for key in keys:
         lines_ = [(floors[key]["series"], (120, 120, 120))] if floors.get(key) else []
         for name, _ in games:
             if results.get((name, key)):

@@ -151,12 +151,12 @@ static void start_counting(void) {
 
 void glXSwapBuffers(Display *d, GLXDrawable w) {
     static void (*real)(Display *, GLXDrawable);
-    static int counting;
+    static int query_open;
     if (!real)
         real = (void (*)(Display *, GLXDrawable))dlsym(RTLD_NEXT, "glXSwapBuffers");
     if (count_fragments < 0)
         start_counting();
-    if (counting) {
+    if (query_open) {
         unsigned n = 0;
         end_query(SAMPLES_PASSED);
         query_result(fragment_query, QUERY_RESULT, &n);
@@ -167,7 +167,7 @@ void glXSwapBuffers(Display *d, GLXDrawable w) {
     log_frame('S', t0, now_ns(CLOCK_MONOTONIC));
     if (count_fragments == 1) {
         begin_query(SAMPLES_PASSED, fragment_query);
-        counting = 1;
+        query_open = 1;
     }
 }
 void glDrawArrays(unsigned mode, int first, int count) {
