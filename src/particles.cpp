@@ -3,6 +3,7 @@
 #include "particles.h"
 
 #include <GL/gl.h>
+#include <algorithm>
 #include <cstdio>
 
 // ==== pools and images =======================================================
@@ -32,6 +33,96 @@ int spark_index = 0;
 
 int wrap(int slot) { return slot % PARTICLE_POOL_SIZE; }
 
+// ---- where a glow shows ---------------------------------------------------------
+// A glow adds its colour times itself (blend factors source colour and one),
+// its colour being the picture's texel times the grey level of its life. A
+// channel of 10/255 or less squares to under half a step and adds nothing, so
+// a fading glow shows over an ever smaller part of its picture. That part is
+// measured for every level when the pictures load, and a glow draws only it:
+// the pixels it leaves out would have stayed as they were.
+//
+// A part drawn instead of the whole square samples the picture at points a
+// rounding error apart, which can move a texel's share in the filter by a
+// step. Where a glow's colour is brighter than half, that moves the light it
+// adds by two steps; no brighter, by one at most. So only glows that faint
+// draw their part, and the brighter ones their whole square, as before.
+
+const int kLevels = 256;                 // the grey levels a life can give
+const int kFaintestAdding = 10 * 255;    // texel x level at or below this adds nothing
+const int kBrightestTrimmed = 127 * 255; // texel x level above this draws the whole square
+const int kMostMeasuredTexels = 128 * 128;
+
+// A part of a picture, in texture coordinates; empty where nothing shows.
+struct GlowPart {
+    float u0, v0, u1, v1;
+    bool empty() const { return u0 >= u1; }
+};
+const GlowPart kWholePicture = {0, 0, 1, 1}, kNothing = {0, 0, 0, 0};
+
+// The parts of each picture, and the texture they were measured on: a
+// picture swapped in since is drawn whole.
+struct GlowParts {
+    GLuint measured;
+    GlowPart at[kLevels];
+};
+GlowParts heart_parts[PARTICLE_IMAGES], spark_parts[PARTICLE_IMAGES];
+unsigned char measured_texels[kMostMeasuredTexels * 3];
+
+// The texture coordinates from the texel `first` to just past `last` of `n`,
+// one texel wider each side (the linear filter reads a texel's neighbours);
+// the whole side once a lit texel lies on the edge (a wrapped edge reads the
+// other one).
+void texel_span(int first, int last, int n, float &from, float &to) {
+    if (first == 0 || last == n - 1) {
+        from = 0;
+        to = 1;
+        return;
+    }
+    from = float(std::max(first - 1, 0)) / float(n);
+    to = float(std::min(last + 2, n)) / float(n);
+}
+
+// Measures the bound texture's parts; the whole picture at every level when
+// it cannot be read.
+void measure_parts(GLuint texture, GlowParts &parts) {
+    parts.measured = texture;
+    COMMON_bind_texture(texture);
+    for (GlowPart &part : parts.at)
+        part = kWholePicture;
+    GLint w = 0, h = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
+    if (!texture || w <= 0 || h <= 0 || w * h > kMostMeasuredTexels)
+        return;
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, measured_texels);
+    const int brightest_texel = *std::max_element(measured_texels, measured_texels + w * h * 3);
+    for (int level = 0; level < kLevels; ++level) {
+        if (brightest_texel * level > kBrightestTrimmed)
+            continue;
+        int x0 = w, y0 = h, x1 = -1, y1 = -1; // the texels that add light
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                const unsigned char *t = measured_texels + (y * w + x) * 3;
+                const int brightest = std::max(t[0], std::max(t[1], t[2]));
+                if (brightest * level > kFaintestAdding) {
+                    x0 = std::min(x0, x);
+                    x1 = std::max(x1, x);
+                    y0 = std::min(y0, y);
+                    y1 = std::max(y1, y);
+                }
+            }
+        }
+        GlowPart &part = parts.at[level];
+        if (x1 < 0) {
+            part = kNothing;
+            continue;
+        }
+        texel_span(x0, x1, w, part.u0, part.u1);
+        texel_span(y0, y1, h, part.v0, part.v1);
+    }
+}
+
 void move_glow(prtcl_particle &p) {
     p.life -= kGlowFade;
     p.xv = float(double(p.xv) * kGlowDamping);
@@ -40,10 +131,16 @@ void move_glow(prtcl_particle &p) {
     p.y += p.yv;
 }
 
-void draw_glow(const prtcl_particle &p, const GLuint *images, int size) {
+void draw_glow(const prtcl_particle &p, const GLuint *images, const GlowParts *parts, int size) {
     const GLubyte level = GLubyte(p.life & 0xff);
+    const GLuint texture = images[p.image];
+    const GlowPart part = parts[p.image].measured == texture ? parts[p.image].at[level] : kWholePicture;
+    if (part.empty())
+        return;
     glColor3ub(level, level, level);
-    COMMON_draw_sprite(images[p.image], p.x, p.y, kParticleDepth, size, size);
+    const float s = float(size);
+    COMMON_draw_sprite_part(texture, p.x + s * part.u0, p.y + s * part.v0, p.x + s * part.u1, p.y + s * part.v1,
+                            kParticleDepth, part.u0, part.v0, part.u1, part.v1);
 }
 
 } // namespace
@@ -55,8 +152,10 @@ void PARTICLE_load() {
     for (int n = 1; n <= PARTICLE_IMAGES; ++n) {
         std::snprintf(path, sizeof path, "./gfx/particle/heart/%02d.tga", n);
         prtcl_heart_gfx[n - 1] = COMMON_load_sized_texture(path, kHeartSize, kHeartSize, GL_REPEAT, COMMON_ANYWHERE);
+        measure_parts(prtcl_heart_gfx[n - 1], heart_parts[n - 1]);
         std::snprintf(path, sizeof path, "./gfx/particle/spark/%02d.tga", n);
         prtcl_spark_gfx[n - 1] = COMMON_load_sized_texture(path, kSparkSize, kSparkSize, GL_REPEAT, COMMON_ANYWHERE);
+        measure_parts(prtcl_spark_gfx[n - 1], spark_parts[n - 1]);
     }
     prtcl_confetti_gfx = COMMON_load_texture("./gfx/particle/confetti.tga");
 }
@@ -134,11 +233,11 @@ void PARTICLE_draw() {
     for (int image = 0; image < PARTICLE_IMAGES; ++image) {
         for (int i = 0; i < PARTICLE_POOL_SIZE; ++i) {
             if (prtcl_heart_pool[i].life > 0 && prtcl_heart_pool[i].image == image)
-                draw_glow(prtcl_heart_pool[i], prtcl_heart_gfx, kHeartSize);
+                draw_glow(prtcl_heart_pool[i], prtcl_heart_gfx, heart_parts, kHeartSize);
         }
         for (int i = 0; i < PARTICLE_POOL_SIZE; ++i) {
             if (prtcl_spark_pool[i].life > 0 && prtcl_spark_pool[i].image == image)
-                draw_glow(prtcl_spark_pool[i], prtcl_spark_gfx, kSparkSize);
+                draw_glow(prtcl_spark_pool[i], prtcl_spark_gfx, spark_parts, kSparkSize);
         }
     }
 }

@@ -1,6 +1,7 @@
 // particles_test.cpp -- the three particle pools: the bounded spawn search and
 // its drops, life and motion per kind, the additive draw read back from
-// pixels, the report for a bad kind, and particles outliving a state change.
+// pixels (a fading glow drawing only the part that shows), the report for a
+// bad kind, and particles outliving a state change.
 #include "harness.h"
 
 #include "mainmenu.h"
@@ -189,6 +190,96 @@ TEST_F(ParticlesTest, DrawAddsHeartsAndSparksByTheirLife) {
     EXPECT_TRUE(near_colour(pixel_at(137, 103), {0, 0, 0}, 0));                   // the heart is 36 wide
     EXPECT_TRUE(near_colour(pixel_at(310, 310), {0, 0, 0}, 0));                   // confetti is not drawn
     glDeleteTextures(1, &white);
+}
+
+// A copy of a texture under a new name, with its filter and wrap: a glow
+// whose picture was swapped for it is drawn as its whole square.
+GLuint copy_of(GLuint texture) {
+    GLint w = 0, h = 0, min_filter = 0, mag_filter = 0, wrap_s = 0, wrap_t = 0;
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &min_filter);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &mag_filter);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &wrap_s);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, &wrap_t);
+    std::vector<unsigned char> texels(size_t(w) * size_t(h) * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, texels.data());
+    GLuint copy = 0;
+    glGenTextures(1, &copy);
+    glBindTexture(GL_TEXTURE_2D, copy);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min_filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag_filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap_s);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap_t);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, w, h, 0, GL_RGB, GL_UNSIGNED_BYTE, texels.data());
+    COMMON_bind_texture(0); // the game's record of the bound texture stays true
+    return copy;
+}
+
+// Pixels drawn by one glow of the kind at the level, over a dim blue, and the
+// frame it leaves.
+struct DrawnGlow {
+    unsigned fragments;
+    std::vector<Rgb> frame;
+};
+
+DrawnGlow draw_one_glow(int kind, int level) {
+    using BeginQuery = void (*)(GLenum, GLuint);
+    using EndQuery = void (*)(GLenum);
+    using QueryResult = void (*)(GLuint, GLenum, GLuint *);
+    static const auto begin_query = reinterpret_cast<BeginQuery>(allegro_gl_get_proc_address("glBeginQueryARB"));
+    static const auto end_query = reinterpret_cast<EndQuery>(allegro_gl_get_proc_address("glEndQueryARB"));
+    static const auto query_result =
+        reinterpret_cast<QueryResult>(allegro_gl_get_proc_address("glGetQueryObjectuivARB"));
+    const GLenum kSamplesPassed = 0x8914; // GL_SAMPLES_PASSED
+    PARTICLE_init();
+    PARTICLE_spawn(300.37f, 200.71f, 0, 0, kind, level + 2, 2); // a tick takes two off its life
+    PARTICLE_tick();
+    begin_frame();
+    fill_screen({30, 50, 90});
+    begin_query(kSamplesPassed, 1);
+    PARTICLE_draw();
+    COMMON_flush_sprites();
+    end_query(kSamplesPassed);
+    DrawnGlow drawn{0, {}};
+    query_result(1, 0x8866 /* GL_QUERY_RESULT */, &drawn.fragments);
+    drawn.frame = frame_pixels();
+    return drawn;
+}
+
+// A fading glow draws only the part of its picture that still adds light:
+// the same screen as its whole square (a rounding step apart at most, as the
+// filter samples points a rounding error apart), from fewer pixels once it is
+// no brighter than half, and from none once nothing of it shows.
+TEST_F(ParticlesTest, FadingGlowsDrawOnlyThePartThatShows) {
+    ASSERT_NE(allegro_gl_get_proc_address("glBeginQueryARB"), nullptr);
+    struct Case {
+        int kind;
+        GLuint *pictures;
+    };
+    for (const Case &c : {Case{PARTICLE_HEART, prtcl_heart_gfx}, Case{PARTICLE_SPARK, prtcl_spark_gfx}}) {
+        for (int level : {254, 180, 128, 127, 90, 40, 12, 5}) {
+            SCOPED_TRACE("kind " + std::to_string(c.kind) + ", level " + std::to_string(level));
+            const DrawnGlow part = draw_one_glow(c.kind, level);
+            DrawnGlow whole{0, {}};
+            {
+                const TextureSwap swap(c.pictures[2], copy_of(c.pictures[2]));
+                whole = draw_one_glow(c.kind, level);
+                glDeleteTextures(1, &c.pictures[2]);
+            }
+            EXPECT_LE(largest_difference(part.frame, whole.frame), 1);
+            EXPECT_GT(whole.fragments, 36u * 36u - 1);
+            if (level > 127)
+                EXPECT_EQ(part.fragments, whole.fragments);
+            else if (level > 5)
+                EXPECT_LT(part.fragments, whole.fragments * 3 / 4);
+            else
+                EXPECT_EQ(part.fragments, 0u);
+        }
+    }
 }
 
 TEST_F(ParticlesTest, ImageBeyondTheSixPicturesIsHeldToTheFirst) {

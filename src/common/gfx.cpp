@@ -494,12 +494,10 @@ void COMMON_draw_lit_sprite(GLuint texture, float x, float y, float z, int width
     glDrawArrays(GL_TRIANGLE_FAN, 0, 6);
 }
 
-void COMMON_draw_texture_cell(GLuint texture, float left, float top, float z, float size, float u0, float v0, float u1,
-                              float v1) {
-    const Corner k[4] = {{left, top, u0, v0, 1},
-                         {left + size, top, u1, v0, 1},
-                         {left + size, top + size, u1, v1, 1},
-                         {left, top + size, u0, v1, 1}};
+void COMMON_draw_sprite_part(GLuint texture, float left, float top, float right, float bottom, float z, float u0,
+                             float v0, float u1, float v1) {
+    const Corner k[4] = {
+        {left, top, u0, v0, 1}, {right, top, u1, v0, 1}, {right, bottom, u1, v1, 1}, {left, bottom, u0, v1, 1}};
     if (batching) {
         queue_quad(texture, k, z);
         return;
@@ -508,7 +506,7 @@ void COMMON_draw_texture_cell(GLuint texture, float left, float top, float z, fl
     glDisableClientState(GL_COLOR_ARRAY);
     glEnable(GL_TEXTURE_2D);
     const GLfloat uv[8] = {u0, v0, u1, v0, u1, v1, u0, v1};
-    const GLfloat quad[12] = {left, top, z, left + size, top, z, left + size, top + size, z, left, top + size, z};
+    const GLfloat quad[12] = {left, top, z, right, top, z, right, bottom, z, left, bottom, z};
     COMMON_draw_quad(quad, uv);
 }
 

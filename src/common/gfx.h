@@ -79,11 +79,11 @@ void COMMON_draw_blended_picture(GLuint texture, float left, float top, float ri
 // Corner brightness: top-left, top-right, bottom-right, bottom-left.
 void COMMON_draw_lit_sprite(GLuint texture, float x, float y, float z, int width, int height, float top_left,
                             float top_right, float bottom_right, float bottom_left);
-// One size x size square at (left, top) showing the part (u0, v0)..(u1, v1) of
-// the texture, in the current colour: a glyph of the bitmap font. Batched as
-// the sprites are.
-void COMMON_draw_texture_cell(GLuint texture, float left, float top, float z, float size, float u0, float v0, float u1,
-                              float v1);
+// The box (left, top)..(right, bottom) at depth z showing the part (u0, v0)..
+// (u1, v1) of the texture, in the current colour: a glyph of the bitmap font,
+// or the part of a glow that still shows. Batched as the sprites are.
+void COMMON_draw_sprite_part(GLuint texture, float left, float top, float right, float bottom, float z, float u0,
+                             float v0, float u1, float v1);
 // Sprites and glyphs are gathered into one batch (fixed client-side arrays) and
 // sent with one glDrawArrays per run of the same texture; each quad keeps the
 // colour current when it was queued. The batch is sent before anything else

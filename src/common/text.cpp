@@ -57,7 +57,7 @@ void COMMON_glprint(GLuint texture, float x, float y, float z, float size, float
         const float left = x + float(i) * advance;
         const float u0 = column / kFontColumns, u1 = (column + 1) / kFontColumns, v0 = row / kFontRows,
                     v1 = (row + 1) / kFontRows;
-        COMMON_draw_texture_cell(texture, left, y, z, size, u0, v0, u1, v1);
+        COMMON_draw_sprite_part(texture, left, y, left + size, y + size, z, u0, v0, u1, v1);
     }
 }
 

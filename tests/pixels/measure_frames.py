@@ -54,9 +54,9 @@ def main():
         sys.exit(1)
     with open(out, "w") as f:
         f.write("# scene frame checksum [checksum-now apart]: frame checksums (FNV-1a of the RGB frame) of the\n"
-                "# benchmark scenes, one tick a frame, from the game before the board copy, the hidden galaxy\n"
-                "# and the display without depth buffer; where the game now draws a frame differently, its\n"
-                f"# checksum now and how far apart the two are (of 255, per channel; at most {worst_all}).\n")
+                "# benchmark scenes, one tick a frame, from the game before its latest change to drawing;\n"
+                "# where the game now draws a frame differently, its checksum now and how far apart the two\n"
+                f"# are (of 255, per channel; at most {worst_all}).\n")
         f.write("\n".join(lines) + "\n")
 
 
