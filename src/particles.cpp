@@ -82,17 +82,20 @@ void texel_span(int first, int last, int n, float &from, float &to) {
     to = float(std::min(last + 2, n)) / float(n);
 }
 
-// Measures the bound texture's parts; the whole picture at every level when
-// it cannot be read.
+// Measures the texture's parts; the whole picture at every level when it
+// cannot be read, or when it kept its mipmaps (a smaller level's texels reach
+// further than one texel round the part).
 void measure_parts(GLuint texture, GlowParts &parts) {
     parts.measured = texture;
     COMMON_bind_texture(texture);
     for (GlowPart &part : parts.at)
         part = kWholePicture;
-    GLint w = 0, h = 0;
+    GLint w = 0, h = 0, min_filter = 0;
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
-    if (!texture || w <= 0 || h <= 0 || w * h > kMostMeasuredTexels)
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &min_filter);
+    const bool one_level = min_filter == GL_LINEAR || min_filter == GL_NEAREST;
+    if (!texture || !one_level || w <= 0 || h <= 0 || w * h > kMostMeasuredTexels)
         return;
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, measured_texels);

@@ -282,6 +282,25 @@ TEST_F(ParticlesTest, FadingGlowsDrawOnlyThePartThatShows) {
     }
 }
 
+// On a full screen wide enough that a heart (36 units) shows 22.6 pixels
+// across, its picture falls between two levels and keeps its mipmaps, whose
+// smaller levels reach further than the part measured: drawn whole.
+TEST_F(ParticlesTest, AGlowKeptWithItsMipmapsIsDrawnWhole) {
+    const float saved = common_effective_display_width;
+    PARTICLE_unload();
+    common_effective_display_width = 1272;
+    PARTICLE_load();
+    common_effective_display_width = saved;
+    COMMON_bind_texture(prtcl_heart_gfx[2]);
+    GLint min_filter = 0;
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &min_filter);
+    const DrawnGlow faint = draw_one_glow(PARTICLE_HEART, 40);
+    PARTICLE_unload();
+    PARTICLE_load();
+    EXPECT_TRUE(min_filter != GL_LINEAR && min_filter != GL_NEAREST) << "the heart kept no mipmaps";
+    EXPECT_GE(faint.fragments, 36u * 36u);
+}
+
 TEST_F(ParticlesTest, ImageBeyondTheSixPicturesIsHeldToTheFirst) {
     PARTICLE_spawn(0, 0, 0, 0, PARTICLE_HEART, 10, 127);
     PARTICLE_spawn(0, 0, 0, 0, PARTICLE_SPARK, 10, -1);
