@@ -78,8 +78,8 @@ void texel_span(int first, int last, int n, float &from, float &to) {
         to = 1;
         return;
     }
-    from = float(std::max(first - 1, 0)) / float(n);
-    to = float(std::min(last + 2, n)) / float(n);
+    from = float(first - 1) / float(n);
+    to = float(last + 2) / float(n);
 }
 
 // Measures the texture's parts; the whole picture at every level when it

@@ -227,25 +227,17 @@ struct DrawnGlow {
 };
 
 DrawnGlow draw_one_glow(int kind, int level) {
-    using BeginQuery = void (*)(GLenum, GLuint);
-    using EndQuery = void (*)(GLenum);
-    using QueryResult = void (*)(GLuint, GLenum, GLuint *);
-    static const auto begin_query = reinterpret_cast<BeginQuery>(allegro_gl_get_proc_address("glBeginQueryARB"));
-    static const auto end_query = reinterpret_cast<EndQuery>(allegro_gl_get_proc_address("glEndQueryARB"));
-    static const auto query_result =
-        reinterpret_cast<QueryResult>(allegro_gl_get_proc_address("glGetQueryObjectuivARB"));
-    const GLenum kSamplesPassed = 0x8914; // GL_SAMPLES_PASSED
     PARTICLE_init();
     PARTICLE_spawn(300.37f, 200.71f, 0, 0, kind, level + 2, 2); // a tick takes two off its life
     PARTICLE_tick();
     begin_frame();
     fill_screen({30, 50, 90});
-    begin_query(kSamplesPassed, 1);
+    glBeginQueryARB(GL_SAMPLES_PASSED_ARB, 1);
     PARTICLE_draw();
     COMMON_flush_sprites();
-    end_query(kSamplesPassed);
+    glEndQueryARB(GL_SAMPLES_PASSED_ARB);
     DrawnGlow drawn{0, {}};
-    query_result(1, 0x8866 /* GL_QUERY_RESULT */, &drawn.fragments);
+    glGetQueryObjectuivARB(1, GL_QUERY_RESULT_ARB, &drawn.fragments);
     drawn.frame = frame_pixels();
     return drawn;
 }
@@ -255,7 +247,7 @@ DrawnGlow draw_one_glow(int kind, int level) {
 // filter samples points a rounding error apart), from fewer pixels once it is
 // no brighter than half, and from none once nothing of it shows.
 TEST_F(ParticlesTest, FadingGlowsDrawOnlyThePartThatShows) {
-    ASSERT_NE(allegro_gl_get_proc_address("glBeginQueryARB"), nullptr);
+    ASSERT_TRUE(allegro_gl_extensions_GL.ARB_occlusion_query);
     struct Case {
         int kind;
         GLuint *pictures;
@@ -271,7 +263,7 @@ TEST_F(ParticlesTest, FadingGlowsDrawOnlyThePartThatShows) {
                 glDeleteTextures(1, &c.pictures[2]);
             }
             EXPECT_LE(largest_difference(part.frame, whole.frame), 1);
-            EXPECT_GT(whole.fragments, 36u * 36u - 1);
+            EXPECT_GE(whole.fragments, 36u * 36u);
             if (level > 127)
                 EXPECT_EQ(part.fragments, whole.fragments);
             else if (level > 5)

@@ -443,19 +443,7 @@ void COMMON_set_sprite_batching(int on) {
 }
 
 void COMMON_draw_sprite(GLuint texture, float x, float y, float z, int width, int height) {
-    const float w = float(width), h = float(height);
-    if (batching) {
-        const Corner k[4] = {{x, y, 0, 0, 1}, {x + w, y, 1, 0, 1}, {x + w, y + h, 1, 1, 1}, {x, y + h, 0, 1, 1}};
-        queue_quad(texture, k, z);
-        return;
-    }
-    COMMON_bind_texture(texture);
-    glDisableClientState(GL_COLOR_ARRAY);
-    glDisableClientState(GL_NORMAL_ARRAY);
-    glEnable(GL_TEXTURE_2D);
-    const GLfloat uv[] = {0, 0, 1, 0, 1, 1, 0, 1};
-    const GLfloat vertices[] = {x, y, z, x + w, y, z, x + w, y + h, z, x, y + h, z};
-    COMMON_draw_quad(vertices, uv);
+    COMMON_draw_sprite_part(texture, x, y, x + float(width), y + float(height), z, 0, 0, 1, 1);
 }
 
 void COMMON_draw_lit_sprite(GLuint texture, float x, float y, float z, int width, int height, float top_left,
@@ -504,6 +492,7 @@ void COMMON_draw_sprite_part(GLuint texture, float left, float top, float right,
     }
     COMMON_bind_texture(texture);
     glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_NORMAL_ARRAY);
     glEnable(GL_TEXTURE_2D);
     const GLfloat uv[8] = {u0, v0, u1, v0, u1, v1, u0, v1};
     const GLfloat quad[12] = {left, top, z, right, top, z, right, bottom, z, left, bottom, z};
