@@ -203,6 +203,17 @@ void draw_additive(GLuint texture, const ancmt_record &r, float grey, int w, int
     COMMON_draw_sprite(texture, x, y, kDepth, w, h);
 }
 
+// The pictures are always drawn at one size on whole units: each keeps only
+// the level it is drawn from (in the window, the combo pictures' half size and
+// the time-lost pictures' full size, one texel a pixel).
+GLuint load_combo_picture(const char *path) {
+    return COMMON_load_sized_texture(path, kComboW, kComboW, GL_REPEAT, COMMON_ON_WHOLE_UNITS);
+}
+
+GLuint load_time_lost_picture(const char *path) {
+    return COMMON_load_sized_texture(path, kTimeLostW, kTimeLostW, GL_REPEAT, COMMON_ON_WHOLE_UNITS);
+}
+
 } // namespace
 
 // ==== assets ===================================================================
@@ -221,12 +232,12 @@ void ANCMT_load_combo() {
     for (int n = kMinCombo; n <= kMaxCombo; ++n) {
         char path[64];
         std::snprintf(path, sizeof path, "./gfx/announcement/%1dcombo.pcx", n);
-        ancmt_combo_gfx[n - kMinCombo] = COMMON_load_texture(path);
+        ancmt_combo_gfx[n - kMinCombo] = load_combo_picture(path);
     }
-    ancmt_2cols_gfx = COMMON_load_texture("./gfx/announcement/2colours.pcx");
-    ancmt_2dirs_gfx = COMMON_load_texture("./gfx/announcement/2directions.pcx");
-    ancmt_square_gfx = COMMON_load_texture("./gfx/announcement/square.pcx");
-    ancmt_4ormore_gfx = COMMON_load_texture("./gfx/announcement/fourormore.pcx");
+    ancmt_2cols_gfx = load_combo_picture("./gfx/announcement/2colours.pcx");
+    ancmt_2dirs_gfx = load_combo_picture("./gfx/announcement/2directions.pcx");
+    ancmt_square_gfx = load_combo_picture("./gfx/announcement/square.pcx");
+    ancmt_4ormore_gfx = load_combo_picture("./gfx/announcement/fourormore.pcx");
 }
 
 void ANCMT_unload_combo() {
@@ -241,10 +252,10 @@ void ANCMT_unload_combo() {
 void ANCMT_load_time_lost() {
     if (!exists(kMinusOnePath))
         COMMON_REPORT(-1, "missing image: %s", kMinusOnePath);
-    ancmt_minus_time_gfx = COMMON_load_texture(kMinusOnePath);
+    ancmt_minus_time_gfx = load_time_lost_picture(kMinusOnePath);
     if (!exists(kMinusFourPath))
         COMMON_REPORT(-1, "missing image: %s", kMinusFourPath);
-    ancmt_minus_four_gfx = COMMON_load_texture(kMinusFourPath);
+    ancmt_minus_four_gfx = load_time_lost_picture(kMinusFourPath);
 }
 
 void ANCMT_unload_time_lost() {

@@ -198,8 +198,12 @@ GLuint COMMON_load_clamped_texture(const char *path, GLint wrap, COMMON_texture_
 namespace {
 
 // A level is kept alone only this far (in levels) from the size at which the
-// filter would change to the next: the driver's own sums are not ours.
-const float kLevelMargin = 0.0625f;
+// filter would change to the next, as a driver's sums are not ours: one step
+// of a level of detail worked to 8 bits of fraction, as graphics chips
+// commonly work it. llvmpipe changes level within a hundredth of a pixel of
+// the exact size; the combo pictures and the logo are drawn 0.008 levels past
+// a change.
+const float kLevelMargin = 1.0f / 256;
 
 float pixels_per_unit_x() { return float(COMMON_DISPLAY_W) / common_effective_display_width; }
 const float kPixelsPerUnitY = 1.0f; // the logical screen is as high as the display

@@ -304,7 +304,9 @@ TEST_F(CommonTest, SampledLevelFollowsDrawnSizeAndScreenWidth) {
         {"GalaxyInWindow", 1024, 800, 800, 800, 0},      // lod 0.36
         {"Magnified", 32, 67, 67, 800, 0},
         {"AtTheChangeFrom0To1", 64, 45.25f, 45.25f, 800, -1},     // lod 0.5
-        {"JustPastTheChangeFrom1To2", 64, 22.3f, 22.3f, 800, -1}, // lod 1.52
+        {"WithinAStepOfTheChange", 64, 22.6f, 22.6f, 800, -1},    // lod 1.502
+        {"PastTheChangeFrom1To2", 64, 22.3f, 22.3f, 800, 2},      // lod 1.52
+        {"ComboPictureInWindow", 256, 180, 180, 800, 1},          // lod 0.508
         {"SizesAcrossTwoLevels", 64, 20, 40, 800, -1},            // lod 1.68 and 0.68
         {"NotDrawn", 64, 0, 0, 800, -1},
     };
@@ -363,7 +365,9 @@ TEST_F(CommonTest, SizedPictureKeepsTheLevelItIsDrawnFrom) {
     const struct {
         int size, level_width;
         float x, y;
-    } cases[] = {{36, 32, 100.25f, 80.5f}, {38, 32, 300.7f, 200.1f}, {67, 64, 500.5f, 300.5f}, {16, 16, 40.3f, 41.6f}};
+    } cases[] = {{36, 32, 100.25f, 80.5f}, {38, 32, 300.7f, 200.1f}, {67, 64, 500.5f, 300.5f}, {16, 16, 40.3f, 41.6f},
+                 // just past and just short of the change from the full size to the half (lod 0.508, 0.476)
+                 {45, 32, 120, 400}, {46, 64, 620.5f, 420.25f}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.size);
         const GLuint mipmapped = COMMON_load_clamped_texture("striped.tga", GL_REPEAT);
