@@ -263,6 +263,10 @@ GLuint COMMON_load_sized_texture(const char *path, float drawn_least, float draw
     if (!pixels)
         return name; // keeps its mipmaps: the same pixels, drawn slower
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    // llvmpipe makes the smaller levels in its own threads, and read back at
+    // once a level came back as zeros now and then (the menu's logo missing in
+    // 2 of 6 starts): wait until they are made.
+    glFinish();
     glGetTexImage(GL_TEXTURE_2D, level, read_format, GL_UNSIGNED_BYTE, pixels);
     // With a clear (all zero) edge, clamping to the edge samples the same as
     // wrapping round or a clear border would: llvmpipe's fast path clamps
