@@ -280,7 +280,7 @@ void draw_items(float t) {
 // ==== public operations ======================================================
 
 void MAINMENU_load() {
-    // The logo is always drawn kLogoWidth wide: it keeps the one level drawn from.
+    // The logo is always drawn kLogoWidth wide: it keeps the one level it is drawn from.
     mmenu_logotype = COMMON_load_sized_texture(kLogoPath, kLogoWidth, kLogoWidth, GL_REPEAT, COMMON_ANYWHERE);
     mmenu_item_highlight = COMMON_load_texture(kHighlightPath);
     mmenu_click = COMMON_LOAD_SAMPLE(kClickPath);
