@@ -195,12 +195,14 @@ GLuint special_picture(int kind) {
 // Combo and bonus pictures add their colour times itself (GL_SRC_COLOR); the
 // time-lost pictures add their own colour (GL_ONE), which keeps the orange
 // "-0.4 sec" from turning dark red as it fades.
+// Panel and picture cover the same square, so one pass draws both: the
+// pictures are opaque, and the alpha given with their colour darkens what
+// lies below (GL_ONE_MINUS_SRC_ALPHA) as the panel would before the colour is
+// added. Every pixel comes out as from a panel drawn first.
 void draw_additive(GLuint texture, const ancmt_record &r, float grey, int w, int h, GLenum factor) {
-    const float x = float(r.x), y = float(r.y);
-    COMMON_draw_panel(x, y, x + float(w), y + float(h), kPanelAlpha * grey);
-    glBlendFunc(factor, GL_ONE);
-    glColor3f(grey, grey, grey);
-    COMMON_draw_sprite(texture, x, y, kDepth, w, h);
+    glBlendFunc(factor, GL_ONE_MINUS_SRC_ALPHA);
+    glColor4f(grey, grey, grey, kPanelAlpha * grey);
+    COMMON_draw_sprite(texture, float(r.x), float(r.y), kDepth, w, h);
 }
 
 // The pictures are always drawn at one size on whole units: each keeps only
@@ -355,7 +357,6 @@ void ANCMT_draw() {
 
 void ANCMT_draw_time_lost() {
     glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_COLOR, GL_ONE);
     for (const ancmt_record &r : ancmt_time_lost_pool) {
         if (r.timer <= 0)
             continue;
@@ -366,7 +367,6 @@ void ANCMT_draw_time_lost() {
 
 void ANCMT_draw_combo() {
     glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_COLOR, GL_ONE);
     for (const ancmt_record &r : ancmt_combo_pool) {
         if (r.timer <= 0)
             continue;
