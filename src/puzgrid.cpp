@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 static_assert(int(PUZGRID_FEWEST_COLOURS) == int(COMMON_DIFFICULTY_EASY) &&
                   int(PUZGRID_MOST_COLOURS) == int(COMMON_DIFFICULTY_HARD),
@@ -268,33 +269,52 @@ const TextureSeries kTextureSeries[] = {
 
 // ---- the board cache -------------------------------------------------------------
 // The still board (its back, gems, frame, walls and door) is copied from the
-// frame once it has been drawn twice alike, and then drawn as that copy, one
-// pixel a pixel, until a gem, a wall, a slide, the shine, a picture or the
-// board's place changes. What moves on it (the princess, the exit sign, the
-// reticle) is drawn over the copy every frame.
+// frame strip by strip, a strip being a column of cells with the frame above
+// and below it. A strip drawn alike twice running is copied, and then drawn
+// as that copy, one pixel a pixel, until a gem or a slide in it changes; only
+// the strips where gems move are drawn anew. A wall, a picture or the board's
+// place changes every strip. The shine runs over gems at rest, where nothing
+// of the board covers them, so it is drawn over the copy. What moves on the
+// board (the princess, the exit sign, the reticle) is drawn over it every
+// frame.
+const int kStrips = PUZGRID_W;
+
+// What every strip's look depends on.
 struct BoardLook {
     int x, y;
-    int animation_clock, shine_clock, shine_colour;
     float display_width;
     GLuint back, border, wall, exit;
     GLuint gems[PUZGRID_GEM_IMAGES];
-    GLuint shine[PUZGRID_SHINE_FRAMES];
-    unsigned char walls[PUZGRID_CELLS];
-    signed char gems_at[PUZGRID_CELLS];
-    unsigned char animations[PUZGRID_CELLS];
+    unsigned char walls[PUZGRID_CELLS]; // a wall's shade depends on the walls round it
+};
+
+// What one strip shows: its column's cells, and those of the columns on
+// either side that slide across into it (index 0 left, 1 its own, 2 right).
+// Only a strip where nothing slides is copied, so the slides' clock does not
+// count.
+struct StripLook {
+    signed char gems_at[3][PUZGRID_H];
+    unsigned char animations[3][PUZGRID_H];
 };
 
 GLuint cache_texture = 0;
-int cache_side = 0;    // texels across and down
-int cache_valid = 0;   // the copy shows cached_look
-BoardLook cached_look; // what the copy shows
-BoardLook last_look;   // what the last frame drew
+int cache_side = 0;            // texels across and down
+BoardLook cached_look;         // what the copy's strips were drawn under
+StripLook cached_strips[kStrips];
+int strip_cached[kStrips];     // the copy holds this strip, as cached_strips shows it
+BoardLook last_look;           // what the last frame drew
+StripLook last_strips[kStrips];
 int last_look_set = 0;
 
 // What the opaque parts of the pictures were found to be, for the handles
 // they were checked on.
 GLuint checked_back = 0, checked_border = 0;
 int back_opaque = 0, border_edges_opaque = 0;
+
+void forget_copy() {
+    std::fill(std::begin(strip_cached), std::end(strip_cached), 0);
+    last_look_set = 0;
+}
 
 void make_board_cache() {
     const COMMON_pixel_box box = COMMON_pixels_of(0, 0, float(PUZGRID_FRAME_SIZE), float(PUZGRID_FRAME_SIZE));
@@ -303,40 +323,69 @@ void make_board_cache() {
     while (cache_side < need)
         cache_side *= 2;
     cache_texture = COMMON_make_copy_texture(cache_side, cache_side);
-    cache_valid = 0;
-    last_look_set = 0;
+    forget_copy();
 }
 
 void drop_board_cache() {
     if (cache_texture)
         glDeleteTextures(1, &cache_texture);
     cache_texture = 0;
-    cache_valid = 0;
-    last_look_set = 0;
+    forget_copy();
 }
 
 void look_now(BoardLook *look, int x, int y) {
     std::memset(look, 0, sizeof *look); // the padding too: looks are compared bytewise
     look->x = x;
     look->y = y;
-    look->animation_clock = puzgrid_animation_clock;
-    // The shine's clock runs on between shines: only a shine on the board counts.
-    const bool shining = puzgrid_shine_anim_clock >= 0 && puzgrid_shine_anim_clock < PUZGRID_SHINE_FRAMES;
-    look->shine_clock = shining ? puzgrid_shine_anim_clock : -1;
-    look->shine_colour = shining ? puzgrid_shine_anim_colour : -1;
     look->display_width = common_effective_display_width;
     look->back = puzgrid_borderbg_gfx;
     look->border = puzgrid_border_gfx;
     look->wall = puzgrid_wall_gfx;
     look->exit = puzgrid_exit_gfx;
     std::memcpy(look->gems, puzgrid_gem_gfx, sizeof look->gems);
-    std::memcpy(look->shine, puzgrid_shine_gfx, sizeof look->shine);
     std::memcpy(look->walls, puzgrid_walls, sizeof look->walls);
-    std::memcpy(look->gems_at, puzgrid_gems, sizeof look->gems_at);
-    std::memcpy(look->animations, puzgrid_animations, sizeof look->animations);
 }
 
-bool same_look(const BoardLook &a, const BoardLook &b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool slides_across(int animation) {
+    return animation == PUZGRID_ANIM_FROM_LEFT || animation == PUZGRID_ANIM_FROM_RIGHT;
+}
+
+void strip_look_now(StripLook *look, int strip) {
+    std::memset(look, 0, sizeof *look);
+    for (int side = 0; side < 3; ++side) {
+        const int cx = strip - 1 + side;
+        if (cx < 0 || cx >= PUZGRID_W)
+            continue;
+        for (int cy = 0; cy < PUZGRID_H; ++cy) {
+            const int i = cell(cx, cy);
+            if (side != 1 && !slides_across(puzgrid_animations[i]))
+                continue;
+            look->gems_at[side][cy] = puzgrid_gems[i];
+            look->animations[side][cy] = puzgrid_animations[i];
+        }
+    }
+}
+
+template <class Look> bool same_look(const Look &a, const Look &b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+bool strip_still(const StripLook &look) {
+    for (int side = 0; side < 3; ++side)
+        for (int cy = 0; cy < PUZGRID_H; ++cy)
+            if (look.animations[side][cy] != PUZGRID_ANIM_REST)
+                return false;
+    return true;
+}
+
+// Whether the shine over the copy of a still strip shows what the board drawn
+// anew would: not where a door, drawn over the gems, covers a shining gem.
+bool shine_over_copy_shows(int strip) {
+    for (int cy = 0; cy < PUZGRID_H; ++cy) {
+        const int i = cell(strip, cy);
+        if (puzgrid_walls[i] == PUZGRID_CELL_EXIT && puzgrid_gems[i] == puzgrid_shine_anim_colour)
+            return false;
+    }
+    return true;
+}
 
 void check_pictures() {
     const float ring = float(PUZGRID_FRAME_INSET) / float(PUZGRID_FRAME_SIZE);
@@ -473,9 +522,37 @@ void draw_door(int cx, int cy) {
     COMMON_draw_sprite(puzgrid_exit_gfx, cell_left(cx), cell_top(cy), 1, PUZGRID_CELL_SIZE, PUZGRID_CELL_SIZE);
 }
 
+// Whether a cell-sized picture at x reaches between left and right.
+bool reaches(float x, float left, float right) { return x + float(PUZGRID_CELL_SIZE) > left && x < right; }
+
+// The shine, over the gems of its colour, for those whose picture reaches
+// between left and right.
+void draw_shines(float left, float right) {
+    const int t = puzgrid_animation_clock;
+    for (int cy = 0; cy < PUZGRID_H; ++cy) {
+        for (int cx = 0; cx < PUZGRID_W; ++cx) {
+            const int i = cell(cx, cy);
+            if (puzgrid_walls[i] == PUZGRID_CELL_WALL || puzgrid_gems[i] != puzgrid_shine_anim_colour)
+                continue;
+            int dx = 0, dy = 0;
+            slide_offset(puzgrid_animations[i], t, &dx, &dy);
+            const float gx = cell_left(cx) + float(dx), gy = cell_top(cy) + float(dy);
+            if (!reaches(gx, left, right))
+                continue;
+            const float depth = puzgrid_animations[i] == PUZGRID_ANIM_REST ? 1.0f : 2.0f;
+            COMMON_draw_sprite(puzgrid_shine_gfx[puzgrid_shine_anim_clock], gx, gy, depth, PUZGRID_CELL_SIZE,
+                               PUZGRID_CELL_SIZE);
+        }
+    }
+}
+
+bool shine_on_board() { return puzgrid_shine_anim_clock >= 0 && puzgrid_shine_anim_clock < PUZGRID_SHINE_FRAMES; }
+
 // What stands still on the board: its back, the gems (with their slides and
-// the shine), the frame, the walls and the door.
-void draw_board_body(int x, int y) {
+// the shine), the frame, the walls and the door. Only the gems, walls and
+// doors that reach between left and right are drawn (the back and frame
+// whole): the caller clips the drawing to that part, or draws it all.
+void draw_board_body(int x, int y, float left, float right) {
     glColor4ub(255, 255, 255, 255);
     if (back_opaque) {
         glDisable(GL_BLEND); // nothing under it shows: no blending to do
@@ -488,32 +565,24 @@ void draw_board_body(int x, int y) {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 
     const int t = puzgrid_animation_clock;
-    const bool shining = puzgrid_shine_anim_clock >= 0 && puzgrid_shine_anim_clock < PUZGRID_SHINE_FRAMES;
     // Gems never overlap one another and a shine covers only its own gem, so
     // gems are drawn kind by kind (one batch each), then the shines on them.
-    for (int kind = 0; kind <= PUZGRID_GEM_IMAGES; ++kind) {
-        const bool shines = kind == PUZGRID_GEM_IMAGES;
-        if (shines && !shining)
-            break;
+    for (int kind = 0; kind < PUZGRID_GEM_IMAGES; ++kind) {
         for (int cy = 0; cy < PUZGRID_H; ++cy) {
             for (int cx = 0; cx < PUZGRID_W; ++cx) {
                 const int i = cell(cx, cy);
-                const int gem = puzgrid_gems[i];
-                if (puzgrid_walls[i] == PUZGRID_CELL_WALL || gem != (shines ? puzgrid_shine_anim_colour : kind))
+                if (puzgrid_walls[i] == PUZGRID_CELL_WALL || puzgrid_gems[i] != kind)
                     continue;
                 int dx = 0, dy = 0;
                 slide_offset(puzgrid_animations[i], t, &dx, &dy);
                 const float gx = cell_left(cx) + float(dx), gy = cell_top(cy) + float(dy);
-                if (!shines) {
-                    COMMON_draw_sprite(puzgrid_gem_gfx[gem], gx, gy, 2, PUZGRID_CELL_SIZE, PUZGRID_CELL_SIZE);
-                    continue;
-                }
-                const float depth = puzgrid_animations[i] == PUZGRID_ANIM_REST ? 1.0f : 2.0f;
-                COMMON_draw_sprite(puzgrid_shine_gfx[puzgrid_shine_anim_clock], gx, gy, depth, PUZGRID_CELL_SIZE,
-                                   PUZGRID_CELL_SIZE);
+                if (reaches(gx, left, right))
+                    COMMON_draw_sprite(puzgrid_gem_gfx[kind], gx, gy, 2, PUZGRID_CELL_SIZE, PUZGRID_CELL_SIZE);
             }
         }
     }
+    if (shine_on_board())
+        draw_shines(left, right);
 
     draw_frame_ring(float(x), float(y));
     glDisable(GL_BLEND);
@@ -522,6 +591,8 @@ void draw_board_body(int x, int y) {
     for (int cy = 0; cy < PUZGRID_H; ++cy) {
         for (int cx = 0; cx < PUZGRID_W; ++cx) {
             const int code = puzgrid_walls[cell(cx, cy)];
+            if (!reaches(cell_left(cx), left, right))
+                continue;
             if (code == PUZGRID_CELL_WALL)
                 draw_wall(cx, cy);
             else if (code == PUZGRID_CELL_EXIT)
@@ -543,10 +614,110 @@ void draw_board_copy(const COMMON_pixel_box &box) {
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
 }
 
-void copy_board(const COMMON_pixel_box &box) {
+// Strip s of the board at (x, y): its units across (the first and last strip
+// take in the frame at their side), and its pixels.
+void strip_units(int x, int s, float *left, float *right) {
+    *left = s == 0 ? float(x) : cell_left(s);
+    *right = s == kStrips - 1 ? float(x + PUZGRID_FRAME_SIZE) : cell_left(s + 1);
+}
+
+// The pixels of strips first .. last, from top to bottom between top and bottom.
+COMMON_pixel_box strips_pixels(int x, int first, int last, float top, float bottom) {
+    float left = 0, right = 0, unused = 0;
+    strip_units(x, first, &left, &unused);
+    strip_units(x, last, &unused, &right);
+    return COMMON_pixels_of(left, top, right, bottom);
+}
+
+// Strips first .. last of the copy into its texture, where they stand in the board's box.
+void copy_strips(const COMMON_pixel_box &board, const COMMON_pixel_box &strips) {
     COMMON_bind_texture(cache_texture);
-    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, box.x0, COMMON_DISPLAY_H - box.y1, box.x1 - box.x0, box.y1 - box.y0);
-    ++puzgrid_cache_copies;
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, strips.x0 - board.x0, 0, strips.x0, COMMON_DISPLAY_H - board.y1,
+                        strips.x1 - strips.x0, board.y1 - board.y0);
+}
+
+// The board from its copy where the copy is fresh and drawn anew elsewhere,
+// then the strips drawn alike twice running copied.
+void draw_board_cached(int x, int y, const COMMON_pixel_box &board, bool cacheable) {
+    static BoardLook now; // the looks of this frame (kept off the stack: they are large)
+    static StripLook strips_now[kStrips];
+    look_now(&now, x, y);
+    if (!cacheable || !same_look(now, cached_look)) {
+        std::fill(std::begin(strip_cached), std::end(strip_cached), 0);
+        cached_look = now;
+    }
+    const bool shining = shine_on_board();
+    bool fresh[kStrips];
+    int fresh_strips = 0;
+    for (int s = 0; s < kStrips; ++s) {
+        strip_look_now(&strips_now[s], s);
+        fresh[s] = cacheable && strip_cached[s] && same_look(strips_now[s], cached_strips[s]) &&
+                   !(shining && !shine_over_copy_shows(s));
+        fresh_strips += fresh[s];
+    }
+
+    const float board_left = float(x), board_right = float(x + PUZGRID_FRAME_SIZE);
+    if (fresh_strips == 0) {
+        draw_board_body(x, y, board_left, board_right);
+    } else if (fresh_strips == kStrips) {
+        draw_board_copy(board);
+        if (shining) {
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            draw_shines(board_left, board_right);
+        }
+    } else {
+        // Runs of strips alike, each drawn clipped to its part of the board.
+        for (int first = 0, last = 0; first < kStrips; first = last + 1) {
+            last = first;
+            while (last + 1 < kStrips && fresh[last + 1] == fresh[first])
+                ++last;
+            float left = 0, right = 0, unused = 0;
+            strip_units(x, first, &left, &unused);
+            strip_units(x, last, &unused, &right);
+            // Gems coming in from above the board are drawn above it.
+            COMMON_clip_to(fresh[first] ? strips_pixels(x, first, last, float(y), float(y + PUZGRID_FRAME_SIZE))
+                                        : strips_pixels(x, first, last, 0, float(COMMON_DISPLAY_H)));
+            if (fresh[first]) {
+                draw_board_copy(board);
+                if (shining) {
+                    glEnable(GL_BLEND);
+                    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+                    draw_shines(left, right);
+                }
+            } else {
+                draw_board_body(x, y, left, right);
+            }
+        }
+        COMMON_unclip();
+    }
+
+    // Drawn alike twice running, and drawn without the shine: keep a copy.
+    bool copied = false;
+    const bool copyable = cacheable && !shining && last_look_set && same_look(now, last_look);
+    for (int first = 0, last = 0; copyable && first < kStrips; first = last + 1) {
+        last = first;
+        // A strip where gems slide is not kept: a gem coming in from above
+        // the board is drawn outside the copy.
+        const auto keeps = [&](int s) {
+            return !fresh[s] && strip_still(strips_now[s]) && same_look(strips_now[s], last_strips[s]);
+        };
+        if (!keeps(first))
+            continue;
+        while (last + 1 < kStrips && keeps(last + 1))
+            ++last;
+        copy_strips(board, strips_pixels(x, first, last, float(y), float(y + PUZGRID_FRAME_SIZE)));
+        for (int s = first; s <= last; ++s) {
+            cached_strips[s] = strips_now[s];
+            strip_cached[s] = 1;
+        }
+        copied = true;
+    }
+    if (copied)
+        ++puzgrid_cache_copies;
+    last_look = now;
+    std::copy(std::begin(strips_now), std::end(strips_now), std::begin(last_strips));
+    last_look_set = 1;
 }
 
 // The exit sign's box for the door whose cell's top-left is (x, y).
@@ -599,26 +770,11 @@ void puzgrid_draw(int x, int y) {
     PUZGRID_GEM_VPOS = y + PUZGRID_FRAME_INSET;
 
     check_pictures();
-    static BoardLook now; // the look of this frame (kept off the stack: it is large)
-    look_now(&now, x, y);
     const float size = float(PUZGRID_FRAME_SIZE);
     const bool on_screen = x >= 0 && y >= 0 && float(x) + size <= common_effective_display_width &&
                            float(y) + size <= float(COMMON_DISPLAY_H);
     const bool cacheable = on_screen && back_opaque && cache_texture != 0;
-    const COMMON_pixel_box box = COMMON_pixels_of(float(x), float(y), float(x) + size, float(y) + size);
-    if (cacheable && cache_valid && same_look(now, cached_look)) {
-        draw_board_copy(box);
-    } else {
-        draw_board_body(x, y);
-        // Drawn alike twice running: the board stands still, keep a copy.
-        if (cacheable && last_look_set && same_look(now, last_look)) {
-            copy_board(box);
-            cached_look = now;
-            cache_valid = 1;
-        }
-    }
-    last_look = now;
-    last_look_set = 1;
+    draw_board_cached(x, y, COMMON_pixels_of(float(x), float(y), float(x) + size, float(y) + size), cacheable);
     draw_exit_signs();
 
     const int t = puzgrid_animation_clock;

@@ -58,7 +58,8 @@ void puzgrid_draw(int x, int y);
 // The pixels the board drawn at (x, y) covers with its opaque back: nothing
 // drawn there before the board can be seen (empty when the back has alpha).
 COMMON_pixel_box puzgrid_hidden_box(int x, int y);
-// Copies of the still board taken from the frame since the start (see puzgrid_draw).
+// Frames since the start in which still strips of the board were copied from
+// the frame for its cache (see puzgrid_draw).
 extern long puzgrid_cache_copies;
 void puzgrid_draw_reticle();
 void puzgrid_draw_exit_sign(int x, int y);

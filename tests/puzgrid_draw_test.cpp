@@ -451,6 +451,136 @@ TEST_F(BoardDrawTest, StillBoardIsDrawnFromItsCopyUntilAGemChanges) {
     EXPECT_TRUE(near_colour(pixel_at(centre_x(9), centre_y(2)), kGemColours[5]));
 }
 
+// Where gems move on a board kept as a copy, the board is drawn partly from
+// the copy and partly anew; every pixel must be the one the board drawn
+// wholly anew gives. The real pictures make any seam show.
+struct PartlyCopiedCase {
+    const char *name;
+    void (*change)();
+    float screen_width = 0; // logical units across; 0: the window's own
+};
+
+// On the full screen of a 16:9 desktop a unit is 3/4 of a pixel across, and
+// strips meet between pixels.
+const float kWideScreen = 600.0f * 16 / 9;
+
+void gem_comes_in_from_above() {
+    puzgrid_animations[4] = PUZGRID_ANIM_FROM_ABOVE; // top row, fifth column
+    puzgrid_animation_clock = -15;
+}
+
+void set_anim(int x, int y, int code) { puzgrid_animations[y * PUZGRID_W + x] = (unsigned char)code; }
+
+// A door, its gem and the shine's colour: the door is drawn over the gem.
+int door_gem() {
+    for (int i = 0; i < PUZGRID_CELLS; ++i)
+        if (puzgrid_walls[i] == PUZGRID_CELL_EXIT)
+            return puzgrid_gems[i];
+    return -1;
+}
+
+// A gem whose right-hand neighbour is a gem too, as index of its cell.
+int gem_beside_a_gem() {
+    const auto is_gem = [](int i) {
+        return puzgrid_walls[i] == PUZGRID_CELL_OPEN && puzgrid_gems[i] >= 0 && puzgrid_gems[i] < PUZGRID_GEM_IMAGES;
+    };
+    for (int i = 0; i < PUZGRID_CELLS; ++i)
+        if (i % PUZGRID_W < PUZGRID_W - 1 && is_gem(i) && is_gem(i + 1))
+            return i;
+    return 0;
+}
+
+const PartlyCopiedCase kPartlyCopied[] = {
+    {"GemChangesInOneColumn", [] { set_gem(4, 9, (puzgrid_gems[9 * PUZGRID_W + 4] + 1) % PUZGRID_GEM_IMAGES); }},
+    // Drawn above the board, outside the copy's box.
+    {"GemComesInFromAboveTheBoard", gem_comes_in_from_above},
+    {"GemComesInFromAboveOnAWideScreen", gem_comes_in_from_above, kWideScreen},
+    // A gem drawn half over the still column beside its own.
+    {"GemSlidesAcrossIntoAStillColumn",
+     [] {
+         puzgrid_animations[gem_beside_a_gem()] = PUZGRID_ANIM_FROM_RIGHT;
+         puzgrid_animation_clock = -9;
+     }},
+    {"BlockTurns",
+     [] {
+         set_anim(6, 7, PUZGRID_ANIM_FROM_RIGHT);
+         set_anim(6, 8, PUZGRID_ANIM_FROM_ABOVE);
+         set_anim(7, 8, PUZGRID_ANIM_FROM_LEFT);
+         set_anim(7, 7, PUZGRID_ANIM_FROM_BELOW);
+         puzgrid_animation_clock = -9;
+     }},
+    {"ShineOverTheCopyWhileAGemFalls",
+     [] {
+         puzgrid_shine_anim_clock = 6;
+         puzgrid_shine_anim_colour = door_gem();
+         set_anim(11, 3, PUZGRID_ANIM_FROM_ABOVE);
+         puzgrid_animation_clock = -5;
+     }},
+    {"ShineOverTheWholeCopy",
+     [] {
+         puzgrid_shine_anim_clock = 3;
+         puzgrid_shine_anim_colour = (door_gem() + 1) % PUZGRID_GEM_IMAGES;
+     }},
+};
+
+class PartlyCopiedTest : public BoardDrawTest, public ::testing::WithParamInterface<PartlyCopiedCase> {
+  protected:
+    void SetUp() override {
+        BoardDrawTest::SetUp();
+        put_handles(g_real);
+        puzgrid_load_map("./lvl/06.pcx");
+        puzgrid_randomize_puzzle();
+        puzgrid_shine_anim_clock = 50;
+        // What is drawn over the board changes from frame to frame: the
+        // princess held still, the exit sign clear.
+        puzgrid_hold_idle = 1;
+        puzgrid_exit_sign_gfx = g_plain.border;
+    }
+    void TearDown() override { puzgrid_hold_idle = 0; }
+    // The frame as the board drawn wholly anew gives it: drawn elsewhere
+    // first, nothing of the copy fits.
+    static std::vector<Rgb> drawn_anew() {
+        begin_frame();
+        puzgrid_draw(kFrameX + 32, kFrameY);
+        draw_board();
+        return frame_pixels();
+    }
+};
+
+TEST_P(PartlyCopiedTest, PixelsAreThoseOfTheBoardDrawnAnew) {
+    const PartlyCopiedCase c = GetParam();
+    ScopedScreenWidth width(c.screen_width > 0 ? c.screen_width : common_effective_display_width);
+    ASSERT_GE(door_gem(), 0);
+    draw_board();
+    const long copies = puzgrid_cache_copies;
+    draw_board();
+    ASSERT_EQ(puzgrid_cache_copies, copies + 1); // still: copied whole
+    c.change();
+    // Three frames alike: what moves is never copied.
+    std::vector<std::vector<Rgb>> partly;
+    for (int frame = 0; frame < 3; ++frame) {
+        draw_board();
+        partly.push_back(frame_pixels());
+    }
+    const std::vector<Rgb> anew = drawn_anew();
+    for (int frame = 0; frame < 3; ++frame)
+        EXPECT_TRUE(partly[frame] == anew) << "frame " << frame;
+
+    // Once all stands still again, the strips drawn anew are copied too, and
+    // the whole board comes from the copy.
+    std::fill(puzgrid_animations, puzgrid_animations + PUZGRID_CELLS, (unsigned char)PUZGRID_ANIM_REST);
+    puzgrid_shine_anim_clock = 50;
+    draw_board(); // after drawn_anew, the copy is of nothing here: drawn anew
+    draw_board(); // alike twice: copied
+    const long settled = puzgrid_cache_copies;
+    draw_board();
+    EXPECT_EQ(puzgrid_cache_copies, settled); // from the copy: nothing copied
+    const std::vector<Rgb> copied = frame_pixels();
+    EXPECT_TRUE(copied == drawn_anew());
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, PartlyCopiedTest, ::testing::ValuesIn(kPartlyCopied), CaseName());
+
 // Nothing of the galaxy is drawn where the board's opaque back covers it;
 // every other pixel is the one the whole galaxy gives it.
 TEST_F(BoardDrawTest, GalaxyIsNotDrawnUnderTheBoard) {
