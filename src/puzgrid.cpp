@@ -272,7 +272,7 @@ const TextureSeries kTextureSeries[] = {
 // frame strip by strip, a strip being a column of cells with the frame above
 // and below it. A strip drawn alike twice running is copied, and then drawn
 // as that copy, one pixel a pixel, until a gem or a slide in it changes; only
-// the strips where gems move are drawn anew. A wall, a picture or the board's
+// the strips from the first to the last where gems move are drawn anew. A wall, a picture or the board's
 // place changes every strip. The shine runs over gems at rest, where nothing
 // of the board covers them, so it is drawn over the copy. What moves on the
 // board (the princess, the exit sign, the reticle) is drawn over it every
@@ -487,8 +487,9 @@ namespace {
 
 // The frame is clear inside its ring (the board shows through): only the
 // ring is drawn, its straight sides without blending when they are opaque,
-// its rounded corners blended.
-void draw_frame_ring(float x, float y) {
+// its rounded corners blended. Only the parts that reach between left and
+// right are drawn.
+void draw_frame_ring(float x, float y, float left, float right) {
     const float s = float(PUZGRID_FRAME_SIZE), k = float(PUZGRID_FRAME_INSET);
     struct Part {
         float left, top, right, bottom;
@@ -499,6 +500,8 @@ void draw_frame_ring(float x, float y) {
         {0, 0, k, k, true},      {s - k, 0, s, k, true},      {s - k, s - k, s, s, true}, {0, s - k, k, s, true},
     };
     for (const Part &p : parts) {
+        if (x + p.right <= left || x + p.left >= right)
+            continue;
         if (p.corner || !border_edges_opaque) {
             glEnable(GL_BLEND);
             glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -525,25 +528,30 @@ void draw_door(int cx, int cy) {
 // Whether a cell-sized picture at x reaches between left and right.
 bool reaches(float x, float left, float right) { return x + float(PUZGRID_CELL_SIZE) > left && x < right; }
 
-// The shine, over the gems of its colour, for those whose picture reaches
-// between left and right.
-void draw_shines(float left, float right) {
+// The picture over every gem of one kind that reaches between left and right,
+// at its slide. Depth at rest: the gems' own 2, the shine's 1 (2 on a
+// sliding gem).
+void draw_over_gems(int gem, GLuint picture, float rest_depth, float left, float right) {
     const int t = puzgrid_animation_clock;
     for (int cy = 0; cy < PUZGRID_H; ++cy) {
         for (int cx = 0; cx < PUZGRID_W; ++cx) {
             const int i = cell(cx, cy);
-            if (puzgrid_walls[i] == PUZGRID_CELL_WALL || puzgrid_gems[i] != puzgrid_shine_anim_colour)
+            if (puzgrid_walls[i] == PUZGRID_CELL_WALL || puzgrid_gems[i] != gem)
                 continue;
             int dx = 0, dy = 0;
             slide_offset(puzgrid_animations[i], t, &dx, &dy);
             const float gx = cell_left(cx) + float(dx), gy = cell_top(cy) + float(dy);
             if (!reaches(gx, left, right))
                 continue;
-            const float depth = puzgrid_animations[i] == PUZGRID_ANIM_REST ? 1.0f : 2.0f;
-            COMMON_draw_sprite(puzgrid_shine_gfx[puzgrid_shine_anim_clock], gx, gy, depth, PUZGRID_CELL_SIZE,
-                               PUZGRID_CELL_SIZE);
+            const float depth = puzgrid_animations[i] == PUZGRID_ANIM_REST ? rest_depth : 2.0f;
+            COMMON_draw_sprite(picture, gx, gy, depth, PUZGRID_CELL_SIZE, PUZGRID_CELL_SIZE);
         }
     }
+}
+
+// The shine, over the gems of its colour that reach between left and right.
+void draw_shines(float left, float right) {
+    draw_over_gems(puzgrid_shine_anim_colour, puzgrid_shine_gfx[puzgrid_shine_anim_clock], 1.0f, left, right);
 }
 
 bool shine_on_board() { return puzgrid_shine_anim_clock >= 0 && puzgrid_shine_anim_clock < PUZGRID_SHINE_FRAMES; }
@@ -564,27 +572,14 @@ void draw_board_body(int x, int y, float left, float right) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 
-    const int t = puzgrid_animation_clock;
     // Gems never overlap one another and a shine covers only its own gem, so
     // gems are drawn kind by kind (one batch each), then the shines on them.
-    for (int kind = 0; kind < PUZGRID_GEM_IMAGES; ++kind) {
-        for (int cy = 0; cy < PUZGRID_H; ++cy) {
-            for (int cx = 0; cx < PUZGRID_W; ++cx) {
-                const int i = cell(cx, cy);
-                if (puzgrid_walls[i] == PUZGRID_CELL_WALL || puzgrid_gems[i] != kind)
-                    continue;
-                int dx = 0, dy = 0;
-                slide_offset(puzgrid_animations[i], t, &dx, &dy);
-                const float gx = cell_left(cx) + float(dx), gy = cell_top(cy) + float(dy);
-                if (reaches(gx, left, right))
-                    COMMON_draw_sprite(puzgrid_gem_gfx[kind], gx, gy, 2, PUZGRID_CELL_SIZE, PUZGRID_CELL_SIZE);
-            }
-        }
-    }
+    for (int kind = 0; kind < PUZGRID_GEM_IMAGES; ++kind)
+        draw_over_gems(kind, puzgrid_gem_gfx[kind], 2.0f, left, right);
     if (shine_on_board())
         draw_shines(left, right);
 
-    draw_frame_ring(float(x), float(y));
+    draw_frame_ring(float(x), float(y), left, right);
     glDisable(GL_BLEND);
     glColor4ub(255, 255, 255, 255);
 
@@ -636,6 +631,25 @@ void copy_strips(const COMMON_pixel_box &board, const COMMON_pixel_box &strips) 
                         strips.x1 - strips.x0, board.y1 - board.y0);
 }
 
+// Strips first .. last from the copy (clipped to them unless they are all),
+// with the shine over their gems.
+void draw_copy_part(int x, int y, const COMMON_pixel_box &board, int first, int last, bool shining) {
+    const bool whole = first == 0 && last == kStrips - 1;
+    if (!whole)
+        COMMON_clip_to(strips_pixels(x, first, last, float(y), float(y + PUZGRID_FRAME_SIZE)));
+    draw_board_copy(board);
+    if (shining) {
+        float left = 0, right = 0, unused = 0;
+        strip_units(x, first, &left, &unused);
+        strip_units(x, last, &unused, &right);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        draw_shines(left, right);
+    }
+    if (!whole)
+        COMMON_unclip();
+}
+
 // The board from its copy where the copy is fresh and drawn anew elsewhere,
 // then the strips drawn alike twice running copied.
 void draw_board_cached(int x, int y, const COMMON_pixel_box &board, bool cacheable) {
@@ -648,47 +662,37 @@ void draw_board_cached(int x, int y, const COMMON_pixel_box &board, bool cacheab
     }
     const bool shining = shine_on_board();
     bool fresh[kStrips];
-    int fresh_strips = 0;
     for (int s = 0; s < kStrips; ++s) {
         strip_look_now(&strips_now[s], s);
         fresh[s] = cacheable && strip_cached[s] && same_look(strips_now[s], cached_strips[s]) &&
                    !(shining && !shine_over_copy_shows(s));
-        fresh_strips += fresh[s];
     }
 
-    const float board_left = float(x), board_right = float(x + PUZGRID_FRAME_SIZE);
-    if (fresh_strips == 0) {
-        draw_board_body(x, y, board_left, board_right);
-    } else if (fresh_strips == kStrips) {
-        draw_board_copy(board);
-        if (shining) {
-            glEnable(GL_BLEND);
-            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-            draw_shines(board_left, board_right);
-        }
+    // The strips drawn anew lie between the first and the last that are not
+    // fresh; the fresh ones between those are drawn anew too (drawn anew, a
+    // strip shows what its copy does). So a frame draws the copy left of
+    // them, the board anew between them and the copy right of them, each
+    // clipped to its part: few runs of drawing, however the strips lie.
+    int first_anew = 0, last_anew = kStrips - 1;
+    while (first_anew < kStrips && fresh[first_anew])
+        ++first_anew;
+    while (last_anew >= 0 && fresh[last_anew])
+        --last_anew;
+    if (first_anew > last_anew) {
+        draw_copy_part(x, y, board, 0, kStrips - 1, shining);
+    } else if (first_anew == 0 && last_anew == kStrips - 1) {
+        draw_board_body(x, y, float(x), float(x + PUZGRID_FRAME_SIZE));
     } else {
-        // Runs of strips alike, each drawn clipped to its part of the board.
-        for (int first = 0, last = 0; first < kStrips; first = last + 1) {
-            last = first;
-            while (last + 1 < kStrips && fresh[last + 1] == fresh[first])
-                ++last;
-            float left = 0, right = 0, unused = 0;
-            strip_units(x, first, &left, &unused);
-            strip_units(x, last, &unused, &right);
-            // Gems coming in from above the board are drawn above it.
-            COMMON_clip_to(fresh[first] ? strips_pixels(x, first, last, float(y), float(y + PUZGRID_FRAME_SIZE))
-                                        : strips_pixels(x, first, last, 0, float(COMMON_DISPLAY_H)));
-            if (fresh[first]) {
-                draw_board_copy(board);
-                if (shining) {
-                    glEnable(GL_BLEND);
-                    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-                    draw_shines(left, right);
-                }
-            } else {
-                draw_board_body(x, y, left, right);
-            }
-        }
+        if (first_anew > 0)
+            draw_copy_part(x, y, board, 0, first_anew - 1, shining);
+        if (last_anew < kStrips - 1)
+            draw_copy_part(x, y, board, last_anew + 1, kStrips - 1, shining);
+        float left = 0, right = 0, unused = 0;
+        strip_units(x, first_anew, &left, &unused);
+        strip_units(x, last_anew, &unused, &right);
+        // Gems coming in from above the board are drawn above it.
+        COMMON_clip_to(strips_pixels(x, first_anew, last_anew, 0, float(COMMON_DISPLAY_H)));
+        draw_board_body(x, y, left, right);
         COMMON_unclip();
     }
 
