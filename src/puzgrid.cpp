@@ -557,9 +557,9 @@ void draw_shines(float left, float right) {
 bool shine_on_board() { return puzgrid_shine_anim_clock >= 0 && puzgrid_shine_anim_clock < PUZGRID_SHINE_FRAMES; }
 
 // What stands still on the board: its back, the gems (with their slides and
-// the shine), the frame, the walls and the door. Only the gems, walls and
-// doors that reach between left and right are drawn (the back and frame
-// whole): the caller clips the drawing to that part, or draws it all.
+// the shine), the frame, the walls and the door. Only what reaches between
+// left and right is drawn (the back whole): the caller clips the drawing to
+// that part, or draws it all.
 void draw_board_body(int x, int y, float left, float right) {
     glColor4ub(255, 255, 255, 255);
     if (back_opaque) {
