@@ -272,11 +272,11 @@ const TextureSeries kTextureSeries[] = {
 // frame strip by strip, a strip being a column of cells with the frame above
 // and below it. A strip drawn alike twice running is copied, and then drawn
 // as that copy, one pixel a pixel, until a gem or a slide in it changes; only
-// the strips from the first to the last where gems move are drawn anew. A wall, a picture or the board's
-// place changes every strip. The shine runs over gems at rest, where nothing
-// of the board covers them, so it is drawn over the copy. What moves on the
-// board (the princess, the exit sign, the reticle) is drawn over it every
-// frame.
+// the strips from the first to the last where gems move are drawn anew. A
+// wall, a picture or the board's place changes every strip. The shine runs
+// over gems at rest, where nothing of the board covers them, so it is drawn
+// over the copy. What moves on the board (the princess, the exit sign, the
+// reticle) is drawn over it every frame.
 const int kStrips = PUZGRID_W;
 
 // What every strip's look depends on.
@@ -609,18 +609,17 @@ void draw_board_copy(const COMMON_pixel_box &box) {
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
 }
 
-// Strip s of the board at (x, y): its units across (the first and last strip
-// take in the frame at their side), and its pixels.
-void strip_units(int x, int s, float *left, float *right) {
-    *left = s == 0 ? float(x) : cell_left(s);
-    *right = s == kStrips - 1 ? float(x + PUZGRID_FRAME_SIZE) : cell_left(s + 1);
+// Strips first .. last of the board at x: the units they span across (the
+// first and last strip take in the frame at their side).
+void strips_units(int x, int first, int last, float *left, float *right) {
+    *left = first == 0 ? float(x) : cell_left(first);
+    *right = last == kStrips - 1 ? float(x + PUZGRID_FRAME_SIZE) : cell_left(last + 1);
 }
 
 // The pixels of strips first .. last, from top to bottom between top and bottom.
 COMMON_pixel_box strips_pixels(int x, int first, int last, float top, float bottom) {
-    float left = 0, right = 0, unused = 0;
-    strip_units(x, first, &left, &unused);
-    strip_units(x, last, &unused, &right);
+    float left = 0, right = 0;
+    strips_units(x, first, last, &left, &right);
     return COMMON_pixels_of(left, top, right, bottom);
 }
 
@@ -639,9 +638,8 @@ void draw_copy_part(int x, int y, const COMMON_pixel_box &board, int first, int 
         COMMON_clip_to(strips_pixels(x, first, last, float(y), float(y + PUZGRID_FRAME_SIZE)));
     draw_board_copy(board);
     if (shining) {
-        float left = 0, right = 0, unused = 0;
-        strip_units(x, first, &left, &unused);
-        strip_units(x, last, &unused, &right);
+        float left = 0, right = 0;
+        strips_units(x, first, last, &left, &right);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         draw_shines(left, right);
@@ -664,7 +662,7 @@ void draw_board_cached(int x, int y, const COMMON_pixel_box &board, bool cacheab
     bool fresh[kStrips];
     for (int s = 0; s < kStrips; ++s) {
         strip_look_now(&strips_now[s], s);
-        fresh[s] = cacheable && strip_cached[s] && same_look(strips_now[s], cached_strips[s]) &&
+        fresh[s] = strip_cached[s] && same_look(strips_now[s], cached_strips[s]) &&
                    !(shining && !shine_over_copy_shows(s));
     }
 
@@ -687,9 +685,8 @@ void draw_board_cached(int x, int y, const COMMON_pixel_box &board, bool cacheab
             draw_copy_part(x, y, board, 0, first_anew - 1, shining);
         if (last_anew < kStrips - 1)
             draw_copy_part(x, y, board, last_anew + 1, kStrips - 1, shining);
-        float left = 0, right = 0, unused = 0;
-        strip_units(x, first_anew, &left, &unused);
-        strip_units(x, last_anew, &unused, &right);
+        float left = 0, right = 0;
+        strips_units(x, first_anew, last_anew, &left, &right);
         // Gems coming in from above the board are drawn above it.
         COMMON_clip_to(strips_pixels(x, first_anew, last_anew, 0, float(COMMON_DISPLAY_H)));
         draw_board_body(x, y, left, right);

@@ -30,6 +30,7 @@ inline void set_gem(int x, int y, int gem) { puzgrid_gems[y * PUZGRID_W + x] = (
 inline int wall_at(int x, int y) { return puzgrid_walls[y * PUZGRID_W + x]; }
 inline void set_wall(int x, int y, int code) { puzgrid_walls[y * PUZGRID_W + x] = (unsigned char)code; }
 inline int anim_at(int x, int y) { return puzgrid_animations[y * PUZGRID_W + x]; }
+inline void set_anim(int x, int y, int code) { puzgrid_animations[y * PUZGRID_W + x] = (unsigned char)code; }
 
 // Lays a picture over the board with its top-left at (left, top):
 // '0'..'5' a gem of that colour on an open cell, '#' a wall and 'E' the exit

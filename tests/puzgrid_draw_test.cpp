@@ -469,9 +469,7 @@ void gem_comes_in_from_above() {
     puzgrid_animation_clock = -15;
 }
 
-void set_anim(int x, int y, int code) { puzgrid_animations[y * PUZGRID_W + x] = (unsigned char)code; }
-
-// A door, its gem and the shine's colour: the door is drawn over the gem.
+// The gem under the level's door (-1 without a door): the door is drawn over it.
 int door_gem() {
     for (int i = 0; i < PUZGRID_CELLS; ++i)
         if (puzgrid_walls[i] == PUZGRID_CELL_EXIT)
