@@ -311,8 +311,10 @@ int last_look_set = 0;
 GLuint checked_back = 0, checked_border = 0;
 int back_opaque = 0, border_edges_opaque = 0;
 
+void forget_strips() { std::fill(std::begin(strip_cached), std::end(strip_cached), 0); }
+
 void forget_copy() {
-    std::fill(std::begin(strip_cached), std::end(strip_cached), 0);
+    forget_strips();
     last_look_set = 0;
 }
 
@@ -655,7 +657,7 @@ void draw_board_cached(int x, int y, const COMMON_pixel_box &board, bool cacheab
     static StripLook strips_now[kStrips];
     look_now(&now, x, y);
     if (!cacheable || !same_look(now, cached_look)) {
-        std::fill(std::begin(strip_cached), std::end(strip_cached), 0);
+        forget_strips();
         cached_look = now;
     }
     const bool shining = shine_on_board();
@@ -693,29 +695,31 @@ void draw_board_cached(int x, int y, const COMMON_pixel_box &board, bool cacheab
         COMMON_unclip();
     }
 
-    // Drawn alike twice running, and drawn without the shine: keep a copy.
-    bool copied = false;
-    const bool copyable = cacheable && !shining && last_look_set && same_look(now, last_look);
-    for (int first = 0, last = 0; copyable && first < kStrips; first = last + 1) {
-        last = first;
-        // A strip where gems slide is not kept: a gem coming in from above
-        // the board is drawn outside the copy.
-        const auto keeps = [&](int s) {
-            return !fresh[s] && strip_still(strips_now[s]) && same_look(strips_now[s], last_strips[s]);
-        };
-        if (!keeps(first))
-            continue;
-        while (last + 1 < kStrips && keeps(last + 1))
-            ++last;
-        copy_strips(board, strips_pixels(x, first, last, float(y), float(y + PUZGRID_FRAME_SIZE)));
-        for (int s = first; s <= last; ++s) {
-            cached_strips[s] = strips_now[s];
-            strip_cached[s] = 1;
+    // Drawn alike twice running, and drawn without the shine: keep a copy,
+    // one run of strips at a time. A strip where gems slide is not kept: a
+    // gem coming in from above the board is drawn outside the copy.
+    if (cacheable && !shining && last_look_set && same_look(now, last_look)) {
+        bool keep[kStrips];
+        for (int s = 0; s < kStrips; ++s)
+            keep[s] = !fresh[s] && strip_still(strips_now[s]) && same_look(strips_now[s], last_strips[s]);
+        bool copied = false;
+        for (int first = 0; first < kStrips; ++first) {
+            if (!keep[first])
+                continue;
+            int last = first;
+            while (last + 1 < kStrips && keep[last + 1])
+                ++last;
+            copy_strips(board, strips_pixels(x, first, last, float(y), float(y + PUZGRID_FRAME_SIZE)));
+            for (int s = first; s <= last; ++s) {
+                cached_strips[s] = strips_now[s];
+                strip_cached[s] = 1;
+            }
+            copied = true;
+            first = last;
         }
-        copied = true;
+        if (copied)
+            ++puzgrid_cache_copies;
     }
-    if (copied)
-        ++puzgrid_cache_copies;
     last_look = now;
     std::copy(std::begin(strips_now), std::end(strips_now), std::begin(last_strips));
     last_look_set = 1;

@@ -465,7 +465,7 @@ struct PartlyCopiedCase {
 const float kWideScreen = 600.0f * 16 / 9;
 
 void gem_comes_in_from_above() {
-    puzgrid_animations[4] = PUZGRID_ANIM_FROM_ABOVE; // top row, fifth column
+    set_anim(4, 0, PUZGRID_ANIM_FROM_ABOVE); // top row, fifth column
     puzgrid_animation_clock = -15;
 }
 
