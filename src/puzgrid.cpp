@@ -636,12 +636,12 @@ void copy_strips(const COMMON_pixel_box &board, const COMMON_pixel_box &strips) 
 // with the shine over their gems.
 void draw_copy_part(int x, int y, const COMMON_pixel_box &board, int first, int last, bool shining) {
     const bool whole = first == 0 && last == kStrips - 1;
+    float left = 0, right = 0;
+    strips_units(x, first, last, &left, &right);
     if (!whole)
-        COMMON_clip_to(strips_pixels(x, first, last, float(y), float(y + PUZGRID_FRAME_SIZE)));
+        COMMON_clip_to(COMMON_pixels_of(left, float(y), right, float(y + PUZGRID_FRAME_SIZE)));
     draw_board_copy(board);
     if (shining) {
-        float left = 0, right = 0;
-        strips_units(x, first, last, &left, &right);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         draw_shines(left, right);
@@ -690,7 +690,7 @@ void draw_board_cached(int x, int y, const COMMON_pixel_box &board, bool cacheab
         float left = 0, right = 0;
         strips_units(x, first_anew, last_anew, &left, &right);
         // Gems coming in from above the board are drawn above it.
-        COMMON_clip_to(strips_pixels(x, first_anew, last_anew, 0, float(COMMON_DISPLAY_H)));
+        COMMON_clip_to(COMMON_pixels_of(left, 0, right, float(COMMON_DISPLAY_H)));
         draw_board_body(x, y, left, right);
         COMMON_unclip();
     }
