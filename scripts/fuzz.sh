@@ -19,7 +19,7 @@ cmake --build "$out" -j "$(nproc)" >/dev/null
 
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-export PINECREST_FUZZ_FONT="$root/build/gfx/font/gamefont.tga"
+export PINECREST_FUZZ_DATA="$root/build" # the data tree, for the game's font
 status=0
 for target in "${targets[@]}"; do
   corpus="$out/corpus/$target"

@@ -49,11 +49,32 @@ int last_used = 0; // record the next note takes
 // Quad of the sand strips: vertex x, y, z and texture u, v.
 GLfloat sand_vertices[4 * 3];
 GLfloat sand_uv[4 * 2];
+// The part of a sand picture that shows anything (COMMON_texture_ink), and
+// the texture it was measured on (0: none).
+struct SandInk {
+    GLuint texture;
+    COMMON_uv_box part;
+};
+SandInk sandtop_ink, sandbot_ink;
+const COMMON_uv_box kWholePicture = {0, 0, 1, 1};
 
-void draw_sand_strip(GLuint texture, float right_edge, float top_y, float top_v) {
-    const float left = right_edge - kGlassLeft, right = right_edge - kGlassRight;
-    const GLfloat v[] = {left, top_y, 0, right, top_y, 0, left, kGlassBottom, 0, right, kGlassBottom, 0};
-    const GLfloat uv[] = {0, top_v, 1, top_v, 0, 1, 1, 1};
+void measure_ink(GLuint texture, SandInk *ink) {
+    ink->texture = COMMON_texture_ink(texture, 1, 1, &ink->part) ? texture : 0;
+}
+
+// A strip shows its picture from top_v down, from top_y to the bottom of the
+// glass, cut to the part of the picture that shows anything.
+void draw_sand_strip(GLuint texture, const SandInk &measured, float right_edge, float top_y, float top_v) {
+    const COMMON_uv_box &ink = texture != 0 && texture == measured.texture ? measured.part : kWholePicture;
+    const float v0 = std::max(top_v, ink.v0), v1 = ink.v1;
+    if (ink.u0 == ink.u1 || v1 <= v0)
+        return;
+    const float glass_left = right_edge - kGlassLeft, glass_width = kGlassLeft - kGlassRight;
+    const float per_v = (kGlassBottom - top_y) / (1 - top_v); // units down for a unit of v
+    const float left = glass_left + ink.u0 * glass_width, right = glass_left + ink.u1 * glass_width;
+    const float top = top_y + (v0 - top_v) * per_v, bottom = top_y + (v1 - top_v) * per_v;
+    const GLfloat v[] = {left, top, 0, right, top, 0, left, bottom, 0, right, bottom, 0};
+    const GLfloat uv[] = {ink.u0, v0, ink.u1, v0, ink.u0, v1, ink.u1, v1};
     std::memcpy(sand_vertices, v, sizeof sand_vertices);
     std::memcpy(sand_uv, uv, sizeof sand_uv);
     COMMON_bind_texture(texture);
@@ -74,6 +95,9 @@ void GMCLK_load() {
     gmclk_sandtop_gfx = COMMON_load_sized_texture("./gfx/timer/sand-top.tga", glass, glass, GL_REPEAT, COMMON_ANYWHERE);
     gmclk_sandbot_gfx =
         COMMON_load_sized_texture("./gfx/timer/sand-bottom.tga", glass, glass, GL_REPEAT, COMMON_ANYWHERE);
+    // Most of each sand picture is clear (the other bulb, the glass's sides).
+    measure_ink(gmclk_sandtop_gfx, &sandtop_ink);
+    measure_ink(gmclk_sandbot_gfx, &sandbot_ink);
 }
 
 void GMCLK_unload() {
@@ -163,8 +187,8 @@ void GMCLK_draw() {
     const float c = std::clamp(float(gmclk_time_remaining) * kPerMaxTime, 0.0f, 1.0f);
     const float s = kSandAtEmpty + kSandSpan * c;
     const float h = float(kSandTextureHeight) * s;
-    draw_sand_strip(gmclk_sandtop_gfx, w, kGlassMiddle - h / 2, 0.5f - s / 2);
-    draw_sand_strip(gmclk_sandbot_gfx, w, kGlassMiddle + h / 2, 0.5f + s / 2);
+    draw_sand_strip(gmclk_sandtop_gfx, sandtop_ink, w, kGlassMiddle - h / 2, 0.5f - s / 2);
+    draw_sand_strip(gmclk_sandbot_gfx, sandbot_ink, w, kGlassMiddle + h / 2, 0.5f + s / 2);
 
     COMMON_draw_sprite(gmclk_hourglass_gfx, w - kGlassLeft, kGlassTop, 0, kGlassWidth, kGlassHeight);
 

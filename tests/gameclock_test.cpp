@@ -269,3 +269,35 @@ TEST_F(GameClockTest, GeneratedHourglassTopBulbIsEmptyAtZero) {
 }
 
 } // namespace
+
+// The sand is drawn as the part of each picture that is not clear: at every
+// amount of time, over a busy background, the glass shows what the whole
+// strips show (the same pictures loaded again, whose parts are not known).
+TEST_F(GameClockTest, SandDrawnAsItsInkShowsWhatTheWholeStripsShow) {
+    GMCLK_load();
+    const auto draw = [](int tenths) {
+        GMCLK_reset(tenths);
+        begin_frame();
+        glDisable(GL_TEXTURE_2D);
+        glDisable(GL_BLEND);
+        for (int stripe = 0; stripe < 30; ++stripe) {
+            glColor3ub(GLubyte(200 - 6 * stripe), GLubyte(50 + 5 * stripe), GLubyte(30 * stripe % 256));
+            glRectf(0, float(stripe * 10), 800, float(stripe * 10 + 10));
+        }
+        GMCLK_draw();
+        return frame_pixels();
+    };
+    for (int tenths : {0, 1, 77, 240, 300, 479, 480}) {
+        SCOPED_TRACE(tenths);
+        const std::vector<Rgb> parts = draw(tenths);
+        StandInTextures whole;
+        whole.put(gmclk_sandtop_gfx,
+                  COMMON_load_sized_texture("./gfx/timer/sand-top.tga", 128, 128, GL_REPEAT, COMMON_ANYWHERE));
+        whole.put(gmclk_sandbot_gfx,
+                  COMMON_load_sized_texture("./gfx/timer/sand-bottom.tga", 128, 128, GL_REPEAT, COMMON_ANYWHERE));
+        const std::vector<Rgb> strips = draw(tenths);
+        whole.undo();
+        EXPECT_LE(largest_difference(parts, strips), 1);
+    }
+    GMCLK_unload();
+}

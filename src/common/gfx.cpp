@@ -336,6 +336,59 @@ int COMMON_texture_opaque(GLuint texture, float u0, float v0, float u1, float v1
     return opaque;
 }
 
+int COMMON_texture_ink(GLuint texture, int columns, int rows, COMMON_uv_box *parts) {
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c)
+            parts[r * columns + c] = COMMON_uv_box{float(c) / float(columns), float(r) / float(rows),
+                                                   float(c + 1) / float(columns), float(r + 1) / float(rows)};
+    COMMON_bind_texture(texture);
+    GLint w = 0, h = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
+    if (columns <= 0 || rows <= 0 || w <= 0 || h <= 0 || w % columns != 0 || h % rows != 0)
+        return 0;
+    unsigned char *texels = static_cast<unsigned char *>(std::malloc(size_t(w) * size_t(h) * 4));
+    if (!texels)
+        return 0;
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
+    const auto inked = [&](int x, int y) {
+        x = (x % w + w) % w;
+        y = (y % h + h) % h;
+        const unsigned char *t = texels + (size_t(y) * size_t(w) + size_t(x)) * 4;
+        return (t[0] | t[1] | t[2] | t[3]) != 0;
+    };
+    // Linear filtering at a point p (in texels, texel i spanning i..i+1) reads
+    // the texels floor(p - 1/2) and the one after: a point a texel or more
+    // away from every inked texel reads none.
+    const int cell_w = w / columns, cell_h = h / rows;
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c) {
+            const int left = c * cell_w, top = r * cell_h;
+            int x0 = left + cell_w + 1, y0 = top + cell_h + 1, x1 = left - 1, y1 = top - 1; // inked, ends past
+            for (int y = top - 1; y <= top + cell_h; ++y)
+                for (int x = left - 1; x <= left + cell_w; ++x)
+                    if (inked(x, y)) {
+                        x0 = std::min(x0, x);
+                        y0 = std::min(y0, y);
+                        x1 = std::max(x1, x + 1);
+                        y1 = std::max(y1, y + 1);
+                    }
+            COMMON_uv_box &part = parts[r * columns + c];
+            if (x1 < x0) {
+                part.u1 = part.u0;
+                part.v1 = part.v0;
+                continue;
+            }
+            part = COMMON_uv_box{float(std::max(left, x0 - 1)) / float(w), float(std::max(top, y0 - 1)) / float(h),
+                                 float(std::min(left + cell_w, x1 + 1)) / float(w),
+                                 float(std::min(top + cell_h, y1 + 1)) / float(h)};
+        }
+    }
+    std::free(texels);
+    return 1;
+}
+
 void COMMON_set_nearest_filter(GLuint texture, int nearest) {
     COMMON_bind_texture(texture);
     GLint mipmapped = GL_FALSE;

@@ -31,6 +31,22 @@ int COMMON_textures_of_any_size();
 // (u0, v0)..(u1, v1) is opaque (a picture without alpha is). Reads the
 // texture back: for a check when a picture is loaded, not for every frame.
 int COMMON_texture_opaque(GLuint texture, float u0, float v0, float u1, float v1);
+// The part of a texture, in texture coordinates (u0 == u1: none).
+struct COMMON_uv_box {
+    float u0, v0, u1, v1;
+};
+// For each cell of a columns x rows grid over the texture's full-size level
+// (row by row, from the top), the part of the cell that shows anything when
+// drawn blended: its texels that are not wholly clear (every channel 0) and
+// those of the texels round the cell that filtering reaches from it (the
+// neighbouring cells', and across the texture's edges as wrapping reads
+// them), with one texel more all round, within the cell. Drawing only that
+// part of the cell leaves every pixel as drawing the whole cell does, with
+// nearest or linear filtering at any size, as long as a clear texel changes
+// nothing it is blended over. Non-zero when measured; where the texture
+// cannot be read back (or does not divide into the cells) every part is the
+// whole cell. Reads the texture back: for when a picture is loaded.
+int COMMON_texture_ink(GLuint texture, int columns, int rows, COMMON_uv_box *parts);
 // Sets the texture's filters: nearest (for a picture drawn one texel a
 // pixel, as fast as a copy and the same pixels) or linear, with mipmaps when
 // it has them.

@@ -24,6 +24,14 @@ const float kFpsLeft = 8, kFpsTop = 8, kFpsSize = 16;
 const char kFontPath[] = "./gfx/font/gamefont.tga";
 bool font_tried = false; // loaded, or found missing and reported
 
+// The part of each glyph's cell that shows anything (COMMON_texture_ink):
+// most of a cell is clear, and text is blended, so a glyph is drawn as that
+// part alone, a space not at all. Known for the font texture they were
+// measured on (0: none).
+const int kGlyphs = kFontColumns * kFontRows;
+COMMON_uv_box glyph_ink[kGlyphs];
+GLuint glyph_ink_font = 0;
+
 } // namespace
 
 // ==== the font ==================================================================
@@ -39,12 +47,15 @@ void COMMON_load_font() {
     // Text is filtered from the full-size glyphs (linear, no mipmaps) at every
     // size: smaller levels would never be sampled.
     common_gamefont = COMMON_load_texture(kFontPath, COMMON_FULL_SIZE_ONLY);
+    if (COMMON_texture_ink(common_gamefont, kFontColumns, kFontRows, glyph_ink))
+        glyph_ink_font = common_gamefont;
 }
 
 void COMMON_unload_font() {
     glDeleteTextures(1, &common_gamefont);
     common_gamefont = 0;
     font_tried = false;
+    glyph_ink_font = 0;
 }
 
 // ==== bitmap font text =======================================================
@@ -57,7 +68,18 @@ void COMMON_glprint(GLuint texture, float x, float y, float z, float size, float
         const float left = x + float(i) * advance;
         const float u0 = column / kFontColumns, u1 = (column + 1) / kFontColumns, v0 = row / kFontRows,
                     v1 = (row + 1) / kFontRows;
-        COMMON_draw_sprite_part(texture, left, y, left + size, y + size, z, u0, v0, u1, v1);
+        if (texture == 0 || texture != glyph_ink_font || m < 0 || m >= kGlyphs) {
+            COMMON_draw_sprite_part(texture, left, y, left + size, y + size, z, u0, v0, u1, v1);
+            continue;
+        }
+        const COMMON_uv_box &ink = glyph_ink[m];
+        if (ink.u0 == ink.u1)
+            continue;
+        // The cell's part, where it lies in the size x size box.
+        const float across = size * kFontColumns, down = size * kFontRows;
+        COMMON_draw_sprite_part(texture, left + (ink.u0 - u0) * across, y + (ink.v0 - v0) * down,
+                                left + (ink.u1 - u0) * across, y + (ink.v1 - v0) * down, z, ink.u0, ink.v0, ink.u1,
+                                ink.v1);
     }
 }
 

@@ -12,7 +12,9 @@ extern GLuint common_gamefont; // 0 when the font image is missing or not loaded
 void COMMON_load_font();
 void COMMON_unload_font();
 
-// Draws text as size x size glyphs, each placed size + spacing after the last.
+// Draws text as size x size glyphs, each placed size + spacing after the last,
+// blended as all text is: with the game's font, a glyph is drawn as the part of
+// its cell that is not clear (COMMON_texture_ink), a space not at all.
 void COMMON_glprint(GLuint texture, float x, float y, float z, float size, float spacing, const char *text);
 // The width COMMON_glprint covers with text: the first glyph's left edge to the last one's right edge.
 float COMMON_text_width(const char *text, float size, float spacing);

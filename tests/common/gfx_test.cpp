@@ -559,3 +559,73 @@ TEST_F(CommonTest, ClearEdgedPictureIsClampedToItsEdge) {
         glDeleteTextures(1, &tex);
     }
 }
+
+// ---- the part of a picture that shows ------------------------------------------------
+
+// A 16x8 picture of two 8x8 cells, clear but for the texels given: each
+// cell's part is its texels that are not wholly clear and those filtering
+// reaches from it (across the picture's edges as wrapping reads them), a
+// texel more all round, within the cell.
+TEST_F(CommonTest, TextureInkIsTheCellsPartThatShows) {
+    struct Texel {
+        int x, y;
+        unsigned char r, a;
+    };
+    struct Part {
+        int x0, y0, x1, y1; // texels; x0 == x1: none
+    };
+    const struct {
+        const char *name;
+        std::vector<Texel> inked;
+        Part first, second;
+    } cases[] = {
+        {"nothing inked", {}, {0, 0, 0, 0}, {8, 0, 8, 0}},
+        {"a faint texel in the first", {{3, 4, 0, 1}}, {2, 3, 5, 6}, {8, 0, 8, 0}},
+        {"colour with no alpha", {{4, 4, 10, 0}}, {3, 3, 6, 6}, {8, 0, 8, 0}},
+        {"the first's last column, which the second reaches", {{7, 2, 0, 255}}, {6, 1, 8, 4}, {8, 1, 9, 4}},
+        // Column 0 is what the second cell reaches past the picture's right
+        // edge; its row 7 what both reach above row 0 and below row 7.
+        {"the corner the picture's edges wrap to", {{0, 7, 0, 255}}, {0, 0, 2, 8}, {15, 0, 16, 8}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<unsigned char> rgba(16 * 8 * 4, 0);
+        for (const Texel &t : c.inked) {
+            rgba[size_t(t.y * 16 + t.x) * 4] = t.r;
+            rgba[size_t(t.y * 16 + t.x) * 4 + 3] = t.a;
+        }
+        GLuint tex = 0;
+        glGenTextures(1, &tex);
+        glBindTexture(GL_TEXTURE_2D, tex);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 16, 8, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        COMMON_bind_texture(0);
+        COMMON_uv_box parts[2];
+        ASSERT_TRUE(COMMON_texture_ink(tex, 2, 1, parts));
+        const Part want[2] = {c.first, c.second};
+        for (int i = 0; i < 2; ++i) {
+            SCOPED_TRACE(i == 0 ? "first cell" : "second cell");
+            EXPECT_FLOAT_EQ(parts[i].u0 * 16, float(want[i].x0));
+            EXPECT_FLOAT_EQ(parts[i].v0 * 8, float(want[i].y0));
+            EXPECT_FLOAT_EQ(parts[i].u1 * 16, float(want[i].x1));
+            EXPECT_FLOAT_EQ(parts[i].v1 * 8, float(want[i].y1));
+        }
+        glDeleteTextures(1, &tex);
+    }
+}
+
+// A picture that does not divide into the cells (here the one-texel
+// placeholder of a missing image) is not measured: every part is its cell.
+TEST_F(CommonTest, TextureInkOfAPictureNotInCellsIsTheWholeCells) {
+    GLuint tex = 0;
+    capture_stderr([&] { tex = COMMON_load_texture("./no-such-picture.tga"); });
+    COMMON_uv_box parts[4];
+    EXPECT_FALSE(COMMON_texture_ink(tex, 2, 2, parts));
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_FLOAT_EQ(parts[i].u0, float(i % 2) / 2);
+        EXPECT_FLOAT_EQ(parts[i].v0, float(i / 2) / 2);
+        EXPECT_FLOAT_EQ(parts[i].u1, float(i % 2 + 1) / 2);
+        EXPECT_FLOAT_EQ(parts[i].v1, float(i / 2 + 1) / 2);
+    }
+    glDeleteTextures(1, &tex);
+}

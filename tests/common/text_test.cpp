@@ -4,6 +4,7 @@
 
 #include "bytes.h"
 #include "settings.h"
+#include "textures.h"
 
 #include <gtest/gtest.h>
 
@@ -83,4 +84,67 @@ TEST_F(CommonTest, TheFontLoadsOnceAndTheMuteNoteLoadsItWhenItComesFirst) {
     COMMON_unload_font();
     COMMON_load_font();
     EXPECT_NE(common_gamefont, 0u) << "an unloaded font loads again";
+}
+
+// ---- glyphs drawn as the part of their cell that shows --------------------------------
+
+// The game's font draws each glyph as the part of its cell that is not clear
+// (a space not at all): blended over a busy background at sizes from shrunk
+// to magnified and at fractions of a pixel, every character draws what its
+// whole cell draws (the same font loaded again, whose parts are not known),
+// give or take the rounding of the texture's interpolation.
+TEST_F(CommonTest, GlyphsDrawnAsTheirInkShowWhatTheirWholeCellsShow) {
+    COMMON_load_font();
+    ASSERT_NE(common_gamefont, 0u);
+    std::string all;
+    for (char c = 32; c < 127; ++c)
+        all += c;
+    // Every character, in lines that fit the screen, over stripes of colour.
+    const auto draw = [&](float size, float spacing, float x, float y, bool text) {
+        begin_frame();
+        glDisable(GL_TEXTURE_2D);
+        glDisable(GL_BLEND);
+        for (int stripe = 0; stripe < 20; ++stripe) {
+            glColor3ub(GLubyte(40 * stripe % 256), GLubyte(255 - 13 * stripe), GLubyte(90 + 7 * stripe));
+            glRectf(float(stripe * 40), 0, float(stripe * 40 + 40), 600);
+        }
+        glEnable(GL_TEXTURE_2D);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glColor4ub(255, 230, 140, 192);
+        const size_t per_line = size_t((800 - size) / (size + spacing));
+        for (size_t first = 0; text && first < all.size(); first += per_line, y += size) {
+            const std::string line = all.substr(first, per_line);
+            COMMON_glprint(common_gamefont, x, y, 0, size, spacing, line.c_str());
+        }
+        return frame_pixels();
+    };
+    const struct {
+        float size, spacing, x, y;
+    } cases[] = {{12, -2, 0.25f, 2.5f},  {24, -6, 3.7f, 20.125f}, {28, -8, 1.5f, 50.3f},
+                 {44, -12, 0.1f, 90.9f}, {64, 0, 2.6f, 10.45f},   {100, -30, 0.75f, 0.2f}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE("size " + std::to_string(c.size));
+        const std::vector<Rgb> parts = draw(c.size, c.spacing, c.x, c.y, true);
+        StandInTextures whole;
+        whole.put(common_gamefont, COMMON_load_texture("./gfx/font/gamefont.tga", COMMON_FULL_SIZE_ONLY));
+        const std::vector<Rgb> cells = draw(c.size, c.spacing, c.x, c.y, true);
+        whole.undo();
+        // The part's corners lie elsewhere than the cell's, so the renderer
+        // interpolates the texture a hair differently: at most 2/255 apart.
+        EXPECT_LE(largest_difference(parts, cells), 2);
+        EXPECT_GT(largest_difference(cells, draw(c.size, c.spacing, c.x, c.y, false)), 100) << "no text drawn";
+    }
+}
+
+// A space is wholly clear: it queues nothing to draw; a letter does.
+TEST_F(CommonTest, ASpaceOfTheGameFontDrawsNothing) {
+    COMMON_load_font();
+    begin_frame();
+    COMMON_flush_sprites();
+    COMMON_glprint(common_gamefont, 10, 10, 0, 24, 0, "   ");
+    EXPECT_EQ(common_sprites_queued, 0);
+    COMMON_glprint(common_gamefont, 10, 10, 0, 24, 0, " A ");
+    EXPECT_EQ(common_sprites_queued, 1);
+    COMMON_flush_sprites();
 }

@@ -6,14 +6,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unistd.h>
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
     if (COMMON_setup(0) != 0)
         __builtin_trap();
-    // The game's font, when the runner names it (setup looks beside the program).
-    const char *font = std::getenv("PINECREST_FUZZ_FONT");
-    if (!common_gamefont && font && *font)
-        common_gamefont = COMMON_load_texture(font);
+    // The game's font, loaded as the game loads it (its glyphs drawn as the
+    // parts of their cells that show), from the data tree the runner names.
+    const char *data = std::getenv("PINECREST_FUZZ_DATA");
+    if (!common_gamefont && data && *data && chdir(data) == 0)
+        COMMON_load_font();
     COMMON_to_ortho();
     return 0;
 }
