@@ -342,10 +342,13 @@ int COMMON_texture_ink(GLuint texture, int columns, int rows, COMMON_uv_box *par
             parts[r * columns + c] = COMMON_uv_box{float(c) / float(columns), float(r) / float(rows),
                                                    float(c + 1) / float(columns), float(r + 1) / float(rows)};
     COMMON_bind_texture(texture);
-    GLint w = 0, h = 0;
+    GLint w = 0, h = 0, min_filter = 0;
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
-    if (columns <= 0 || rows <= 0 || w <= 0 || h <= 0 || w % columns != 0 || h % rows != 0)
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &min_filter);
+    // A smaller level's texels reach further than one full-size texel.
+    const bool one_level = min_filter == GL_LINEAR || min_filter == GL_NEAREST;
+    if (!one_level || columns <= 0 || rows <= 0 || w <= 0 || h <= 0 || w % columns != 0 || h % rows != 0)
         return 0;
     unsigned char *texels = static_cast<unsigned char *>(std::malloc(size_t(w) * size_t(h) * 4));
     if (!texels)

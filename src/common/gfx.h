@@ -44,8 +44,8 @@ struct COMMON_uv_box {
 // part of the cell leaves every pixel as drawing the whole cell does, with
 // nearest or linear filtering at any size, as long as a clear texel changes
 // nothing it is blended over. Non-zero when measured; where the texture
-// cannot be read back (or does not divide into the cells) every part is the
-// whole cell. Reads the texture back: for when a picture is loaded.
+// cannot be read back, has mipmaps or does not divide into the cells, every
+// part is the whole cell. Reads the texture back: for when a picture is loaded.
 int COMMON_texture_ink(GLuint texture, int columns, int rows, COMMON_uv_box *parts);
 // Sets the texture's filters: nearest (for a picture drawn one texel a
 // pixel, as fast as a copy and the same pixels) or linear, with mipmaps when

@@ -68,7 +68,7 @@ void COMMON_glprint(GLuint texture, float x, float y, float z, float size, float
         const float left = x + float(i) * advance;
         const float u0 = column / kFontColumns, u1 = (column + 1) / kFontColumns, v0 = row / kFontRows,
                     v1 = (row + 1) / kFontRows;
-        if (texture == 0 || texture != glyph_ink_font || m < 0 || m >= kGlyphs) {
+        if (glyph_ink_font == 0 || texture != glyph_ink_font || m < 0 || m >= kGlyphs) {
             COMMON_draw_sprite_part(texture, left, y, left + size, y + size, z, u0, v0, u1, v1);
             continue;
         }

@@ -599,6 +599,7 @@ TEST_F(CommonTest, TextureInkIsTheCellsPartThatShows) {
         glBindTexture(GL_TEXTURE_2D, tex);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 16, 8, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         COMMON_bind_texture(0);
         COMMON_uv_box parts[2];
         ASSERT_TRUE(COMMON_texture_ink(tex, 2, 1, parts));
@@ -614,18 +615,23 @@ TEST_F(CommonTest, TextureInkIsTheCellsPartThatShows) {
     }
 }
 
-// A picture that does not divide into the cells (here the one-texel
-// placeholder of a missing image) is not measured: every part is its cell.
-TEST_F(CommonTest, TextureInkOfAPictureNotInCellsIsTheWholeCells) {
-    GLuint tex = 0;
-    capture_stderr([&] { tex = COMMON_load_texture("./no-such-picture.tga"); });
-    COMMON_uv_box parts[4];
-    EXPECT_FALSE(COMMON_texture_ink(tex, 2, 2, parts));
-    for (int i = 0; i < 4; ++i) {
-        EXPECT_FLOAT_EQ(parts[i].u0, float(i % 2) / 2);
-        EXPECT_FLOAT_EQ(parts[i].v0, float(i / 2) / 2);
-        EXPECT_FLOAT_EQ(parts[i].u1, float(i % 2 + 1) / 2);
-        EXPECT_FLOAT_EQ(parts[i].v1, float(i / 2 + 1) / 2);
+// A picture not measured is drawn in whole cells: one that does not divide
+// into them (here the one-texel placeholder of a missing image), and one with
+// mipmaps, whose smaller levels reach further than a texel round the part.
+TEST_F(CommonTest, TextureInkOfAPictureNotMeasuredIsTheWholeCells) {
+    GLuint placeholder = 0;
+    capture_stderr([&] { placeholder = COMMON_load_texture("./no-such-picture.tga"); });
+    const GLuint mipmapped = COMMON_load_texture("./gfx/font/gamefont.tga", COMMON_MIPMAPPED);
+    for (GLuint tex : {placeholder, mipmapped}) {
+        SCOPED_TRACE(tex == placeholder ? "the placeholder" : "mipmapped");
+        COMMON_uv_box parts[4];
+        EXPECT_FALSE(COMMON_texture_ink(tex, 2, 2, parts));
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_FLOAT_EQ(parts[i].u0, float(i % 2) / 2);
+            EXPECT_FLOAT_EQ(parts[i].v0, float(i / 2) / 2);
+            EXPECT_FLOAT_EQ(parts[i].u1, float(i % 2 + 1) / 2);
+            EXPECT_FLOAT_EQ(parts[i].v1, float(i / 2 + 1) / 2);
+        }
+        glDeleteTextures(1, &tex);
     }
-    glDeleteTextures(1, &tex);
 }
