@@ -308,21 +308,40 @@ int COMMON_textures_of_any_size() {
     return extensions && std::strstr(extensions, "GL_ARB_texture_non_power_of_two") != nullptr;
 }
 
-int COMMON_texture_opaque(GLuint texture, float u0, float v0, float u1, float v1) {
+namespace {
+
+// Binds the texture and gives its full-size level's size.
+void bind_full_level(GLuint texture, GLint *w, GLint *h) {
     COMMON_bind_texture(texture);
+    *w = *h = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, w);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, h);
+}
+
+// The bound texture's w x h full-size level read back as format, channels
+// bytes a texel (the caller frees it); nullptr without the memory.
+unsigned char *read_full_level(GLenum format, int channels, GLint w, GLint h) {
+    unsigned char *texels = static_cast<unsigned char *>(std::malloc(size_t(w) * size_t(h) * size_t(channels)));
+    if (!texels)
+        return nullptr;
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, format, GL_UNSIGNED_BYTE, texels);
+    return texels;
+}
+
+} // namespace
+
+int COMMON_texture_opaque(GLuint texture, float u0, float v0, float u1, float v1) {
     GLint w = 0, h = 0, alpha_bits = 0;
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
+    bind_full_level(texture, &w, &h);
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_ALPHA_SIZE, &alpha_bits);
     if (alpha_bits == 0)
         return 1;
     if (w <= 0 || h <= 0)
         return 0;
-    unsigned char *alpha = static_cast<unsigned char *>(std::malloc(size_t(w) * size_t(h)));
+    unsigned char *alpha = read_full_level(GL_ALPHA, 1, w, h);
     if (!alpha)
         return 0; // not known: drawn as if it were not
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_ALPHA, GL_UNSIGNED_BYTE, alpha);
     const int x0 = int(u0 * float(w)), x1 = int(std::ceil(u1 * float(w)));
     const int y0 = int(v0 * float(h)), y1 = int(std::ceil(v1 * float(h)));
     int opaque = 1;
@@ -341,20 +360,16 @@ int COMMON_texture_ink(GLuint texture, int columns, int rows, COMMON_uv_box *par
         for (int c = 0; c < columns; ++c)
             parts[r * columns + c] = COMMON_uv_box{float(c) / float(columns), float(r) / float(rows),
                                                    float(c + 1) / float(columns), float(r + 1) / float(rows)};
-    COMMON_bind_texture(texture);
     GLint w = 0, h = 0, min_filter = 0;
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
+    bind_full_level(texture, &w, &h);
     glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &min_filter);
     // A smaller level's texels reach further than one full-size texel.
     const bool one_level = min_filter == GL_LINEAR || min_filter == GL_NEAREST;
     if (!one_level || columns <= 0 || rows <= 0 || w <= 0 || h <= 0 || w % columns != 0 || h % rows != 0)
         return 0;
-    unsigned char *texels = static_cast<unsigned char *>(std::malloc(size_t(w) * size_t(h) * 4));
+    unsigned char *texels = read_full_level(GL_RGBA, 4, w, h);
     if (!texels)
         return 0;
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
     const auto inked = [&](int x, int y) {
         x = (x % w + w) % w;
         y = (y % h + h) % h;

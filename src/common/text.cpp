@@ -62,6 +62,7 @@ void COMMON_unload_font() {
 
 void COMMON_glprint(GLuint texture, float x, float y, float z, float size, float spacing, const char *text) {
     const float advance = size + spacing;
+    const float across = size * kFontColumns, down = size * kFontRows; // the whole font's picture, drawn
     for (size_t i = 0; text[i]; ++i) {
         const int m = int(static_cast<signed char>(text[i])) - kFirstGlyph;
         const float column = float(m % kFontColumns), row = float(m / kFontColumns);
@@ -76,7 +77,6 @@ void COMMON_glprint(GLuint texture, float x, float y, float z, float size, float
         if (ink.u0 == ink.u1)
             continue;
         // The cell's part, where it lies in the size x size box.
-        const float across = size * kFontColumns, down = size * kFontRows;
         COMMON_draw_sprite_part(texture, left + (ink.u0 - u0) * across, y + (ink.v0 - v0) * down,
                                 left + (ink.u1 - u0) * across, y + (ink.v1 - v0) * down, z, ink.u0, ink.v0, ink.u1,
                                 ink.v1);
