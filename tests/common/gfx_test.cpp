@@ -635,3 +635,101 @@ TEST_F(CommonTest, TextureInkOfAPictureNotMeasuredIsTheWholeCells) {
         glDeleteTextures(1, &tex);
     }
 }
+
+// ---- how a texture meets the colour ----------------------------------------------
+
+namespace {
+
+enum DrawPath { BATCHED, AT_ONCE };
+
+GLint texture_env() {
+    GLint mode = 0;
+    glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &mode);
+    return mode;
+}
+
+// The box (x, y)..(x + side, y + side) showing the whole texture, modulated by
+// the colour rgba: the quad the game's draws make, sent here by hand.
+void draw_modulated(GLuint texture, float x, float y, float side, const float *rgba) {
+    const GLfloat uv[8] = {0, 0, 1, 0, 1, 1, 0, 1};
+    const GLfloat quad[12] = {x, y, 0, x + side, y, 0, x + side, y + side, 0, x, y + side, 0};
+    COMMON_bind_texture(texture);
+    glColor4f(rgba[0], rgba[1], rgba[2], rgba[3]);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glTexCoordPointer(2, GL_FLOAT, 0, uv);
+    glVertexPointer(3, GL_FLOAT, 0, quad);
+    glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+}
+
+void draw_by_the_game(DrawPath path, GLuint texture, float x, float y, float side, const float *rgba) {
+    glColor4f(rgba[0], rgba[1], rgba[2], rgba[3]);
+    if (path == BATCHED) {
+        COMMON_draw_sprite_part(texture, x, y, x + side, y + side, 0, 0, 0, 1, 1);
+        COMMON_flush_sprites();
+    } else {
+        COMMON_draw_texture_part(texture, x, y, x + side, y + side, 0, 0, 1, 1);
+    }
+}
+
+// A frame over a coloured ground: the picture in white, then beside it in
+// colour (the second draw must not keep the first one's way of drawing), both
+// blended by their alpha at fractions of a pixel with linear filtering.
+std::vector<Rgb> white_then_coloured(GLuint texture, const float *colour, bool by_hand, DrawPath path) {
+    static const float kWhite[4] = {1, 1, 1, 1};
+    glClearColor(0.2f, 0.4f, 0.6f, 1);
+    begin_frame();
+    glClearColor(0, 0, 0, 1);
+    glEnable(GL_TEXTURE_2D);
+    glDisableClientState(GL_COLOR_ARRAY);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    const float places[2][2] = {{100.3f, 120.6f}, {420.7f, 130.2f}};
+    const float *colours[2] = {kWhite, colour};
+    for (int i = 0; i < 2; ++i) {
+        if (by_hand)
+            draw_modulated(texture, places[i][0], places[i][1], 157.5f, colours[i]);
+        else
+            draw_by_the_game(path, texture, places[i][0], places[i][1], 157.5f, colours[i]);
+    }
+    glDisable(GL_BLEND);
+    return frame_pixels();
+}
+
+} // namespace
+
+// A picture drawn in opaque white shows exactly what modulating by white
+// shows, whatever its channels (colour and alpha, colour alone, grey and
+// alpha), batched or drawn at once; a picture drawn next in another colour
+// is modulated by it. The white draw is made with GL_REPLACE, which the
+// renderer does for less.
+TEST_F(CommonTest, PictureInWhiteShowsWhatModulatingShowsAndColoursStillModulate) {
+    ScratchDir dir;
+    ASSERT_TRUE(write_file("alpha.tga", with_alpha(striped, [](int x, int y) { return (x * 7 + y * 3) % 256; })));
+    ASSERT_TRUE(write_file("opaque.tga", make_tga(64, 64, 24, TGA_RAW, true, striped)));
+    ASSERT_TRUE(write_file("grey.tga", grey_with_alpha()));
+    const char *const files[] = {"alpha.tga", "opaque.tga", "grey.tga"};
+    const float colours[][4] = {{1, 1, 1, 1}, {0.98f, 0.7f, 0.35f, 0.9f}, {1, 1, 1, 0.5f}, {0.5f, 0.5f, 0.5f, 1}};
+    for (const char *file : files) {
+        const GLuint texture = COMMON_load_texture(file, COMMON_FULL_SIZE_ONLY);
+        for (const float *colour : colours) {
+            const std::vector<Rgb> want = white_then_coloured(texture, colour, true, BATCHED);
+            for (DrawPath path : {BATCHED, AT_ONCE}) {
+                SCOPED_TRACE(::testing::Message()
+                             << file << (path == BATCHED ? " batched" : " at once") << ", colour " << colour[0] << " "
+                             << colour[1] << " " << colour[2] << " " << colour[3]);
+                EXPECT_EQ(largest_difference(want, white_then_coloured(texture, colour, false, path)), 0);
+            }
+        }
+        // In white alone the game draws with GL_REPLACE; in a colour, modulates.
+        const float white[4] = {1, 1, 1, 1}, tinted[4] = {1, 1, 1, 0.5f};
+        draw_by_the_game(AT_ONCE, texture, 10, 10, 20, white);
+        EXPECT_EQ(texture_env(), GL_REPLACE) << file;
+        draw_by_the_game(BATCHED, texture, 10, 10, 20, tinted);
+        EXPECT_EQ(texture_env(), GL_MODULATE) << file;
+        draw_by_the_game(BATCHED, texture, 10, 10, 20, white);
+        EXPECT_EQ(texture_env(), GL_REPLACE) << file;
+        glDeleteTextures(1, &texture);
+    }
+}
