@@ -80,7 +80,6 @@ void draw_sand_strip(GLuint texture, const SandInk &measured, float right_edge, 
     COMMON_bind_texture(texture);
     glVertexPointer(3, GL_FLOAT, 0, sand_vertices);
     glTexCoordPointer(2, GL_FLOAT, 0, sand_uv);
-    COMMON_texture_env_for_colour();
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
 }
 

@@ -604,9 +604,11 @@ void draw_board_copy(const COMMON_pixel_box &box) {
     COMMON_logical_box(box, &left, &top, &right, &bottom);
     const float u = float(box.x1 - box.x0) / float(cache_side), v = float(box.y1 - box.y0) / float(cache_side);
     glDisable(GL_BLEND);
-    glColor4ub(255, 255, 255, 255); // in white: the copy's texels as they are
+    glColor4ub(255, 255, 255, 255);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
     // The copy's rows run bottom up, as OpenGL counts them.
     COMMON_draw_texture_part(cache_texture, left, top, right, bottom, 0, v, u, 0);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
 }
 
 // Strips first .. last of the board at x: the units they span across (the

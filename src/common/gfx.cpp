@@ -150,6 +150,7 @@ GLuint COMMON_load_texture(const char *path, COMMON_texture_levels levels) {
     const bool mipmapped = levels == COMMON_MIPMAPPED;
     glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, mipmapped ? GL_TRUE : GL_FALSE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmapped ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     if (bmp) {
         upload_bitmap(bmp, format_for_depth(bitmap_color_depth(bmp)), path);
@@ -163,7 +164,6 @@ GLuint COMMON_load_texture(const char *path, COMMON_texture_levels levels) {
 }
 
 void COMMON_draw_quad(const GLfloat vertices[12], const GLfloat uv[8]) {
-    COMMON_texture_env_for_colour();
     glTexCoordPointer(2, GL_FLOAT, 0, uv);
     glVertexPointer(3, GL_FLOAT, 0, vertices);
     glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
@@ -449,14 +449,8 @@ struct BatchVertex {
 BatchVertex batch[kBatchVertices];
 int batch_vertices = 0;
 GLuint batch_texture = 0;
-bool batch_white = true; // every vertex queued is opaque white
 int batching = 1;
 GLfloat colour[4] = {1, 1, 1, 1}; // the colour the game last asked for
-
-bool opaque_white(const GLfloat *rgba) { return rgba[0] == 1 && rgba[1] == 1 && rgba[2] == 1 && rgba[3] == 1; }
-
-// GL_REPLACE where the colour is opaque white (see COMMON_texture_env_for_colour).
-void texture_env_for(bool white) { glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, white ? GL_REPLACE : GL_MODULATE); }
 
 struct Corner {
     GLfloat x, y, u, v, level;
@@ -478,7 +472,6 @@ void send_batch() {
     glVertexPointer(3, GL_FLOAT, sizeof(BatchVertex), &batch[0].x);
     glTexCoordPointer(2, GL_FLOAT, sizeof(BatchVertex), &batch[0].u);
     glColorPointer(4, GL_FLOAT, sizeof(BatchVertex), &batch[0].r);
-    texture_env_for(batch_white);
     glDrawArrays(GL_TRIANGLES, 0, count);
     ++common_sprite_draw_calls;
     glDisableClientState(GL_COLOR_ARRAY);
@@ -492,8 +485,6 @@ BatchVertex *reserve(GLuint texture, int n) {
     if (batch_vertices > 0 && (texture != batch_texture || batch_vertices + n > kBatchVertices))
         send_batch();
     batch_texture = texture;
-    if (batch_vertices == 0)
-        batch_white = true;
     BatchVertex *out = batch + batch_vertices;
     batch_vertices += n;
     common_sprites_queued = 1;
@@ -503,7 +494,6 @@ BatchVertex *reserve(GLuint texture, int n) {
 // One vertex of the batch, in the colour rgba.
 void put(BatchVertex *out, const Corner &c, GLfloat z, const GLfloat *rgba) {
     *out = BatchVertex{c.x, c.y, z, c.u, c.v, rgba[0], rgba[1], rgba[2], rgba[3]};
-    batch_white = batch_white && opaque_white(rgba);
 }
 
 // Queues the quad a, b, c, d (clockwise from the top-left) as the triangles
@@ -516,8 +506,6 @@ void queue_quad(GLuint texture, const Corner (&k)[4], GLfloat z) {
 }
 
 } // namespace
-
-void COMMON_texture_env_for_colour() { texture_env_for(opaque_white(colour)); }
 
 void COMMON_track_colour(float r, float g, float b, float a) {
     colour[0] = r;
@@ -570,7 +558,6 @@ void COMMON_draw_lit_sprite(GLuint texture, float x, float y, float z, int width
     glColorPointer(4, GL_FLOAT, 0, colours);
     glTexCoordPointer(2, GL_FLOAT, 0, uv);
     glVertexPointer(3, GL_FLOAT, 0, vertices);
-    texture_env_for(false); // the corners' colours are not the current one
     glDrawArrays(GL_TRIANGLE_FAN, 0, 6);
 }
 

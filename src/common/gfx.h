@@ -81,16 +81,8 @@ GLuint COMMON_load_sized_texture(const char *path, float drawn_least, float draw
 // ---- sprites ---------------------------------------------------------------------
 void COMMON_draw_sprite(GLuint texture, float x, float y, float z, int width, int height);
 // Draws one quad at once (not batched) as a triangle fan, in the current
-// state and colour: four corners (x, y, z each) and their texture coordinates
-// (u, v each).
+// state: four corners (x, y, z each) and their texture coordinates (u, v each).
 void COMMON_draw_quad(const GLfloat vertices[12], const GLfloat uv[8]);
-// Sets how a texture meets the current colour for the next draw (one without
-// a colour array): in opaque white, GL_REPLACE, which shows the texels as
-// GL_MODULATE would and costs the renderer less (it neither carries the
-// colour across the quad nor multiplies by it); in any other colour,
-// GL_MODULATE. Every textured draw the game makes sets it, so no choice
-// outlives its draw.
-void COMMON_texture_env_for_colour();
 // Draws the part (u0, v0)..(u1, v1) of the texture over the box (left, top)..
 // (right, bottom) at depth 0, at once (not batched), in the current colour
 // and blending.
