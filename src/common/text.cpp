@@ -63,13 +63,14 @@ void COMMON_unload_font() {
 void COMMON_glprint(GLuint texture, float x, float y, float z, float size, float spacing, const char *text) {
     const float advance = size + spacing;
     const float across = size * kFontColumns, down = size * kFontRows; // the whole font's picture, drawn
+    const bool measured = glyph_ink_font != 0 && texture == glyph_ink_font;
     for (size_t i = 0; text[i]; ++i) {
         const int m = int(static_cast<signed char>(text[i])) - kFirstGlyph;
         const float column = float(m % kFontColumns), row = float(m / kFontColumns);
         const float left = x + float(i) * advance;
         const float u0 = column / kFontColumns, u1 = (column + 1) / kFontColumns, v0 = row / kFontRows,
                     v1 = (row + 1) / kFontRows;
-        if (glyph_ink_font == 0 || texture != glyph_ink_font || m < 0 || m >= kGlyphs) {
+        if (!measured || m < 0 || m >= kGlyphs) {
             COMMON_draw_sprite_part(texture, left, y, left + size, y + size, z, u0, v0, u1, v1);
             continue;
         }
