@@ -280,8 +280,12 @@ void draw_items(float t) {
 // ==== public operations ======================================================
 
 void MAINMENU_load() {
-    // The logo is always drawn kLogoWidth wide: it keeps the one level it is drawn from.
-    mmenu_logotype = COMMON_load_sized_texture(kLogoPath, kLogoWidth, kLogoWidth, GL_REPEAT, COMMON_ANYWHERE);
+    // The logo is always drawn kLogoWidth wide, centred: it keeps the one
+    // level it is drawn from, or is drawn at its size once where it stands
+    // on whole units.
+    const float logo_left = (common_effective_display_width - float(kLogoWidth)) / 2;
+    const COMMON_placement logo_placement = logo_left == std::floor(logo_left) ? COMMON_ON_WHOLE_UNITS : COMMON_ANYWHERE;
+    mmenu_logotype = COMMON_load_sized_texture(kLogoPath, kLogoWidth, kLogoWidth, GL_REPEAT, logo_placement);
     mmenu_item_highlight = COMMON_load_texture(kHighlightPath);
     mmenu_click = COMMON_LOAD_SAMPLE(kClickPath);
     mmenu_start = COMMON_LOAD_SAMPLE(kStartPath);

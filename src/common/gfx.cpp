@@ -236,6 +236,65 @@ bool edge_clear(const unsigned char *pixels, int w, int h, int channels) {
     return true;
 }
 
+// ---- a picture drawn at its size once ----
+// The renderer filters a picture of 8-bit colour (RGB or RGBA) that wraps
+// round or clamps to its edge in 8-bit fixed point; such a picture drawn at
+// one size on whole pixels can be kept as those sums show it, and drawn one
+// texel a pixel with nearest filtering.
+
+// The texel index i of a row or column n long as the wrap (GL_REPEAT or
+// GL_CLAMP_TO_EDGE) reads it.
+int wrapped(int i, int n, GLint wrap) {
+    if (i >= 0 && i < n)
+        return i;
+    if (wrap == GL_REPEAT)
+        return ((i % n) + n) % n;
+    return i < 0 ? 0 : n - 1;
+}
+
+// Where the linear filter samples for the centre of pixel i of n drawn over
+// a side of the picture texels long: the first texel's index and, in 256ths,
+// the weight of the one after it, worked as the renderer works them (texel
+// coordinates in 8.8 fixed point, rounded to the nearest step).
+void filter_point(int i, int n, int texels, int *first, int *weight) {
+    const float along = (float(i) + 0.5f) / float(n);
+    const int at = int(std::nearbyint(along * float(texels * 256))) - 128;
+    *first = at >> 8;
+    *weight = at & 255;
+}
+
+// a to b by weight 256ths, rounded, as the renderer blends two texels.
+int filter_lerp(int a, int b, int weight) { return (a + ((weight * (b - a) + 128) >> 8)) & 0xff; }
+
+// The picture (w x h, channels bytes a texel, top row first) as the linear
+// filter shows it drawn width x height pixels on whole pixels, one texel a
+// pixel (the caller frees it); nullptr without the memory.
+unsigned char *drawn_at_size(const unsigned char *pixels, int w, int h, int channels, GLint wrap, int width,
+                             int height) {
+    unsigned char *out = static_cast<unsigned char *>(std::malloc(size_t(width) * size_t(height) * size_t(channels)));
+    if (!out)
+        return nullptr;
+    auto texel = [&](int x, int y, int c) -> int {
+        const size_t tx = size_t(wrapped(x, w, wrap)), ty = size_t(wrapped(y, h, wrap));
+        return pixels[(ty * size_t(w) + tx) * size_t(channels) + size_t(c)];
+    };
+    for (int y = 0; y < height; ++y) {
+        int y0 = 0, wy = 0;
+        filter_point(y, height, h, &y0, &wy);
+        for (int x = 0; x < width; ++x) {
+            int x0 = 0, wx = 0;
+            filter_point(x, width, w, &x0, &wx);
+            for (int c = 0; c < channels; ++c) {
+                const int top = filter_lerp(texel(x0, y0, c), texel(x0 + 1, y0, c), wx);
+                const int bottom = filter_lerp(texel(x0, y0 + 1, c), texel(x0 + 1, y0 + 1, c), wx);
+                out[(size_t(y) * size_t(width) + size_t(x)) * size_t(channels) + size_t(c)] =
+                    static_cast<unsigned char>(filter_lerp(top, bottom, wy));
+            }
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 int COMMON_sampled_level(int texel_width, float drawn_least, float drawn_most) {
@@ -274,6 +333,26 @@ GLuint COMMON_load_sized_texture(const char *path, float drawn_least, float draw
     const bool clear_edge = edge_clear(pixels, lw, lh, channels);
     if (clear_edge && (wrap == GL_REPEAT || (wrap == GL_CLAMP && has_alpha)))
         wrap = GL_CLAMP_TO_EDGE;
+    // Always drawn at one size on whole pixels, magnified or shrunk, a
+    // picture of 8-bit colour is kept as the filter shows it at that size:
+    // drawn from that one texel a pixel, nearest, it shows the same pixels
+    // for less work a frame.
+    const bool one_size_on_pixels =
+        drawn_least == drawn_most && COMMON_drawn_one_to_one() && placement == COMMON_ON_WHOLE_UNITS;
+    const float drawn_h = drawn_least * float(lh) / float(lw);
+    const bool filtered_in_8_bits = (channels == 3 || channels == 4) && (wrap == GL_REPEAT || wrap == GL_CLAMP_TO_EDGE);
+    int kept_w = lw, kept_h = lh;
+    if (one_size_on_pixels && float(lw) != drawn_least && drawn_least == std::floor(drawn_least) &&
+        drawn_h == std::floor(drawn_h) && filtered_in_8_bits && COMMON_textures_of_any_size()) {
+        unsigned char *drawn = drawn_at_size(pixels, lw, lh, channels, wrap, int(drawn_least), int(drawn_h));
+        if (drawn) {
+            std::free(pixels);
+            pixels = drawn;
+            kept_w = int(drawn_least);
+            kept_h = int(drawn_h);
+            wrap = GL_CLAMP_TO_EDGE;
+        }
+    }
     // The same name again, as a new texture holding that level alone.
     glDeleteTextures(1, &name);
     glBindTexture(GL_TEXTURE_2D, name);
@@ -282,10 +361,9 @@ GLuint COMMON_load_sized_texture(const char *path, float drawn_least, float draw
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GLint(read_format), lw, lh, 0, read_format, GL_UNSIGNED_BYTE, pixels);
+    glTexImage2D(GL_TEXTURE_2D, 0, GLint(read_format), kept_w, kept_h, 0, read_format, GL_UNSIGNED_BYTE, pixels);
     std::free(pixels);
-    const bool one_to_one = drawn_least == drawn_most && COMMON_drawn_one_to_one() && float(lw) == drawn_least;
-    const bool nearest = one_to_one && placement == COMMON_ON_WHOLE_UNITS;
+    const bool nearest = one_size_on_pixels && float(kept_w) == drawn_least;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, nearest ? GL_NEAREST : GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, nearest ? GL_NEAREST : GL_LINEAR);
     return name;

@@ -560,6 +560,54 @@ TEST_F(CommonTest, ClearEdgedPictureIsClampedToItsEdge) {
     }
 }
 
+// ---- pictures drawn at their size once -----------------------------------------------
+
+// A picture always drawn at one size on whole units, magnified or shrunk, is
+// drawn at that size once and then shown one texel a pixel, nearest: the
+// frame is as the picture's own levels draw it, added as the combo pictures
+// are and blended by its alpha as the logo is. Between pixels, or on a wide
+// full screen that shrinks it across, it keeps its level and its filter.
+TEST_F(CommonTest, PictureAtOneSizeOnWholeUnitsIsDrawnAtThatSizeOnce) {
+    ScratchDir dir;
+    ASSERT_TRUE(write_file("striped.tga", make_tga(64, 64, 24, TGA_RAW, true, striped)));
+    ASSERT_TRUE(write_file("inked.tga", with_alpha(striped, [](int x, int y) { return (x * 13 + y * 29) % 256; })));
+    const float saved = common_effective_display_width;
+    const struct {
+        const char *name;
+        float width;
+        int size;
+        COMMON_placement placement;
+        GLint level_width, min_filter;
+    } cases[] = {
+        {"level 1 magnified, as the logo", 800, 45, COMMON_ON_WHOLE_UNITS, 45, GL_NEAREST},
+        {"magnified", 800, 90, COMMON_ON_WHOLE_UNITS, 90, GL_NEAREST},
+        {"shrunk", 800, 56, COMMON_ON_WHOLE_UNITS, 56, GL_NEAREST},
+        {"between pixels", 800, 45, COMMON_ANYWHERE, 32, GL_LINEAR},
+        {"wide full screen", 800.0f * 4 / 3, 90, COMMON_ON_WHOLE_UNITS, 64, GL_LINEAR},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        common_effective_display_width = c.width;
+        for (const char *path : {"striped.tga", "inked.tga"}) {
+            SCOPED_TRACE(path);
+            const GLuint mipmapped = COMMON_load_clamped_texture(path, GL_REPEAT);
+            const GLuint sized = COMMON_load_sized_texture(path, float(c.size), float(c.size), GL_REPEAT, c.placement);
+            EXPECT_EQ(level_width(sized), c.level_width);
+            EXPECT_EQ(texture_parameter(sized, GL_TEXTURE_MIN_FILTER), c.min_filter);
+            const bool alpha = std::string(path) == "inked.tga";
+            const std::vector<Rgb> before =
+                alpha ? drawn_as_text(mipmapped, 120, 200, c.size) : drawn_alone(mipmapped, 120, 200, c.size);
+            const std::vector<Rgb> after =
+                alpha ? drawn_as_text(sized, 120, 200, c.size) : drawn_alone(sized, 120, 200, c.size);
+            EXPECT_FALSE(pixel_at(120 + c.size / 2, 200 + c.size / 2) == kBlack) << "the picture was drawn";
+            EXPECT_EQ(largest_difference(before, after), 0) << c.size;
+            glDeleteTextures(1, &mipmapped);
+            glDeleteTextures(1, &sized);
+        }
+    }
+    common_effective_display_width = saved;
+}
+
 // ---- the part of a picture that shows ------------------------------------------------
 
 // A 16x8 picture of two 8x8 cells, clear but for the texels given: each

@@ -3,7 +3,8 @@
 shortcuts (the board's copy strip by strip, hidden galaxy, no depth buffer,
 glows drawn where they show, pictures kept at the level they are drawn from,
 announcements in one pass, glyphs and sand drawn as the part of their
-pictures that shows). Runs every benchmark scene one tick a frame with
+pictures that shows, pictures drawn at one size kept as drawn at it, the
+banners filtered nearest on whole pixels). Runs every benchmark scene one tick a frame with
 the same random numbers and fails unless every frame's checksum equals the one
 in REFERENCE (lines "scene frame checksum", taken from the game before its
 latest change to drawing), or the one measured to differ from it by at most
