@@ -14,6 +14,7 @@
 
 #include <GL/gl.h>
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -413,6 +414,51 @@ TEST_F(RoundEndPaintTest, DoneDrawsNothing) {
     tick_with(LEFT);
     paint();
     EXPECT_TRUE(near_colour(pixel_at(400, 300), {0, 0, 0}));
+}
+
+// Drawn one texel a pixel, a banner on whole pixels (the win banner at rest
+// and at some steps of its slide) is filtered nearest, and between pixels
+// (the loss banner at rest, other steps) linear: the frame is the same
+// either way on whole pixels, and nearest costs less.
+TEST_F(RoundEndTest, BannerOnWholePixelsIsFilteredNearestWithTheSamePixels) {
+    const int kBannerTopRow = 236, kBannerBottomRow = 364;
+    const struct {
+        const char *name;
+        int type, ticks;
+        GLint filter;
+    } cases[] = {
+        {"win at rest, left edge at 104", RNDEND_WIN, 41, GL_NEAREST},
+        {"win halfway, left edge at -184", RNDEND_WIN, 20, GL_NEAREST},
+        {"win a tick in, left edge at -495.6", RNDEND_WIN, 1, GL_LINEAR},
+        {"loss at rest, left edge at 285.2", RNDEND_LOSS, 41, GL_LINEAR},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        RNDEND_reset();
+        RNDEND_start(c.type);
+        tick_with(0, c.ticks);
+        const GLuint picture = c.type == RNDEND_WIN ? rndend_win_gfx : rndend_loss_gfx;
+        begin_frame();
+        RNDEND_paint();
+        const std::vector<Rgb> chosen = frame_pixels();
+        GLint filter = 0;
+        COMMON_bind_texture(picture);
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &filter);
+        EXPECT_EQ(filter, c.filter);
+        if (c.filter != GL_NEAREST)
+            continue;
+        COMMON_set_nearest_filter(picture, 0); // the banner as linear filtering draws it
+        begin_frame();
+        RNDEND_paint();
+        const std::vector<Rgb> linear = frame_pixels();
+        COMMON_set_nearest_filter(picture, 1);
+        int apart = 0; // over the banner's rows (the prompts below it pulse from frame to frame)
+        for (size_t i = size_t(kBannerTopRow) * 800; i < size_t(kBannerBottomRow) * 800; ++i)
+            apart = std::max({apart, std::abs(chosen[i].r - linear[i].r), std::abs(chosen[i].g - linear[i].g),
+                              std::abs(chosen[i].b - linear[i].b)});
+        EXPECT_EQ(apart, 0);
+        EXPECT_FALSE(chosen[size_t(300 * 800 + 200)] == (Rgb{0, 0, 0})) << "the banner was drawn";
+    }
 }
 
 TEST_F(RoundEndTest, MissingSoundsAreReported) {
