@@ -69,13 +69,9 @@ const float kClockClearance = 184;
 // board, sparkles and announcements.
 const float kPanelPad = 6, kPanelAlpha = 0.7f;
 
-// Each banner (win, loss): whether its picture is drawn one texel a pixel,
-// and whether it is filtered nearest now. On whole pixels (at rest, and at
-// some steps of the slide) nearest filtering shows the pixels linear does,
-// for less work; between pixels it is linear.
+// Whether each banner's picture (win, loss) is drawn one texel a pixel.
 enum Banner { BANNER_WIN, BANNER_LOSS, BANNERS };
 bool banner_one_to_one[BANNERS];
-bool banner_nearest[BANNERS];
 
 bool one_texel_a_pixel(GLuint picture, int drawn_width) {
     COMMON_bind_texture(picture);
@@ -83,6 +79,21 @@ bool one_texel_a_pixel(GLuint picture, int drawn_width) {
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
     return COMMON_drawn_one_to_one() && width == drawn_width;
 }
+
+// A banner drawn one texel a pixel is filtered nearest where its left edge
+// stands on a whole pixel (at rest, and at some steps of the slide): the
+// pixels linear filtering shows, for less work; linear between pixels.
+void filter_banner(GLuint picture, bool one_to_one, float left) {
+    if (!one_to_one)
+        return;
+    const GLint wanted = left == std::floor(left) ? GL_NEAREST : GL_LINEAR;
+    COMMON_bind_texture(picture);
+    GLint now = 0;
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &now);
+    if (now != wanted)
+        COMMON_set_nearest_filter(picture, wanted == GL_NEAREST);
+}
+
 // After a win the row under the clear time tells the best: "New best!", or
 // the standing best the round did not beat; the prompts move down a row for it.
 const float kBestTop = 424, kBestRowDrop = 30;
@@ -198,7 +209,6 @@ void RNDEND_load_assets() {
         COMMON_load_sized_texture("./gfx/round/loss.tga", kLossWidth, kLossWidth, GL_REPEAT, COMMON_ANYWHERE);
     banner_one_to_one[BANNER_WIN] = one_texel_a_pixel(rndend_win_gfx, kWinWidth);
     banner_one_to_one[BANNER_LOSS] = one_texel_a_pixel(rndend_loss_gfx, kLossWidth);
-    banner_nearest[BANNER_WIN] = banner_nearest[BANNER_LOSS] = false; // loaded linear
     rndend_win_chime = COMMON_LOAD_SAMPLE("./snd/win.wav");
     rndend_loss_chime = COMMON_LOAD_SAMPLE("./snd/loss.wav");
     RNDEND_reset();
@@ -267,12 +277,7 @@ void RNDEND_paint() {
     const float slid = w / 2 - float(kArrival - t) * kSlideStep * kTravelShare * (s + w);
     const float centre = std::min(slid, w - kClockClearance - s / 2);
     const GLuint picture = win ? rndend_win_gfx : rndend_loss_gfx;
-    const Banner banner = win ? BANNER_WIN : BANNER_LOSS;
-    const bool nearest = banner_one_to_one[banner] && centre - s / 2 == std::floor(centre - s / 2);
-    if (nearest != banner_nearest[banner]) {
-        COMMON_set_nearest_filter(picture, nearest);
-        banner_nearest[banner] = nearest;
-    }
+    filter_banner(picture, banner_one_to_one[win ? BANNER_WIN : BANNER_LOSS], centre - s / 2);
     COMMON_draw_blended_picture(picture, centre - s / 2, kBannerTop, centre + s / 2, kBannerBottom, 1);
 
     if (t < kArrival)

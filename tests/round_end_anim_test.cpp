@@ -418,19 +418,20 @@ TEST_F(RoundEndPaintTest, DoneDrawsNothing) {
 
 // Drawn one texel a pixel, a banner on whole pixels (the win banner at rest
 // and at some steps of its slide) is filtered nearest, and between pixels
-// (the loss banner at rest, other steps) linear: the frame is the same
-// either way on whole pixels, and nearest costs less.
+// (the loss banner at rest, other steps) linear: on whole pixels the banner
+// is the one linear filtering draws, and nearest costs less.
 TEST_F(RoundEndTest, BannerOnWholePixelsIsFilteredNearestWithTheSamePixels) {
     const int kBannerTopRow = 236, kBannerBottomRow = 364;
     const struct {
         const char *name;
         int type, ticks;
         GLint filter;
+        float left; // the banner's left edge, where it is on a whole pixel
     } cases[] = {
-        {"win at rest, left edge at 104", RNDEND_WIN, 41, GL_NEAREST},
-        {"win halfway, left edge at -184", RNDEND_WIN, 20, GL_NEAREST},
-        {"win a tick in, left edge at -495.6", RNDEND_WIN, 1, GL_LINEAR},
-        {"loss at rest, left edge at 285.2", RNDEND_LOSS, 41, GL_LINEAR},
+        {"win at rest", RNDEND_WIN, 41, GL_NEAREST, 104},
+        {"win halfway", RNDEND_WIN, 20, GL_NEAREST, -184},
+        {"win a tick in, left edge at -495.6", RNDEND_WIN, 1, GL_LINEAR, 0},
+        {"loss at rest, left edge at 285.2", RNDEND_LOSS, 41, GL_LINEAR, 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -447,12 +448,11 @@ TEST_F(RoundEndTest, BannerOnWholePixelsIsFilteredNearestWithTheSamePixels) {
         EXPECT_EQ(filter, c.filter);
         if (c.filter != GL_NEAREST)
             continue;
-        COMMON_set_nearest_filter(picture, 0); // the banner as linear filtering draws it
+        COMMON_set_nearest_filter(picture, 0); // the banner as linear filtering draws it, alone
         begin_frame();
-        RNDEND_paint();
+        COMMON_draw_blended_picture(picture, c.left, float(kBannerTopRow), c.left + 512, float(kBannerBottomRow), 1);
         const std::vector<Rgb> linear = frame_pixels();
-        COMMON_set_nearest_filter(picture, 1);
-        int apart = 0; // over the banner's rows (the prompts below it pulse from frame to frame)
+        int apart = 0; // over the banner's rows (the lines below it are drawn only by the round's end)
         for (size_t i = size_t(kBannerTopRow) * 800; i < size_t(kBannerBottomRow) * 800; ++i)
             apart = std::max({apart, std::abs(chosen[i].r - linear[i].r), std::abs(chosen[i].g - linear[i].g),
                               std::abs(chosen[i].b - linear[i].b)});
