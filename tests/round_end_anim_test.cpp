@@ -14,7 +14,6 @@
 
 #include <GL/gl.h>
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -452,11 +451,11 @@ TEST_F(RoundEndTest, BannerOnWholePixelsIsFilteredNearestWithTheSamePixels) {
         begin_frame();
         COMMON_draw_blended_picture(picture, c.left, float(kBannerTopRow), c.left + 512, float(kBannerBottomRow), 1);
         const std::vector<Rgb> linear = frame_pixels();
-        int apart = 0; // over the banner's rows (the lines below it are drawn only by the round's end)
-        for (size_t i = size_t(kBannerTopRow) * 800; i < size_t(kBannerBottomRow) * 800; ++i)
-            apart = std::max({apart, std::abs(chosen[i].r - linear[i].r), std::abs(chosen[i].g - linear[i].g),
-                              std::abs(chosen[i].b - linear[i].b)});
-        EXPECT_EQ(apart, 0);
+        // The banner's rows alone: the lines below it are drawn only by the round's end.
+        const auto rows = [&](const std::vector<Rgb> &frame) {
+            return std::vector<Rgb>(frame.begin() + kBannerTopRow * 800, frame.begin() + kBannerBottomRow * 800);
+        };
+        EXPECT_EQ(largest_difference(rows(chosen), rows(linear)), 0);
         EXPECT_FALSE(chosen[size_t(300 * 800 + 200)] == (Rgb{0, 0, 0})) << "the banner was drawn";
     }
 }

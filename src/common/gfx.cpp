@@ -449,8 +449,8 @@ int COMMON_texture_ink(GLuint texture, int columns, int rows, COMMON_uv_box *par
     if (!texels)
         return 0;
     const auto inked = [&](int x, int y) {
-        x = (x % w + w) % w;
-        y = (y % h + h) % h;
+        x = wrapped(x, w, GL_REPEAT);
+        y = wrapped(y, h, GL_REPEAT);
         const unsigned char *t = texels + (size_t(y) * size_t(w) + size_t(x)) * 4;
         return (t[0] | t[1] | t[2] | t[3]) != 0;
     };
