@@ -87,12 +87,10 @@ void texel_span(int first, int last, int n, float &from, float &to) {
 // further than one texel round the part).
 void measure_parts(GLuint texture, GlowParts &parts) {
     parts.measured = texture;
-    COMMON_bind_texture(texture);
     for (GlowPart &part : parts.at)
         part = kWholePicture;
     GLint w = 0, h = 0, min_filter = 0;
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
+    COMMON_bind_full_level(texture, &w, &h);
     glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &min_filter);
     const bool one_level = min_filter == GL_LINEAR || min_filter == GL_NEAREST;
     if (!texture || !one_level || w <= 0 || h <= 0 || w * h > kMostMeasuredTexels)

@@ -74,9 +74,8 @@ enum Banner { BANNER_WIN, BANNER_LOSS, BANNERS };
 bool banner_one_to_one[BANNERS];
 
 bool one_texel_a_pixel(GLuint picture, int drawn_width) {
-    COMMON_bind_texture(picture);
-    GLint width = 0;
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+    GLint width = 0, height = 0;
+    COMMON_bind_full_level(picture, &width, &height);
     return COMMON_drawn_one_to_one() && width == drawn_width;
 }
 

@@ -386,15 +386,14 @@ int COMMON_textures_of_any_size() {
     return extensions && std::strstr(extensions, "GL_ARB_texture_non_power_of_two") != nullptr;
 }
 
-namespace {
-
-// Binds the texture and gives its full-size level's size.
-void bind_full_level(GLuint texture, GLint *w, GLint *h) {
+void COMMON_bind_full_level(GLuint texture, GLint *w, GLint *h) {
     COMMON_bind_texture(texture);
     *w = *h = 0;
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, w);
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, h);
 }
+
+namespace {
 
 // The bound texture's w x h full-size level read back as format, channels
 // bytes a texel (the caller frees it); nullptr without the memory.
@@ -411,7 +410,7 @@ unsigned char *read_full_level(GLenum format, int channels, GLint w, GLint h) {
 
 int COMMON_texture_opaque(GLuint texture, float u0, float v0, float u1, float v1) {
     GLint w = 0, h = 0, alpha_bits = 0;
-    bind_full_level(texture, &w, &h);
+    COMMON_bind_full_level(texture, &w, &h);
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_ALPHA_SIZE, &alpha_bits);
     if (alpha_bits == 0)
         return 1;
@@ -439,7 +438,7 @@ int COMMON_texture_ink(GLuint texture, int columns, int rows, COMMON_uv_box *par
             parts[r * columns + c] = COMMON_uv_box{float(c) / float(columns), float(r) / float(rows),
                                                    float(c + 1) / float(columns), float(r + 1) / float(rows)};
     GLint w = 0, h = 0, min_filter = 0;
-    bind_full_level(texture, &w, &h);
+    COMMON_bind_full_level(texture, &w, &h);
     glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &min_filter);
     // A smaller level's texels reach further than one full-size texel.
     const bool one_level = min_filter == GL_LINEAR || min_filter == GL_NEAREST;

@@ -21,6 +21,8 @@ GLuint COMMON_load_clamped_texture(const char *path, GLint wrap, COMMON_texture_
 // loader can read it.
 int COMMON_vet_image(const char *path);
 void COMMON_bind_texture(GLuint texture);
+// Binds the texture and gives its full-size level's size (0 x 0 when it has none).
+void COMMON_bind_full_level(GLuint texture, GLint *w, GLint *h);
 // An empty width x height texture (RGB, nearest filtering, clamped, no
 // mipmaps) to copy pixels of the frame into; left bound.
 GLuint COMMON_make_copy_texture(int width, int height);
