@@ -237,30 +237,36 @@ template <typename RunAt> void for_each_run(const GalaxyRing &ring, int gl_row, 
     }
 }
 
+// The ring's texture holds its rows top down, as the frame does: ring row at
+// (counted bottom up, as ring_row gives it) is the texture's row
+// rows - 1 - at from the top, and a run of rows keeps its order.
+int texture_row(int at, int run) { return ring_part.rows() - at - run; }
+
+// The frame's rows gl_row .. gl_row + run - 1 (counted bottom up), columns x0 .. x1 - 1.
+COMMON_pixel_box frame_rows(int x0, int x1, int gl_row, int run) {
+    return COMMON_pixel_box{x0, COMMON_DISPLAY_H - gl_row - run, x1, COMMON_DISPLAY_H - gl_row};
+}
+
 // Copies the frame's rows gl_row .. gl_row + count - 1 of the part's columns,
 // drawn lower rows down, into the ring.
 void copy_into_ring(const GalaxyRing &ring, int gl_row, int count, int lower) {
-    COMMON_bind_texture(ring.texture);
-    const int right = COMMON_DISPLAY_W - ring_part.cut_right;
-    for_each_run(ring, gl_row, count, lower, [right](int from, int at, int run) {
+    const int rows = ring_part.rows();
+    for_each_run(ring, gl_row, count, lower, [&ring, rows](int from, int at, int run) {
+        const int y = texture_row(at, run);
         if (ring_part.cut_left > 0)
-            glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, at, 0, from, ring_part.cut_left, run);
-        if (right > 0)
-            glCopyTexSubImage2D(GL_TEXTURE_2D, 0, ring_part.cut_left, at, ring_part.cut_right, from, right, run);
+            COMMON_copy_from_frame(ring.texture, rows, frame_rows(0, ring_part.cut_left, from, run), 0, y);
+        if (ring_part.cut_right < COMMON_DISPLAY_W)
+            COMMON_copy_from_frame(ring.texture, rows, frame_rows(ring_part.cut_right, COMMON_DISPLAY_W, from, run),
+                                   ring_part.cut_left, y);
     });
 }
 
 // Draws the pixels of box (within the part, on one side of its cut) from the ring.
 void draw_from_ring(const GalaxyRing &ring, const COMMON_pixel_box &box) {
-    const float w = float(ring_part.width()), h = float(ring_part.rows());
     const int column = box.x0 < ring_part.cut_left ? box.x0 : box.x0 - ring_part.cut_right + ring_part.cut_left;
-    const float u0 = float(column) / w, u1 = float(column + box.x1 - box.x0) / w;
     for_each_run(ring, COMMON_DISPLAY_H - box.y1, box.y1 - box.y0, 0, [&](int from, int at, int run) {
-        const COMMON_pixel_box piece = {box.x0, COMMON_DISPLAY_H - from - run, box.x1, COMMON_DISPLAY_H - from};
-        float left = 0, top = 0, right = 0, bottom = 0;
-        COMMON_logical_box(piece, &left, &top, &right, &bottom);
-        // The ring's rows run bottom up, as OpenGL counts them.
-        COMMON_draw_texture_part(ring.texture, left, top, right, bottom, u0, float(at + run) / h, u1, float(at) / h);
+        COMMON_copy_to_frame(ring.texture, ring_part.width(), ring_part.rows(), column, texture_row(at, run),
+                             frame_rows(box.x0, box.x1, from, run));
     });
 }
 

@@ -9,6 +9,7 @@
 #include "common/audio.h"
 #include "common/file_checks.h"
 #include "common/files.h"
+#include "common/frame_copies.h"
 #include "common/gfx.h"
 #include "common/report.h"
 #include "common/setup.h"

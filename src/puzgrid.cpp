@@ -298,11 +298,11 @@ struct StripLook {
 };
 
 GLuint cache_texture = 0;
-int cache_side = 0;            // texels across and down
-BoardLook cached_look;         // what the copy's strips were drawn under
+int cache_side = 0;    // texels across and down
+BoardLook cached_look; // what the copy's strips were drawn under
 StripLook cached_strips[kStrips];
-int strip_cached[kStrips];     // the copy holds this strip, as cached_strips shows it
-BoardLook last_look;           // what the last frame drew
+int strip_cached[kStrips]; // the copy holds this strip, as cached_strips shows it
+BoardLook last_look;       // what the last frame drew
 StripLook last_strips[kStrips];
 int last_look_set = 0;
 
@@ -598,16 +598,12 @@ void draw_board_body(int x, int y, float left, float right) {
     }
 }
 
-// The copy of the board, one pixel a pixel over the pixels it was taken from.
-void draw_board_copy(const COMMON_pixel_box &box) {
-    float left = 0, top = 0, right = 0, bottom = 0;
-    COMMON_logical_box(box, &left, &top, &right, &bottom);
-    const float u = float(box.x1 - box.x0) / float(cache_side), v = float(box.y1 - box.y0) / float(cache_side);
+// The part box of the board's copy, one pixel a pixel over the pixels it was taken from.
+void draw_board_copy(const COMMON_pixel_box &board, const COMMON_pixel_box &box) {
     glDisable(GL_BLEND);
     glColor4ub(255, 255, 255, 255);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
-    // The copy's rows run bottom up, as OpenGL counts them.
-    COMMON_draw_texture_part(cache_texture, left, top, right, bottom, 0, v, u, 0);
+    COMMON_copy_to_frame(cache_texture, cache_side, cache_side, box.x0 - board.x0, box.y0 - board.y0, box);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
 }
 
@@ -627,9 +623,8 @@ COMMON_pixel_box strips_pixels(int x, int first, int last, float top, float bott
 
 // Strips first .. last of the copy into its texture, where they stand in the board's box.
 void copy_strips(const COMMON_pixel_box &board, const COMMON_pixel_box &strips) {
-    COMMON_bind_texture(cache_texture);
-    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, strips.x0 - board.x0, 0, strips.x0, COMMON_DISPLAY_H - board.y1,
-                        strips.x1 - strips.x0, board.y1 - board.y0);
+    const COMMON_pixel_box part = {strips.x0, board.y0, strips.x1, board.y1};
+    COMMON_copy_from_frame(cache_texture, cache_side, part, strips.x0 - board.x0, 0);
 }
 
 // Strips first .. last from the copy (clipped to them unless they are all),
@@ -638,16 +633,18 @@ void draw_copy_part(int x, int y, const COMMON_pixel_box &board, int first, int 
     const bool whole = first == 0 && last == kStrips - 1;
     float left = 0, right = 0;
     strips_units(x, first, last, &left, &right);
-    if (!whole)
-        COMMON_clip_to(COMMON_pixels_of(left, float(y), right, float(y + PUZGRID_FRAME_SIZE)));
-    draw_board_copy(board);
+    const COMMON_pixel_box part =
+        whole ? board : COMMON_pixels_of(left, float(y), right, float(y + PUZGRID_FRAME_SIZE));
+    draw_board_copy(board, part);
     if (shining) {
+        if (!whole)
+            COMMON_clip_to(part);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         draw_shines(left, right);
+        if (!whole)
+            COMMON_unclip();
     }
-    if (!whole)
-        COMMON_unclip();
 }
 
 // The board from its copy where the copy is fresh and drawn anew elsewhere,
@@ -664,8 +661,8 @@ void draw_board_cached(int x, int y, const COMMON_pixel_box &board, bool cacheab
     bool fresh[kStrips];
     for (int s = 0; s < kStrips; ++s) {
         strip_look_now(&strips_now[s], s);
-        fresh[s] = strip_cached[s] && same_look(strips_now[s], cached_strips[s]) &&
-                   !(shining && !shine_over_copy_shows(s));
+        fresh[s] =
+            strip_cached[s] && same_look(strips_now[s], cached_strips[s]) && !(shining && !shine_over_copy_shows(s));
     }
 
     // The strips drawn anew lie between the first and the last that are not

@@ -294,34 +294,45 @@ std::vector<std::vector<Rgb>> galaxy_frames(float start, int ticks, int every, c
 // drawing it whole gives, over the whole screen and round the board, in the
 // window and on a wide screen, through a hand-over from one picture to another,
 // and over hundreds of rows (the copies' rows wrap round, their stocks of rows
-// above the screen run out and are drawn again).
+// above the screen run out and are drawn again); the copies made by the
+// framebuffer blit (this machine's driver has it) and as a driver without it
+// makes them.
 TEST_F(BackgroundsTest, CopiesShowThePixelsOfTheWholeGalaxyFrameAfterFrame) {
     BKGRND_set_next(1);
-    const struct {
-        float width, start;
-        int ticks, every;
-        COMMON_pixel_box hidden;
-        const char *what;
-    } cases[] = {
-        {800.0f, 37.0f, 30, 1, kNothingHidden, "menu"},     {800.0f, 410.5f, 30, 1, kBoard, "round"},
-        {kWide, 1.25f, 30, 1, kNothingHidden, "wide menu"}, {800.0f, 795.0f, 30, 1, kNothingHidden, "hand-over"},
-        {800.0f, 20.0f, 1600, 37, kBoard, "a long round"},
-    };
-    for (const auto &c : cases) {
-        const ScopedScreenWidth width(c.width);
-        bkgrnd_curr_image = 1;
-        bkgrnd_prev_image = 0;
-        bkgrnd_next_image = 1;
-        const std::vector<std::vector<Rgb>> copied = galaxy_frames(c.start, c.ticks, c.every, c.hidden, false);
-        bkgrnd_curr_image = 1;
-        bkgrnd_prev_image = 0;
-        const std::vector<std::vector<Rgb>> whole = galaxy_frames(c.start, c.ticks, c.every, c.hidden, true);
-        // A copy's rows were drawn at other offsets: a texture coordinate may
-        // round the other way, by a step of one.
-        for (size_t f = 0; f < copied.size(); ++f)
-            ASSERT_LE(largest_difference(copied[f], whole[f], {c.hidden.x0, c.hidden.y0, c.hidden.x1, c.hidden.y1}), 1)
-                << c.what << ", frame " << f * size_t(c.every);
+    for (const int blits : {1, 0}) {
+        SCOPED_TRACE(blits ? "framebuffer blits" : "texture copies");
+        BKGRND_drop_copies();
+        COMMON_use_frame_blits(blits);
+        ASSERT_EQ(COMMON_frame_blits(), blits);
+        const struct {
+            float width, start;
+            int ticks, every;
+            COMMON_pixel_box hidden;
+            const char *what;
+        } cases[] = {
+            {800.0f, 37.0f, 30, 1, kNothingHidden, "menu"},     {800.0f, 410.5f, 30, 1, kBoard, "round"},
+            {kWide, 1.25f, 30, 1, kNothingHidden, "wide menu"}, {800.0f, 795.0f, 30, 1, kNothingHidden, "hand-over"},
+            {800.0f, 20.0f, 1600, 37, kBoard, "a long round"},
+        };
+        for (const auto &c : cases) {
+            const ScopedScreenWidth width(c.width);
+            bkgrnd_curr_image = 1;
+            bkgrnd_prev_image = 0;
+            bkgrnd_next_image = 1;
+            const std::vector<std::vector<Rgb>> copied = galaxy_frames(c.start, c.ticks, c.every, c.hidden, false);
+            bkgrnd_curr_image = 1;
+            bkgrnd_prev_image = 0;
+            const std::vector<std::vector<Rgb>> whole = galaxy_frames(c.start, c.ticks, c.every, c.hidden, true);
+            // A copy's rows were drawn at other offsets: a texture coordinate may
+            // round the other way, by a step of one.
+            for (size_t f = 0; f < copied.size(); ++f)
+                ASSERT_LE(largest_difference(copied[f], whole[f], {c.hidden.x0, c.hidden.y0, c.hidden.x1, c.hidden.y1}),
+                          1)
+                    << c.what << ", frame " << f * size_t(c.every);
+        }
     }
+    BKGRND_drop_copies();
+    COMMON_use_frame_blits(1);
 }
 
 // The galaxy is drawn whole once for each quarter pixel of the scroll, then

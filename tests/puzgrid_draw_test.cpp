@@ -543,41 +543,61 @@ class PartlyCopiedTest : public BoardDrawTest, public ::testing::WithParamInterf
         draw_board();
         return frame_pixels();
     }
+    // The case's change, drawn partly from the copy, then all from it; the
+    // copies made by the framebuffer blit when blits says so.
+    static void check(const PartlyCopiedCase &c, int blits) {
+        // This machine's driver has the framebuffer blit: the two ways are both tried.
+        ASSERT_EQ(COMMON_frame_blits(), blits);
+        ScopedScreenWidth width(c.screen_width > 0 ? c.screen_width : common_effective_display_width);
+        ASSERT_GE(door_gem(), 0);
+        draw_board();
+        const long copies = puzgrid_cache_copies;
+        draw_board();
+        ASSERT_EQ(puzgrid_cache_copies, copies + 1); // still: copied whole
+        c.change();
+        // Three frames alike: what moves is never copied.
+        std::vector<std::vector<Rgb>> partly;
+        for (int frame = 0; frame < 3; ++frame) {
+            draw_board();
+            partly.push_back(frame_pixels());
+        }
+        const std::vector<Rgb> anew = drawn_anew();
+        for (int frame = 0; frame < 3; ++frame)
+            EXPECT_TRUE(partly[frame] == anew) << "frame " << frame;
+
+        // Once all stands still again, the strips drawn anew are copied too, and
+        // the whole board comes from the copy.
+        std::fill(puzgrid_animations, puzgrid_animations + PUZGRID_CELLS, (unsigned char)PUZGRID_ANIM_REST);
+        puzgrid_shine_anim_clock = 50;
+        draw_board(); // after drawn_anew, the copy is of nothing here: drawn anew
+        draw_board(); // alike twice: copied
+        const long settled = puzgrid_cache_copies;
+        draw_board();
+        EXPECT_EQ(puzgrid_cache_copies, settled); // from the copy: nothing copied
+        const std::vector<Rgb> copied = frame_pixels();
+        EXPECT_TRUE(copied == drawn_anew());
+    }
 };
 
-TEST_P(PartlyCopiedTest, PixelsAreThoseOfTheBoardDrawnAnew) {
-    const PartlyCopiedCase c = GetParam();
-    ScopedScreenWidth width(c.screen_width > 0 ? c.screen_width : common_effective_display_width);
-    ASSERT_GE(door_gem(), 0);
-    draw_board();
-    const long copies = puzgrid_cache_copies;
-    draw_board();
-    ASSERT_EQ(puzgrid_cache_copies, copies + 1); // still: copied whole
-    c.change();
-    // Three frames alike: what moves is never copied.
-    std::vector<std::vector<Rgb>> partly;
-    for (int frame = 0; frame < 3; ++frame) {
-        draw_board();
-        partly.push_back(frame_pixels());
+// The same with the copies made as a driver without the framebuffer blit
+// makes them: the frame copied into a texture, the texture drawn as a quad.
+class PartlyCopiedByTexturesTest : public PartlyCopiedTest {
+  protected:
+    static void SetUpTestSuite() {
+        COMMON_use_frame_blits(0);
+        PartlyCopiedTest::SetUpTestSuite(); // the board's copy made anew
     }
-    const std::vector<Rgb> anew = drawn_anew();
-    for (int frame = 0; frame < 3; ++frame)
-        EXPECT_TRUE(partly[frame] == anew) << "frame " << frame;
+    static void TearDownTestSuite() {
+        PartlyCopiedTest::TearDownTestSuite();
+        COMMON_use_frame_blits(1);
+    }
+};
 
-    // Once all stands still again, the strips drawn anew are copied too, and
-    // the whole board comes from the copy.
-    std::fill(puzgrid_animations, puzgrid_animations + PUZGRID_CELLS, (unsigned char)PUZGRID_ANIM_REST);
-    puzgrid_shine_anim_clock = 50;
-    draw_board(); // after drawn_anew, the copy is of nothing here: drawn anew
-    draw_board(); // alike twice: copied
-    const long settled = puzgrid_cache_copies;
-    draw_board();
-    EXPECT_EQ(puzgrid_cache_copies, settled); // from the copy: nothing copied
-    const std::vector<Rgb> copied = frame_pixels();
-    EXPECT_TRUE(copied == drawn_anew());
-}
+TEST_P(PartlyCopiedTest, PixelsAreThoseOfTheBoardDrawnAnew) { check(GetParam(), 1); }
+TEST_P(PartlyCopiedByTexturesTest, PixelsAreThoseOfTheBoardDrawnAnew) { check(GetParam(), 0); }
 
 INSTANTIATE_TEST_SUITE_P(Changes, PartlyCopiedTest, ::testing::ValuesIn(kPartlyCopied), CaseName());
+INSTANTIATE_TEST_SUITE_P(Changes, PartlyCopiedByTexturesTest, ::testing::ValuesIn(kPartlyCopied), CaseName());
 
 // Nothing of the galaxy is drawn where the board's opaque back covers it;
 // every other pixel is the one the whole galaxy gives it.

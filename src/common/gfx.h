@@ -23,8 +23,9 @@ int COMMON_vet_image(const char *path);
 void COMMON_bind_texture(GLuint texture);
 // Binds the texture and gives its full-size level's size (0 x 0 when it has none).
 void COMMON_bind_full_level(GLuint texture, GLint *w, GLint *h);
-// An empty width x height texture (RGB, nearest filtering, clamped, no
-// mipmaps) to copy pixels of the frame into; left bound.
+// An empty width x height texture (nearest filtering, clamped, no mipmaps)
+// to copy pixels of the frame into (common/frame_copies.h), its texels kept
+// in the frame's own byte order; left bound.
 GLuint COMMON_make_copy_texture(int width, int height);
 // Non-zero when textures may be of any size, not only powers of two (the
 // copies of whole screens need it).
