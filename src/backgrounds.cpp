@@ -158,10 +158,11 @@ void draw_galaxy_quads_in(const COMMON_pixel_box &box, int lower = 0) {
 // board (the narrow strips above and below it are drawn as they are, and
 // what passes under the board is never needed again). When its stock runs
 // out, a frame draws the galaxy moved to put the missing rows in its top rows
-// and copies them into the ring; every frame shows the part from the ring,
-// one texel a pixel with nearest filtering: the same pixels, at the speed of
-// a copy. Copying from the frame makes the renderer finish what it was given
-// so far, so a phase does it only once every kRowsAhead rows.
+// and copies them into the ring; every frame puts the part back from the
+// ring (common/frame_copies.h): the same pixels, at the cost of a copy of
+// memory where the driver has the framebuffer blit. Copying from the frame
+// makes the renderer finish what it was given so far, so a phase does it
+// only once every kRowsAhead rows.
 
 constexpr int kPhases = int(1.0f / kScrollStep); // ticks a pixel
 const int kRowsAhead = 32;                       // a stock of rows above the part
