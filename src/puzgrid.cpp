@@ -298,11 +298,11 @@ struct StripLook {
 };
 
 GLuint cache_texture = 0;
-int cache_side = 0;    // texels across and down
-BoardLook cached_look; // what the copy's strips were drawn under
+int cache_side = 0;            // texels across and down
+BoardLook cached_look;         // what the copy's strips were drawn under
 StripLook cached_strips[kStrips];
-int strip_cached[kStrips]; // the copy holds this strip, as cached_strips shows it
-BoardLook last_look;       // what the last frame drew
+int strip_cached[kStrips];     // the copy holds this strip, as cached_strips shows it
+BoardLook last_look;           // what the last frame drew
 StripLook last_strips[kStrips];
 int last_look_set = 0;
 
@@ -627,8 +627,8 @@ void copy_strips(const COMMON_pixel_box &board, const COMMON_pixel_box &strips) 
     COMMON_copy_from_frame(cache_texture, cache_side, part, strips.x0 - board.x0, 0);
 }
 
-// Strips first .. last from the copy (clipped to them unless they are all),
-// with the shine over their gems.
+// Strips first .. last from the copy, with the shine over their gems
+// (clipped to them unless they are all).
 void draw_copy_part(int x, int y, const COMMON_pixel_box &board, int first, int last, bool shining) {
     const bool whole = first == 0 && last == kStrips - 1;
     float left = 0, right = 0;
@@ -661,8 +661,8 @@ void draw_board_cached(int x, int y, const COMMON_pixel_box &board, bool cacheab
     bool fresh[kStrips];
     for (int s = 0; s < kStrips; ++s) {
         strip_look_now(&strips_now[s], s);
-        fresh[s] =
-            strip_cached[s] && same_look(strips_now[s], cached_strips[s]) && !(shining && !shine_over_copy_shows(s));
+        fresh[s] = strip_cached[s] && same_look(strips_now[s], cached_strips[s]) &&
+                   !(shining && !shine_over_copy_shows(s));
     }
 
     // The strips drawn anew lie between the first and the last that are not

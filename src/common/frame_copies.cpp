@@ -36,12 +36,12 @@ void detach(GLenum target) {
     glBindFramebufferEXT(target, 0);
 }
 
-// The blits below name each rectangle's rows upside down on one side. The
-// frame counts its rows from the top in memory and OpenGL from the bottom;
-// a texture's rows lie in memory as OpenGL counts them. Turned over on both
-// sides, a blit from the frame's top row to a texture's row y on is a plain
-// copy of rows, and the renderer copies the memory as it is; named the other
-// way it would be a picture turned over, drawn through a shader.
+// Each blit below names the texture's rectangle upside down (its first row
+// after its last). The frame keeps its top row first in memory, a texture
+// its bottom row, as OpenGL counts rows, so the renderer turns the frame's
+// rectangle over itself; with the texture's turned over too, the blit is a
+// plain copy of rows, and llvmpipe copies the memory as it is. Named the
+// plain way, it would be a picture turned over, drawn through a shader.
 
 } // namespace
 

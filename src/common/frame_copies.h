@@ -6,11 +6,11 @@
 #include "common/gfx.h"
 
 // The copies' rows are counted from the top of the texture, as the frame's
-// are: row y of a texture texture_h rows high. With the driver's framebuffer
-// blit (OpenGL's framebuffer extensions) a copy either way is a plain copy
-// of memory on a software renderer, a fraction of the cost of drawing the
-// pixels; without it the frame is copied into the texture and the texture
-// drawn as a quad, in the current colour and texture environment. The
+// are: row y of a texture texture_h rows high. Where the driver has the
+// framebuffer blit (OpenGL's framebuffer extensions) a copy either way is a
+// blit (on llvmpipe a copy of memory, a twentieth of the cost of drawing
+// the pixels); without it the frame is copied into the texture and the
+// texture drawn as a quad, in the current colour and texture environment. The
 // textures are those of COMMON_make_copy_texture (common/gfx.h).
 // Either way the pixels are the frame's own. Nothing may be clipped
 // (COMMON_clip_to) during a copy.
