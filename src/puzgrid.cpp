@@ -598,15 +598,6 @@ void draw_board_body(int x, int y, float left, float right) {
     }
 }
 
-// The part box of the board's copy, one pixel a pixel over the pixels it was taken from.
-void draw_board_copy(const COMMON_pixel_box &board, const COMMON_pixel_box &box) {
-    glDisable(GL_BLEND);
-    glColor4ub(255, 255, 255, 255);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
-    COMMON_copy_to_frame(cache_texture, cache_side, cache_side, box.x0 - board.x0, box.y0 - board.y0, box);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-}
-
 // Strips first .. last of the board at x: the units they span across (the
 // first and last strip take in the frame at their side).
 void strips_units(int x, int first, int last, float *left, float *right) {
@@ -635,7 +626,11 @@ void draw_copy_part(int x, int y, const COMMON_pixel_box &board, int first, int 
     strips_units(x, first, last, &left, &right);
     const COMMON_pixel_box part =
         whole ? board : COMMON_pixels_of(left, float(y), right, float(y + PUZGRID_FRAME_SIZE));
-    draw_board_copy(board, part);
+    // One pixel a pixel over the pixels it was taken from, leaving blending
+    // off and the colour white, as the board drawn anew does.
+    glDisable(GL_BLEND);
+    glColor4ub(255, 255, 255, 255);
+    COMMON_copy_to_frame(cache_texture, cache_side, cache_side, part.x0 - board.x0, part.y0 - board.y0, part);
     if (shining) {
         if (!whole)
             COMMON_clip_to(part);

@@ -16,9 +16,7 @@ int driver_blits() {
 // Attaches the texture to the framebuffer bound at target; non-zero when it
 // can be blitted to and from (else the framebuffer is left unbound).
 int attach(GLenum target, GLuint texture) {
-    // A context made anew (the tests make one a run, the game one) knows no
-    // framebuffer of ours.
-    if (!framebuffer || !glIsFramebufferEXT(framebuffer))
+    if (!framebuffer) // the display is opened once a run: one framebuffer serves it
         glGenFramebuffersEXT(1, &framebuffer);
     glBindFramebufferEXT(target, framebuffer);
     glFramebufferTexture2DEXT(target, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, texture, 0);
@@ -73,9 +71,13 @@ void COMMON_copy_to_frame(GLuint texture, int texture_w, int texture_h, int x, i
         detach(GL_READ_FRAMEBUFFER_EXT);
         return;
     }
+    // The texels as they are: unblended, whatever the colour.
     float left = 0, top = 0, right = 0, bottom = 0;
     COMMON_logical_box(box, &left, &top, &right, &bottom);
     const float tw = float(texture_w), th = float(texture_h);
+    glDisable(GL_BLEND);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
     COMMON_draw_texture_part(texture, left, top, right, bottom, float(x) / tw, float(texture_h - y) / th,
                              float(x + w) / tw, float(texture_h - y - h) / th);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
 }

@@ -10,7 +10,7 @@
 // framebuffer blit (OpenGL's framebuffer extensions) a copy either way is a
 // blit (on llvmpipe a copy of memory, a twentieth of the cost of drawing
 // the pixels); without it the frame is copied into the texture and the
-// texture drawn as a quad, in the current colour and texture environment. The
+// texture drawn as a quad, unblended (blending is left off). The
 // textures are those of COMMON_make_copy_texture (common/gfx.h).
 // Either way the pixels are the frame's own. Nothing may be clipped
 // (COMMON_clip_to) during a copy.

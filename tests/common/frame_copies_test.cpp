@@ -50,6 +50,7 @@ bool inside(const COMMON_pixel_box &b, int x, int y) { return x >= b.x0 && x < b
 // pixels that were copied there, and nothing else is drawn. The rings of the
 // galaxy copy many runs of rows into one texture and draw them back apart.
 TEST_F(CommonTest, CopiesFromTheFrameAreDrawnBackAsTheyWere) {
+    const std::vector<Piece> two = {{{10, 20, 110, 70}, 0, 0}, {{600, 500, 700, 550}, 0, 50}};
     const struct {
         const char *what;
         int texture_w, texture_h;
@@ -58,18 +59,8 @@ TEST_F(CommonTest, CopiesFromTheFrameAreDrawnBackAsTheyWere) {
         COMMON_pixel_box shows; // the frame's pixels it shows
     } cases[] = {
         {"one piece", 512, 256, {{{100, 50, 400, 250}, 0, 0}}, {{300, 300, 600, 500}, 0, 0}, {100, 50, 400, 250}},
-        {"the lower of two",
-         128,
-         128,
-         {{{10, 20, 110, 70}, 0, 0}, {{600, 500, 700, 550}, 0, 50}},
-         {{200, 100, 300, 150}, 0, 50},
-         {600, 500, 700, 550}},
-        {"the upper of two",
-         128,
-         128,
-         {{{10, 20, 110, 70}, 0, 0}, {{600, 500, 700, 550}, 0, 50}},
-         {{400, 300, 500, 350}, 0, 0},
-         {10, 20, 110, 70}},
+        {"the lower of two", 128, 128, two, {{200, 100, 300, 150}, 0, 50}, {600, 500, 700, 550}},
+        {"the upper of two", 128, 128, two, {{400, 300, 500, 350}, 0, 0}, {10, 20, 110, 70}},
         {"part of a piece", 128, 128, {{{10, 20, 110, 70}, 0, 0}}, {{400, 300, 450, 320}, 30, 10}, {40, 30, 90, 50}},
         {"whole columns side by side",
          200,
@@ -89,10 +80,7 @@ TEST_F(CommonTest, CopiesFromTheFrameAreDrawnBackAsTheyWere) {
             for (const Piece &p : c.copied)
                 COMMON_copy_from_frame(texture, c.texture_h, p.frame, p.x, p.y);
             begin_frame();
-            opaque_white();
-            glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
             COMMON_copy_to_frame(texture, c.texture_w, c.texture_h, c.drawn.x, c.drawn.y, c.drawn.frame);
-            glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
             const std::vector<Rgb> frame = frame_pixels();
             glDeleteTextures(1, &texture);
             int wrong = 0;
